@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class Canvas;
+}
+
 // Bytes per row of a packed module image of `width` columns.
 [[nodiscard]] constexpr int PackedRowStride(int width) { return (width + 7) / 8; }
 
@@ -46,6 +50,11 @@ public:
     [[nodiscard]] virtual int GetWidth() const;
     [[nodiscard]] virtual int GetHeight() const;
     [[nodiscard]] int GetFooterHeight() const;
+
+    // Paints the symbol and its text band at device position (x, y); the
+    // scales are device pixels per report pixel. Lives in the drawing
+    // library (tp_matrix_draw), so the encoders themselves stay Qt-free.
+    void Draw2DBarcode(platform::Canvas& g, long double scalex, long double scaley, int x, int y) const;
 
     int PixelWidth = 2;
     int PixelHeight = 2;

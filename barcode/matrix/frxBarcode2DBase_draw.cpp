@@ -1,0 +1,163 @@
+// Drawing of the two-dimensional symbols: modules as filled rectangles and
+// the human-readable text in a band beside the symbol, turned with it.
+#include "barcode/matrix/frxBarcode2DBase.h"
+
+#include "platform/Canvas.h"
+#include "platform/Rounding.h"
+
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+
+namespace {
+
+using platform::roundToInt;
+
+struct ModuleGeometry {
+    long double a, da, b, db;
+};
+
+// Where module (row u, column i) lies for each rotation, before rounding.
+ModuleGeometry moduleAt(int rotation, int u, int i, long double pw, long double ph, long double sx,
+    long double sy, int x, int y, int ww, int hh, int tb)
+{
+    switch (rotation) {
+    case 0:
+        return {x + i * pw * sx, pw * sx, y + u * ph * sy, ph * sy};
+    case 90:
+        return {x + u * ph * sx, ph * sx, y + ww - i * pw * sy, -pw * sy};
+    case 180:
+        return {x + ww - i * pw * sx, -pw * sx, y + tb + hh - u * ph * sy, -ph * sy};
+    case 270:
+        return {static_cast<long double>(x + tb + hh) - u * ph * sx, -ph * sx, y + i * pw * sy, pw * sy};
+    default:
+        return {0, 0, 0, 0};
+    }
+}
+
+} // namespace
+
+void TfrxBarcode2DBase::Draw2DBarcode(platform::Canvas& g, long double scalex, long double scaley, int x, int y) const
+{
+    if (FRotation != 0 && FRotation != 90 && FRotation != 180 && FRotation != 270)
+        return;
+    long double sx = scalex * FZoom;
+    long double sy = scaley * FZoom;
+    int ww = roundToInt(FWidth * PixelWidth * sx);
+    int hh = roundToInt(FHeight * PixelHeight * sy);
+    const int qx = roundToInt(QuietZone * sx);
+    const int qy = roundToInt(QuietZone * sy);
+    int tb = 0;
+
+    if (FShowText) {
+        const platform::Font previous = g.Font();
+        const int previousHeight = g.FontHeight();
+        const int previousEscapement = g.FontEscapement();
+        g.SetFont(FFont);
+        const int points = platform::mulDiv(FFont.Size, g.PixelsPerInchY(), 72);
+        const long double z = FFontScaled ? FZoom : 1.0L;
+        const long double f = g.IsPrinter() ? 1.0L : scaley;
+        g.SetFontHeight(-roundToInt(points * z * f));
+        g.SetFontEscapement(FRotation * 10);
+        g.SetBrushColor(FColor);
+        g.SetTransparentText(true);
+        const int half = g.TextWidth(FText) / 2;
+        const int h = std::abs(g.FontHeight());
+        tb = h + h / 4;
+        const int off = std::max(0, ww / 2 - half);
+        platform::Rect band;
+        platform::Point origin;
+        switch (FRotation) {
+        case 0:
+            band = {x, y + hh, x + ww, y + hh + tb};
+            origin = {x + off, y + hh};
+            break;
+        case 90:
+            band = {x + hh, y, x + hh + tb, y + ww};
+            origin = {x + hh, y + ww - off};
+            break;
+        case 180:
+            band = {x, y, x + ww, y + tb};
+            origin = {x + ww - off, y + tb};
+            break;
+        default: // 270
+            band = {x, y, x + tb, y + ww};
+            origin = {x + tb, y + off};
+            break;
+        }
+        band.Left += qx;
+        band.Right += qx;
+        band.Top += qy;
+        band.Bottom += qy;
+        g.TextRect(band, origin.X + qx, origin.Y + qy, FText);
+        g.SetFont(previous);
+        g.SetFontHeight(previousHeight);
+        g.SetFontEscapement(previousEscapement);
+    }
+
+    const int pw = PixelWidth;
+    const int ph = PixelHeight;
+    const bool bitmapMode = sx < 1 || sy < 1;
+    const long double SX = sx;
+    const long double SY = sy;
+    QImage bitmap;
+    std::unique_ptr<QPainter> bitmapPainter;
+    std::unique_ptr<platform::Canvas> bitmapCanvas;
+    platform::Canvas* target = &g;
+    int ox = x + qx;
+    int oy = y + qy;
+    int tbModules = tb;
+    if (bitmapMode) {
+        int bw = FWidth * pw;
+        int bh = FHeight * ph;
+        if (FRotation == 90 || FRotation == 270)
+            std::swap(bw, bh);
+        if (bw <= 0 || bh <= 0)
+            return;
+        bitmap = QImage(bw, bh, QImage::Format_RGB32);
+        bitmap.fill(Qt::white);
+        bitmapPainter = std::make_unique<QPainter>(&bitmap);
+        bitmapCanvas = std::make_unique<platform::Canvas>(*bitmapPainter);
+        target = bitmapCanvas.get();
+        sx = sy = 1;
+        tbModules = 0;
+        ww = FWidth * pw;
+        hh = FHeight * ph;
+        ox = 0; // the bitmap holds the symbol alone, relative to (x, y)
+        oy = 0;
+    }
+
+    platform::TColor current = platform::clNone;
+    for (int u = 0; u < FHeight; ++u) {
+        for (int i = 0; i < FWidth; ++i) {
+            const platform::TColor colour = IsDark(u, i) ? platform::clBlack : platform::clWhite;
+            if (colour != current) {
+                target->SetPenColor(colour);
+                target->SetBrushColor(colour);
+                current = colour;
+            }
+            const auto m = moduleAt(FRotation, u, i, pw, ph, sx, sy, ox, oy, ww, hh, tbModules);
+            target->Rectangle({roundToInt(m.a), roundToInt(m.b), roundToInt(m.a + m.da), roundToInt(m.b + m.db)});
+        }
+    }
+
+    if (bitmapMode) {
+        bitmapCanvas.reset();
+        bitmapPainter->end();
+        int L = 0, T = 0, R = 0, B = 0;
+        switch (FRotation) {
+        case 0:
+        case 180:
+            R = roundToInt(FWidth * pw * SX);
+            B = roundToInt(FHeight * ph * SY);
+            T = FRotation == 180 ? tb : 0;
+            break;
+        default: // 90, 270
+            R = roundToInt(FHeight * ph * SY);
+            B = roundToInt(FWidth * pw * SX);
+            L = FRotation == 270 ? tb : 0;
+            break;
+        }
+        g.StretchDraw({x + L + qx, y + T + qy, x + L + qx + R, y + T + qy + B}, bitmap);
+    }
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The drawing surface the barcode code paints on, with the meanings of the
+// original platform's graphics device interface: colours as TColor (clNone
+// for "none"), rectangles whose right and bottom edges are excluded, polygons
+// filled with an outline, fonts by points or by pixel height (negative for a
+// character height) turned by an escapement in tenths of a degree, text
+// placed by the top-left corner of its cell. One canvas type serves screen,
+// QImage, PDF, SVG and printers; this is the only file that knows QPainter.
+#include "platform/Color.h"
+#include "platform/Font.h"
+
+#include <QPicture>
+#include <memory>
+#include <span>
+#include <string_view>
+
+class QPainter;
+class QImage;
+
+namespace platform {
+
+struct Rect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    [[nodiscard]] int Width() const { return Right - Left; }
+    [[nodiscard]] int Height() const { return Bottom - Top; }
+    bool operator==(const Rect&) const = default;
+};
+
+struct Point {
+    int X = 0;
+    int Y = 0;
+};
+
+// A recorded picture (the platform's metafile): drawing commands in picture
+// units over a frame of Width x Height units, played back stretched. Parts
+// drawn outside the frame stay visible outside the target rectangle.
+class Metafile {
+public:
+    Metafile(int width, int height);
+    [[nodiscard]] int Width() const { return width_; }
+    [[nodiscard]] int Height() const { return height_; }
+    [[nodiscard]] QPicture& Picture() { return picture_; }
+    [[nodiscard]] const QPicture& Picture() const { return picture_; }
+
+private:
+    int width_;
+    int height_;
+    QPicture picture_;
+};
+
+class Canvas {
+public:
+    // Paints through `painter` (not owned). `isPrinter` marks the report
+    // engine's printer canvas. `pixelsPerInchY` 0 takes the device's own.
+    explicit Canvas(QPainter& painter, bool isPrinter = false, int pixelsPerInchY = 0);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    [[nodiscard]] QPainter& Painter() { return painter_; }
+    [[nodiscard]] bool IsPrinter() const { return isPrinter_; }
+    [[nodiscard]] int PixelsPerInchY() const { return pixelsPerInchY_; }
+
+    void SetPenColor(TColor color);
+    void SetPenWidth(int width);
+    void SetBrushColor(TColor color);
+    [[nodiscard]] TColor PenColor() const { return penColor_; }
+    [[nodiscard]] TColor BrushColor() const { return brushColor_; }
+
+    // Brush only, pixels Left..Right-1 by Top..Bottom-1.
+    void FillRect(const Rect& r);
+    // Brush inside, pen outline on the edge pixels; right/bottom excluded.
+    void Rectangle(const Rect& r);
+    // Filled with the brush, outlined with the pen (of the pen's width,
+    // which scales with the picture it is recorded into).
+    void Polygon(std::span<const Point> points);
+
+    // Font by points at this canvas's resolution (height from Size).
+    void SetFont(const Font& font);
+    // Pixel height: negative = character height, positive = cell height.
+    void SetFontHeight(int height);
+    void SetFontEscapement(int tenthsOfDegree);
+    [[nodiscard]] const platform::Font& Font() const { return font_; }
+    [[nodiscard]] int FontHeight() const { return fontHeight_; }
+    [[nodiscard]] int FontEscapement() const { return escapement_; }
+
+    [[nodiscard]] int TextWidth(std::u16string_view text);
+    [[nodiscard]] int TextHeight(std::u16string_view text);
+    void SetTransparentText(bool transparent) { transparentText_ = transparent; }
+    // Text whose cell's top-left corner (before turning) is (x, y).
+    void TextOut(int x, int y, std::u16string_view text);
+    // The same, clipped to `clip`, whose area is first filled with the brush
+    // unless the text is transparent.
+    void TextRect(const Rect& clip, int x, int y, std::u16string_view text);
+    // Word-wrapped at the rectangle's width, from its top-left corner.
+    void DrawWrapped(const Rect& r, std::u16string_view text);
+
+    void StretchDraw(const Rect& r, const Metafile& picture);
+    void StretchDraw(const Rect& r, const QImage& image);
+
+private:
+    void applyFont();
+    void applyPen();
+    void applyBrush();
+
+    QPainter& painter_;
+    bool isPrinter_;
+    int pixelsPerInchY_;
+    TColor penColor_ = clBlack;
+    int penWidth_ = 1;
+    TColor brushColor_ = clWhite;
+    platform::Font font_;
+    int fontHeight_;
+    int escapement_ = 0;
+    bool transparentText_ = false;
+    bool fontDirty_ = true;
+};
+
+} // namespace platform
