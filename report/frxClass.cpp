@@ -1,0 +1,115 @@
+#include "report/frxClass.h"
+
+#include "platform/Rounding.h"
+
+#include <stdexcept>
+
+QString VarToStr(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    return value.toString();
+}
+
+QVariant TfrxReport::Calc(const QString& expression) const
+{
+    if (!evaluator_)
+        throw std::runtime_error("cannot evaluate \"" + expression.toStdString() + "\": no expression engine");
+    return evaluator_(expression);
+}
+
+TfrxComponent::TfrxComponent(QObject* owner)
+    : QObject(owner)
+{
+}
+
+double TfrxComponent::AbsLeft() const
+{
+    const auto* parentComponent = qobject_cast<const TfrxComponent*>(parent());
+    return left_ + (parentComponent ? parentComponent->AbsLeft() : 0);
+}
+
+double TfrxComponent::AbsTop() const
+{
+    const auto* parentComponent = qobject_cast<const TfrxComponent*>(parent());
+    return top_ + (parentComponent ? parentComponent->AbsTop() : 0);
+}
+
+TfrxReport* TfrxComponent::Report() const
+{
+    for (QObject* p = parent(); p; p = p->parent())
+        if (auto* report = qobject_cast<TfrxReport*>(p))
+            return report;
+    return nullptr;
+}
+
+TfrxRect TfrxComponent::GetRealBounds()
+{
+    return {AbsLeft(), AbsTop(), AbsLeft() + width_, AbsTop() + height_};
+}
+
+TfrxView::TfrxView(QObject* owner)
+    : TfrxComponent(owner)
+    , font_(new TfrxFont(this))
+    , frame_(new TfrxFrame(this))
+{
+}
+
+void TfrxView::SetDataSet(TfrxDataSet* ds)
+{
+    dataSet_ = ds;
+    if (ds)
+        dataSetName_ = ds->UserName();
+}
+
+bool TfrxView::IsDataField() const { return dataSet_ && !dataField_.isEmpty(); }
+
+void TfrxView::BeginDraw(platform::Canvas&, double scaleX, double scaleY, double offsetX, double offsetY)
+{
+    using platform::roundToInt;
+    FScaleX = scaleX;
+    FScaleY = scaleY;
+    FOffsetX = offsetX;
+    FOffsetY = offsetY;
+    FX = roundToInt(offsetX + AbsLeft() * scaleX);
+    FY = roundToInt(offsetY + AbsTop() * scaleY);
+    FX1 = roundToInt(offsetX + (AbsLeft() + Width()) * scaleX);
+    FY1 = roundToInt(offsetY + (AbsTop() + Height()) * scaleY);
+    if (frame_->DropShadow) {
+        FX1 -= roundToInt(frame_->ShadowWidth * scaleX);
+        FY1 -= roundToInt(frame_->ShadowWidth * scaleY);
+    }
+}
+
+void TfrxView::DrawBackground(platform::Canvas& canvas)
+{
+    if (color_ == platform::clNone || brushStyle_ == frx::bsClear)
+        return;
+    canvas.SetBrushColor(color_);
+    canvas.FillRect({FX, FY, FX1, FY1});
+}
+
+void TfrxView::DrawFrame(platform::Canvas& canvas)
+{
+    using platform::roundToInt;
+    const int typ = frame_->Typ;
+    if (frame_->DropShadow) {
+        const int sx = roundToInt(frame_->ShadowWidth * FScaleX);
+        const int sy = roundToInt(frame_->ShadowWidth * FScaleY);
+        canvas.SetBrushColor(frame_->ShadowColor);
+        canvas.FillRect({FX1, FY + sy, FX1 + sx, FY1 + sy});
+        canvas.FillRect({FX + sx, FY1, FX1 + sx, FY1 + sy});
+    }
+    if (typ == 0)
+        return;
+    const int w = std::max(1, roundToInt(frame_->Width * FScaleX));
+    canvas.SetBrushColor(frame_->Color);
+    if (typ & frx::ftLeft)
+        canvas.FillRect({FX, FY, FX + w, FY1});
+    if (typ & frx::ftRight)
+        canvas.FillRect({FX1 - w, FY, FX1, FY1});
+    if (typ & frx::ftTop)
+        canvas.FillRect({FX, FY, FX1, FY + w});
+    if (typ & frx::ftBottom)
+        canvas.FillRect({FX, FY1 - w, FX1, FY1});
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The engine's resource strings by key, in English. An unknown key gives
+// the key itself, so a missing text shows up plainly instead of blank.
+#include <QString>
+
+[[nodiscard]] QString frxGet(const QString& key);
