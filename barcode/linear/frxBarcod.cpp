@@ -81,13 +81,13 @@ std::string WithClassName(std::string_view tail)
 
 int Modulo10CheckDigit(std::string_view digits)
 {
+    for (char c : digits)
+        if (!IsDigit(c))
+            Fail(std::string("'") + c + "' is not a valid integer value");
     int sum = 0;
     int weight = 3;
     for (std::size_t i = digits.size(); i-- > 0;) {
-        const char c = digits[i];
-        if (!IsDigit(c))
-            Fail(std::string("'") + c + "' is not a valid integer value");
-        sum = (sum + weight * DigitOf(c)) % 10;
+        sum = (sum + weight * DigitOf(digits[i])) % 10;
         weight = 4 - weight;
     }
     return (10 - sum) % 10;
@@ -184,7 +184,7 @@ void TfrxBarcode::ComputeWidthClasses()
     // rather than print bars of a wrapped-around width.
     const long double product = static_cast<long double>(FModul) * FRatio;
     const long double wide = std::isfinite(product) ? platform::roundHalfEven(product) : 1e9L;
-    if (FModul < -64 || FModul > 63 || wide < -64 || wide > 63)
+    if (FModul < -128 || FModul > 127 || wide < -64 || wide > 63)
         Fail(WithClassName(": Modul and Ratio give bars too wide (each width must stay within -128..127)"));
     const int w = static_cast<int>(wide);
     modules = {static_cast<std::int8_t>(FModul), static_cast<std::int8_t>(w), static_cast<std::int8_t>(w * 3 / 2),
