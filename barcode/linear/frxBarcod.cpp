@@ -84,13 +84,10 @@ int Modulo10CheckDigit(std::string_view digits)
     for (char c : digits)
         if (!IsDigit(c))
             Fail(std::string("'") + c + "' is not a valid integer value");
-    int sum = 0;
-    int weight = 3;
-    for (std::size_t i = digits.size(); i-- > 0;) {
-        sum = (sum + weight * DigitOf(digits[i])) % 10;
-        weight = 4 - weight;
-    }
-    return (10 - sum) % 10;
+    std::uint64_t sum = 0;
+    for (std::size_t i = digits.size(), fromRight = 0; i-- > 0; ++fromRight)
+        sum += static_cast<std::uint64_t>(DigitOf(digits[i])) * (fromRight % 2 == 0 ? 3 : 1);
+    return static_cast<int>((10 - sum % 10) % 10);
 }
 
 int SupplementCheckDigit(std::string_view digits)
@@ -180,6 +177,9 @@ void TfrxBarcode::ComputeWidthClasses()
         if (FRatio > kRatioLimits[FTyp].max)
             FRatio = kRatioLimits[FTyp].max;
     }
+    if (FClassesValid && FModul == FClassesModul && FRatio == FClassesRatio)
+        return;
+    FClassesValid = false;
     // The classes are stored as signed bytes; refuse what would not fit
     // rather than print bars of a wrapped-around width.
     const long double product = static_cast<long double>(FModul) * FRatio;
@@ -189,6 +189,9 @@ void TfrxBarcode::ComputeWidthClasses()
     const int w = static_cast<int>(wide);
     modules = {static_cast<std::int8_t>(FModul), static_cast<std::int8_t>(w), static_cast<std::int8_t>(w * 3 / 2),
         static_cast<std::int8_t>(w * 2)};
+    FClassesValid = true;
+    FClassesModul = FModul;
+    FClassesRatio = FRatio;
 }
 
 void TfrxBarcode::TrimAndCheckNumeric()
@@ -235,7 +238,10 @@ void TfrxBarcode::ApplyCheckSum(std::string& s) const
     }
 }
 
-void TfrxBarcode::AppendEanDigit(const char* const (&set)[10], char digit) { FModuleString += set[DigitOf(digit)]; }
+void TfrxBarcode::AppendEanDigit(const char* const (&set)[10], char digit)
+{
+    FModuleString.append(set[DigitOf(digit)], 4);
+}
 
 void TfrxBarcode::AppendWidths(std::string_view widths)
 {
@@ -349,12 +355,16 @@ void TfrxBarcode::Code_2_5_interleaved()
     if (FCheckSum && FText.size() % 2 == 1)
         ApplyCheckSum(FText);
     FModuleString += "5050";
-    for (std::size_t i = 0; i + 1 < FText.size(); i += 2) {
-        const char* bars = tables::k2of5[DigitOf(FText[i])];
-        const char* spaces = tables::k2of5[DigitOf(FText[i + 1])];
+    const std::size_t pairs = FText.size() / 2;
+    const std::size_t at = FModuleString.size();
+    FModuleString.resize(at + pairs * 10);
+    char* out = FModuleString.data() + at;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const char* bars = tables::k2of5[DigitOf(FText[2 * i])];
+        const char* spaces = tables::k2of5[DigitOf(FText[2 * i + 1])];
         for (int j = 0; j < 5; ++j) {
-            FModuleString += bars[j] == '1' ? '6' : '5';
-            FModuleString += spaces[j] == '1' ? '1' : '0';
+            *out++ = static_cast<char>(bars[j] + ('5' - '0')); // "0"/"1" -> "5"/"6"
+            *out++ = spaces[j];
         }
     }
     FModuleString += "605";
@@ -388,7 +398,7 @@ void TfrxBarcode::Code_2_5_matrix()
 void TfrxBarcode::Code39(std::string_view text)
 {
     constexpr int kStartStop = 39;
-    FModuleString += tables::kCode39[kStartStop].data;
+    FModuleString.append(tables::kCode39[kStartStop].data, 9);
     FModuleString += '0';
     int sum = 0;
     for (char c : text) {
@@ -397,16 +407,16 @@ void TfrxBarcode::Code39(std::string_view text)
         // would take for the end of the symbol.
         if (index < 0 || index == kStartStop)
             continue;
-        FModuleString += tables::kCode39[index].data;
+        FModuleString.append(tables::kCode39[index].data, 9);
         FModuleString += '0';
         sum = (sum + tables::kCode39[index].chk) % 43;
     }
     if (FCheckSum) {
         const int index = sum < kStartStop ? sum : sum + 1;
-        FModuleString += tables::kCode39[index].data;
+        FModuleString.append(tables::kCode39[index].data, 9);
         FModuleString += '0';
     }
-    FModuleString += tables::kCode39[kStartStop].data;
+    FModuleString.append(tables::kCode39[kStartStop].data, 9);
 }
 
 void TfrxBarcode::Code39Extended()
@@ -430,14 +440,14 @@ void TfrxBarcode::Code93(std::string_view text)
         const int value = tables::kCode93Index[static_cast<unsigned char>(text[i])];
         if (value < 0)
             Fail(WithClassName(":Code93 bad Data <") + FText + ">");
-        AppendWidths(tables::kCode93[value].data);
+        FModuleString.append(tables::kCode93Modules[value].m, 6);
         const std::size_t fromRight = n - 1 - i;
         c = (c + static_cast<std::uint64_t>(value) * (fromRight % 20 + 1)) % 47;
         k = (k + static_cast<std::uint64_t>(value) * ((fromRight + 1) % 15 + 1)) % 47;
     }
     k = (k + c) % 47;
-    AppendWidths(tables::kCode93[c].data);
-    AppendWidths(tables::kCode93[k].data);
+    FModuleString.append(tables::kCode93Modules[c].m, 6);
+    FModuleString.append(tables::kCode93Modules[k].m, 6);
     AppendWidths("1111411");
 }
 
@@ -458,8 +468,8 @@ void TfrxBarcode::CodeMSI()
 {
     FModuleString += "60";
     for (char c : FText)
-        FModuleString += tables::kMsi[DigitOf(c)];
-    FModuleString += tables::kMsi[MsiCheckDigit(FText)];
+        FModuleString.append(tables::kMsi[DigitOf(c)], 8);
+    FModuleString.append(tables::kMsi[MsiCheckDigit(FText)], 8);
     FModuleString += "515";
 }
 
@@ -467,7 +477,7 @@ void TfrxBarcode::CodePostNet()
 {
     FModuleString += "51";
     for (char c : FText)
-        FModuleString += tables::kPostNet[DigitOf(c)];
+        FModuleString.append(tables::kPostNet[DigitOf(c)], 10);
     FModuleString += '5';
 }
 
@@ -484,17 +494,17 @@ void TfrxBarcode::CodeCodabar()
         stop = index(data.back());
         data = data.substr(1, data.size() - 2);
     }
-    FModuleString += tables::kCodabar[start].data;
+    FModuleString.append(tables::kCodabar[start].data, 7);
     FModuleString += '0';
     for (char c : data) {
         const int i = index(c);
         // Start/stop letters inside the data would end the symbol for a reader.
         if (i < 0 || i >= kFirstStartStop)
             Fail(WithClassName(":Codabar bad Data <") + FText + ">");
-        FModuleString += tables::kCodabar[i].data;
+        FModuleString.append(tables::kCodabar[i].data, 7);
         FModuleString += '0';
     }
-    FModuleString += tables::kCodabar[stop].data;
+    FModuleString.append(tables::kCodabar[stop].data, 7);
 }
 
 // ---- EAN and UPC ----

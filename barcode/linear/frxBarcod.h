@@ -161,6 +161,10 @@ private:
     TfrxBarcodeType FTyp = bcCodeEAN13;
     platform::Font FFont;
     std::array<std::int8_t, 4> modules {1, 2, 3, 4};
+    // The settings the width classes were last computed from.
+    bool FClassesValid = false;
+    int FClassesModul = 0;
+    double FClassesRatio = 0;
 
     // Reused buffers, so an encoding allocates nothing once they have grown.
     std::string FModuleString;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+
 using namespace frxbarcod_internal;
 namespace tables = frxbarcod_tables;
 
@@ -22,11 +23,12 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 
 bool IsSetControl(char control) { return control == 'A' || control == 'B' || control == 'C' || control == 'S'; }
 
-void AppendControl(std::string& out, char letter)
+char* PutControl(char* out, char letter)
 {
-    out += '&';
-    out += letter;
-    out += ';';
+    out[0] = '&';
+    out[1] = letter;
+    out[2] = ';';
+    return out + 3;
 }
 
 // "&FNC1;" is another way of writing "&1;".
@@ -48,35 +50,67 @@ void ReplaceFnc1(std::string_view text, std::string& out)
 
 } // namespace
 
+namespace {
+
+// The control letter of a sequence "&x;" at `pos` (upper case), or 0.
+inline char ControlAt(std::string_view text, std::size_t pos)
+{
+    if (text[pos] != '&' || pos + 2 >= text.size() || text[pos + 2] != ';')
+        return 0;
+    switch (const char u = UpperAscii(text[pos + 1])) {
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'S':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+        return u;
+    default:
+        return 0;
+    }
+}
+
+// Length of the plain token at `pos`: two characters in code set C.
+inline std::size_t PlainLength(std::size_t size, std::size_t pos, char currentSet)
+{
+    return currentSet == 'C' && pos + 1 < size ? 2 : 1;
+}
+
+} // namespace
+
 Code128Token NextCode128Token(std::string_view text, std::size_t& pos, char currentSet)
 {
-    const std::size_t n = text.size();
-    if (pos >= n)
+    if (pos >= text.size())
         return {};
-    if (text[pos] == '&' && pos + 2 < n && text[pos + 2] == ';') {
-        const char u = UpperAscii(text[pos + 1]);
-        if (u && std::strchr("ABCS1234", u)) {
-            Code128Token token {text.substr(pos, 3), u};
-            pos += 3;
-            return token;
-        }
+    if (const char control = ControlAt(text, pos)) {
+        pos += 3;
+        return {text.substr(pos - 3, 3), control};
     }
-    const std::size_t length = currentSet == 'C' && pos + 1 < n ? 2 : 1;
-    Code128Token token {text.substr(pos, length), 0};
+    const std::size_t length = PlainLength(text.size(), pos, currentSet);
     pos += length;
-    return token;
+    return {text.substr(pos - length, length), 0};
 }
 
 void StripCode128Controls(std::string_view text, bool dropFunctionCodes, std::string& out)
 {
-    out.clear();
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const Code128Token token = NextCode128Token(text, pos, 0);
-        if (token.control && (IsSetControl(token.control) || dropFunctionCodes))
+    // Written through a pointer: the result is never longer than the text.
+    out.resize(text.size());
+    char* o = out.data();
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char control = ControlAt(text, pos);
+        if (!control) {
+            *o++ = text[pos++];
             continue;
-        out.append(token.chars);
+        }
+        if (!IsSetControl(control) && !dropFunctionCodes) {
+            std::memcpy(o, text.data() + pos, 3);
+            o += 3;
+        }
+        pos += 3;
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 std::string StripCode128Controls(std::string_view text, bool dropFunctionCodes)
@@ -123,17 +157,21 @@ void AutoSelectCode128Sets(std::string_view text, std::string& stripped, std::st
         else if (c >= ' ' && c <= '_')
             classes[i] = kClassAB;
     }
-    out.clear();
+    // Every chunk adds one three-character sequence at most.
+    out.resize(4 * n);
+    char* o = out.data();
+    const char* in = stripped.data();
     char current = 0;
     std::size_t p = 0;
     while (p < n) {
         if (classes[p] == kClassC) {
             std::size_t length = 0;
-            while (p + length < n && IsDigit(stripped[p + length]))
+            while (p + length < n && IsDigit(in[p + length]))
                 ++length;
             length &= ~std::size_t {1};
-            AppendControl(out, 'C');
-            out.append(stripped, p, length);
+            o = PutControl(o, 'C');
+            std::memcpy(o, in + p, length);
+            o += length;
             current = 'C';
             p += length;
             continue;
@@ -154,15 +192,17 @@ void AutoSelectCode128Sets(std::string_view text, std::string& stripped, std::st
         }
         const char set = state == kClassA ? 'A' : 'B';
         if (i == 1 && (current == 'A' || current == 'B') && current != set) {
-            AppendControl(out, 'S');
-            out += stripped[p];
+            o = PutControl(o, 'S');
+            *o++ = in[p];
         } else {
-            AppendControl(out, set);
-            out.append(stripped, p, i);
+            o = PutControl(o, set);
+            std::memcpy(o, in + p, i);
+            o += i;
             current = set;
         }
         p += i;
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 } // namespace frxbarcod_internal
@@ -218,69 +258,86 @@ void TfrxBarcode::Code128Family()
     }
 
     static const std::string kInvalid = "Invalid Barcode";
-    std::size_t pos = 0;
-    const Code128Token start = NextCode128Token(t, pos, 0);
-    if (start.control != 'A' && start.control != 'B' && start.control != 'C')
+    const std::string_view text = t;
+    const std::size_t n = text.size();
+    const char first = n ? ControlAt(text, 0) : 0;
+    if (first != 'A' && first != 'B' && first != 'C')
         Fail(kInvalid);
-    char current = start.control;
-    int value = current == 'A' ? tables::kCode128StartA
-        : current == 'B'       ? tables::kCode128StartB
-                               : tables::kCode128StartC;
-    std::uint64_t sum = static_cast<std::uint64_t>(value);
+    std::size_t pos = 3;
+    char current = first;
+    const int start = current == 'A' ? tables::kCode128StartA
+        : current == 'B'             ? tables::kCode128StartB
+                                     : tables::kCode128StartC;
+    std::uint64_t sum = static_cast<std::uint64_t>(start);
     std::uint64_t weight = 0;
+    // At most one symbol character per character of t, plus start, check
+    // and stop: written through a pointer, cut to size at the end.
+    FModuleString.resize(6 * (n + 2) + 7);
+    char* out = FModuleString.data();
     auto emit = [&](int v) {
-        AppendWidths(tables::kCode128[v].data);
-        ++weight;
-        sum = (sum + (weight % 103) * static_cast<std::uint64_t>(v)) % 103;
+        std::memcpy(out, tables::kCode128Modules[v].m, 6);
+        out += 6;
+        // Weights count modulo 103 too; the sum is cut down now and then.
+        if (++weight == 103)
+            weight = 0;
+        sum += weight * static_cast<std::uint64_t>(v);
+        if (sum >= (std::uint64_t {1} << 40))
+            sum %= 103;
     };
-    AppendWidths(tables::kCode128[value].data);
+    std::memcpy(out, tables::kCode128Modules[start].m, 6);
+    out += 6;
 
-    while (pos < t.size()) {
-        const Code128Token token = NextCode128Token(t, pos, current);
-        switch (token.control) {
+    while (pos < n) {
+        const char control = ControlAt(text, pos);
+        if (!control) {
+            const std::size_t length = PlainLength(n, pos, current);
+            const int v = Code128Value(text.substr(pos, length), current);
+            if (v < 0)
+                Fail(kInvalid);
+            emit(v);
+            pos += length;
+            continue;
+        }
+        pos += 3;
+        switch (control) {
         case 'A':
         case 'B':
         case 'C':
             // A switch to the set already in use would be a symbol character
             // of its own there (FNC4, or the digits "99"): leave it out.
-            if (token.control == current)
+            if (control == current)
                 break;
-            emit(token.control == 'A' ? 101 : token.control == 'B' ? 100 : 99);
-            current = token.control;
+            emit(control == 'A' ? 101 : control == 'B' ? 100 : 99);
+            current = control;
             break;
         case 'S': {
             // Shift exists in sets A and B only and applies to the next character.
-            if (current == 'C' || pos >= t.size())
+            if (current == 'C' || pos >= n || ControlAt(text, pos))
                 Fail(kInvalid);
             const char shifted = current == 'A' ? 'B' : 'A';
-            const Code128Token next = NextCode128Token(t, pos, shifted);
-            const int v = next.control ? -1 : Code128Value(next.chars, shifted);
+            const int v = Code128Value(text.substr(pos, 1), shifted);
             if (v < 0)
                 Fail(kInvalid);
             emit(98);
             emit(v);
+            ++pos;
             break;
         }
         case '1':
             emit(102);
             break;
-        case '2':
-        case '3':
-        case '4':
-            // In set C these values are digit pairs or a set switch, not
-            // function codes.
+        default:
+            // FNC2-4. In set C these values are digit pairs or a set switch,
+            // not function codes.
             if (current == 'C')
                 Fail(kInvalid);
-            emit(token.control == '2' ? 97 : token.control == '3' ? 96 : (current == 'A' ? 101 : 100));
+            emit(control == '2' ? 97 : control == '3' ? 96 : (current == 'A' ? 101 : 100));
             break;
-        default: {
-            const int v = Code128Value(token.chars, current);
-            if (v < 0)
-                Fail(kInvalid);
-            emit(v);
-        }
         }
     }
-    AppendWidths(tables::kCode128[sum % 103].data);
-    AppendWidths(tables::kCode128Stop);
+    std::memcpy(out, tables::kCode128Modules[sum % 103].m, 6);
+    out += 6;
+    std::memcpy(out, tables::kCode128StopModules, 7);
+    out += 7;
+    FModuleString.resize(static_cast<std::size_t>(out - FModuleString.data()));
 }

@@ -156,6 +156,43 @@ inline constexpr int kCode128StartB = 104;
 inline constexpr int kCode128StartC = 105;
 inline constexpr const char* kCode128Stop = "2331112"; // stop and termination bar
 
+// Element widths "1"-"4", bar first, in the module alphabet: the symbol
+// characters of Code 93 and Code 128 all have an even number of elements, so
+// each starts with a bar wherever it stands in the symbol.
+template <std::size_t N>
+struct ModuleForm {
+    char m[N];
+};
+
+template <std::size_t N>
+constexpr ModuleForm<N> ToModules(const char* widths)
+{
+    ModuleForm<N> f {};
+    for (std::size_t i = 0; i < N; ++i)
+        f.m[i] = static_cast<char>((i % 2 == 0 ? '5' : '0') + (widths[i] - '1'));
+    return f;
+}
+
+constexpr std::array<ModuleForm<6>, 106> makeCode128Modules()
+{
+    std::array<ModuleForm<6>, 106> t {};
+    for (int v = 0; v < 106; ++v)
+        t[v] = ToModules<6>(kCode128Data[v]);
+    return t;
+}
+
+constexpr std::array<ModuleForm<6>, 47> makeCode93Modules()
+{
+    std::array<ModuleForm<6>, 47> t {};
+    for (int v = 0; v < 47; ++v)
+        t[v] = ToModules<6>(kCode93[v].data);
+    return t;
+}
+
+inline constexpr auto kCode128Modules = makeCode128Modules();
+inline constexpr char kCode128StopModules[8] = "6270506"; // kCode128Stop in the module alphabet
+inline constexpr auto kCode93Modules = makeCode93Modules();
+
 // Reverse lookups (byte -> table index, -1 when absent), first match wins.
 template <typename Entry, std::size_t N>
 constexpr std::array<std::int8_t, 256> makeIndex(const Entry (&table)[N])
