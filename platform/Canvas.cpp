@@ -13,12 +13,12 @@
 namespace platform {
 namespace {
 
-QColor toQColor(TColor c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+    QColor toQColor(TColor c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
-QString toQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+    QString toQString(std::u16string_view text)
+    {
+        return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    }
 
 } // namespace
 
@@ -32,7 +32,7 @@ Canvas::Canvas(QPainter& painter, bool isPrinter, int pixelsPerInchY)
     : painter_(painter)
     , isPrinter_(isPrinter)
     , pixelsPerInchY_(pixelsPerInchY > 0 ? pixelsPerInchY
-                          : (painter.device() ? painter.device()->logicalDpiY() : kScreenPixelsPerInch))
+                                         : (painter.device() ? painter.device()->logicalDpiY() : kScreenPixelsPerInch))
     , fontHeight_(font_.Height(pixelsPerInchY_))
 {
     // Symbols need crisp edges: no smoothing of shapes, as on the original
@@ -222,7 +222,8 @@ void Canvas::StretchDraw(const Rect& r, const Metafile& picture)
         return;
     painter_.save();
     painter_.translate(r.Left, r.Top);
-    painter_.scale(static_cast<double>(r.Width()) / picture.Width(), static_cast<double>(r.Height()) / picture.Height());
+    painter_.scale(
+        static_cast<double>(r.Width()) / picture.Width(), static_cast<double>(r.Height()) / picture.Height());
     painter_.drawPicture(0, 0, picture.Picture());
     painter_.restore();
     fontDirty_ = true;

@@ -43,10 +43,7 @@ TfrxReport* TfrxComponent::Report() const
     return nullptr;
 }
 
-TfrxRect TfrxComponent::GetRealBounds()
-{
-    return {AbsLeft(), AbsTop(), AbsLeft() + width_, AbsTop() + height_};
-}
+TfrxRect TfrxComponent::GetRealBounds() { return { AbsLeft(), AbsTop(), AbsLeft() + width_, AbsTop() + height_ }; }
 
 TfrxView::TfrxView(QObject* owner)
     : TfrxComponent(owner)
@@ -86,7 +83,7 @@ void TfrxView::DrawBackground(platform::Canvas& canvas)
     if (color_ == platform::clNone || brushStyle_ == frx::bsClear)
         return;
     canvas.SetBrushColor(color_);
-    canvas.FillRect({FX, FY, FX1, FY1});
+    canvas.FillRect({ FX, FY, FX1, FY1 });
 }
 
 void TfrxView::DrawFrame(platform::Canvas& canvas)
@@ -97,19 +94,19 @@ void TfrxView::DrawFrame(platform::Canvas& canvas)
         const int sx = roundToInt(frame_->ShadowWidth * FScaleX);
         const int sy = roundToInt(frame_->ShadowWidth * FScaleY);
         canvas.SetBrushColor(frame_->ShadowColor);
-        canvas.FillRect({FX1, FY + sy, FX1 + sx, FY1 + sy});
-        canvas.FillRect({FX + sx, FY1, FX1 + sx, FY1 + sy});
+        canvas.FillRect({ FX1, FY + sy, FX1 + sx, FY1 + sy });
+        canvas.FillRect({ FX + sx, FY1, FX1 + sx, FY1 + sy });
     }
     if (typ == 0)
         return;
     const int w = std::max(1, roundToInt(frame_->Width * FScaleX));
     canvas.SetBrushColor(frame_->Color);
     if (typ & frx::ftLeft)
-        canvas.FillRect({FX, FY, FX + w, FY1});
+        canvas.FillRect({ FX, FY, FX + w, FY1 });
     if (typ & frx::ftRight)
-        canvas.FillRect({FX1 - w, FY, FX1, FY1});
+        canvas.FillRect({ FX1 - w, FY, FX1, FY1 });
     if (typ & frx::ftTop)
-        canvas.FillRect({FX, FY, FX1, FY + w});
+        canvas.FillRect({ FX, FY, FX1, FY + w });
     if (typ & frx::ftBottom)
-        canvas.FillRect({FX, FY1 - w, FX1, FY1});
+        canvas.FillRect({ FX, FY1 - w, FX1, FY1 });
 }

@@ -4,8 +4,8 @@
 
 void ObjectRegistry::RegisterCategory(const TfrxObjectCategory& category)
 {
-    const auto it = std::find_if(categories_.begin(), categories_.end(),
-        [&](const TfrxObjectCategory& c) { return c.name == category.name; });
+    const auto it = std::find_if(
+        categories_.begin(), categories_.end(), [&](const TfrxObjectCategory& c) { return c.name == category.name; });
     if (it == categories_.end())
         categories_.push_back(category);
 }
@@ -32,9 +32,9 @@ std::vector<const TfrxObjectItem*> ObjectRegistry::InCategory(const QString& cat
     return items;
 }
 
-void ScriptRegistry::AddEnum(const QString& name, const QString& values) { enums_.push_back({name, values}); }
+void ScriptRegistry::AddEnum(const QString& name, const QString& values) { enums_.push_back({ name, values }); }
 
-void ScriptRegistry::AddClass(const QString& name, const QString& parent) { classes_.push_back({name, parent}); }
+void ScriptRegistry::AddClass(const QString& name, const QString& parent) { classes_.push_back({ name, parent }); }
 
 const ScriptRegistry::Enumeration* ScriptRegistry::FindEnum(const QString& name) const
 {

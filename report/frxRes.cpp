@@ -10,16 +10,16 @@ struct Entry {
 };
 
 constexpr Entry kStrings[] = {
-    {"obBarC", "Barcode object"},
-    {"obCatBarcode", "Barcode"},
-    {"bcCalcChecksum", "Calc Checksum"},
-    {"bcShowText", "Show Text"},
-    {"bcFormCaption", "Barcode Editor"},
-    {"bcCodeLbl", "Code"},
-    {"bcTypeLbl", "Type of Bar"},
-    {"bcZoomLbl", "Zoom:"},
-    {"bcOptionsLbl", "Options"},
-    {"bcRotationLbl", "Rotation"},
+    { "obBarC", "Barcode object" },
+    { "obCatBarcode", "Barcode" },
+    { "bcCalcChecksum", "Calc Checksum" },
+    { "bcShowText", "Show Text" },
+    { "bcFormCaption", "Barcode Editor" },
+    { "bcCodeLbl", "Code" },
+    { "bcTypeLbl", "Type of Bar" },
+    { "bcZoomLbl", "Zoom:" },
+    { "bcOptionsLbl", "Options" },
+    { "bcRotationLbl", "Rotation" },
 };
 
 } // namespace

@@ -18,20 +18,20 @@ struct ModuleGeometry {
 };
 
 // Where module (row u, column i) lies for each rotation, before rounding.
-ModuleGeometry moduleAt(int rotation, int u, int i, long double pw, long double ph, long double sx,
-    long double sy, int x, int y, int ww, int hh, int tb)
+ModuleGeometry moduleAt(int rotation, int u, int i, long double pw, long double ph, long double sx, long double sy,
+    int x, int y, int ww, int hh, int tb)
 {
     switch (rotation) {
     case 0:
-        return {x + i * pw * sx, pw * sx, y + u * ph * sy, ph * sy};
+        return { x + i * pw * sx, pw * sx, y + u * ph * sy, ph * sy };
     case 90:
-        return {x + u * ph * sx, ph * sx, y + ww - i * pw * sy, -pw * sy};
+        return { x + u * ph * sx, ph * sx, y + ww - i * pw * sy, -pw * sy };
     case 180:
-        return {x + ww - i * pw * sx, -pw * sx, y + tb + hh - u * ph * sy, -ph * sy};
+        return { x + ww - i * pw * sx, -pw * sx, y + tb + hh - u * ph * sy, -ph * sy };
     case 270:
-        return {static_cast<long double>(x + tb + hh) - u * ph * sx, -ph * sx, y + i * pw * sy, pw * sy};
+        return { static_cast<long double>(x + tb + hh) - u * ph * sx, -ph * sx, y + i * pw * sy, pw * sy };
     default:
-        return {0, 0, 0, 0};
+        return { 0, 0, 0, 0 };
     }
 }
 
@@ -69,20 +69,20 @@ void TfrxBarcode2DBase::Draw2DBarcode(platform::Canvas& g, long double scalex, l
         platform::Point origin;
         switch (FRotation) {
         case 0:
-            band = {x, y + hh, x + ww, y + hh + tb};
-            origin = {x + off, y + hh};
+            band = { x, y + hh, x + ww, y + hh + tb };
+            origin = { x + off, y + hh };
             break;
         case 90:
-            band = {x + hh, y, x + hh + tb, y + ww};
-            origin = {x + hh, y + ww - off};
+            band = { x + hh, y, x + hh + tb, y + ww };
+            origin = { x + hh, y + ww - off };
             break;
         case 180:
-            band = {x, y, x + ww, y + tb};
-            origin = {x + ww - off, y + tb};
+            band = { x, y, x + ww, y + tb };
+            origin = { x + ww - off, y + tb };
             break;
         default: // 270
-            band = {x, y, x + tb, y + ww};
-            origin = {x + tb, y + off};
+            band = { x, y, x + tb, y + ww };
+            origin = { x + tb, y + off };
             break;
         }
         band.Left += qx;
@@ -137,7 +137,7 @@ void TfrxBarcode2DBase::Draw2DBarcode(platform::Canvas& g, long double scalex, l
                 current = colour;
             }
             const auto m = moduleAt(FRotation, u, i, pw, ph, sx, sy, ox, oy, ww, hh, tbModules);
-            target->Rectangle({roundToInt(m.a), roundToInt(m.b), roundToInt(m.a + m.da), roundToInt(m.b + m.db)});
+            target->Rectangle({ roundToInt(m.a), roundToInt(m.b), roundToInt(m.a + m.da), roundToInt(m.b + m.db) });
         }
     }
 
@@ -158,6 +158,6 @@ void TfrxBarcode2DBase::Draw2DBarcode(platform::Canvas& g, long double scalex, l
             L = FRotation == 270 ? tb : 0;
             break;
         }
-        g.StretchDraw({x + L + qx, y + T + qy, x + L + qx + R, y + T + qy + B}, bitmap);
+        g.StretchDraw({ x + L + qx, y + T + qy, x + L + qx + R, y + T + qy + B }, bitmap);
     }
 }

@@ -15,7 +15,7 @@ public:
         DrawBackground(canvas);
         DrawFrame(canvas);
     }
-    [[nodiscard]] platform::Rect DeviceRect() const { return {FX, FY, FX1, FY1}; }
+    [[nodiscard]] platform::Rect DeviceRect() const { return { FX, FY, FX1, FY1 }; }
 };
 
 class MapDataSet : public TfrxDataSet {
@@ -39,11 +39,11 @@ TEST(ReportView, BeginDrawRoundsTheDeviceRectangleLessTheShadow)
     platform::Canvas c(p);
     v.Draw(c, 2, 2, 0.5, 0);
     // x = 0.5 + 2 * 11.25 = 23 ; y = 2 * 22.5 = 45 ; x1 = 0.5 + 2 * 21.25 = 43 ; y1 = 2 * 27.5 = 55
-    EXPECT_EQ(v.DeviceRect(), (platform::Rect {23, 45, 43, 55}));
+    EXPECT_EQ(v.DeviceRect(), (platform::Rect { 23, 45, 43, 55 }));
     v.Frame()->DropShadow = true;
     v.Frame()->ShadowWidth = 2;
     v.Draw(c, 2, 2, 0.5, 0);
-    EXPECT_EQ(v.DeviceRect(), (platform::Rect {23, 45, 39, 51}));
+    EXPECT_EQ(v.DeviceRect(), (platform::Rect { 23, 45, 39, 51 }));
 }
 
 TEST(ReportView, BackgroundAndFrameArePainted)

@@ -6,10 +6,10 @@
 TEST(ReportRegistry, CategoriesObjectsAndScriptTypes)
 {
     ObjectRegistry objects;
-    objects.RegisterCategory({"Barcode", "obCatBarcode", 23});
-    objects.RegisterCategory({"Barcode", "obCatBarcode", 23}); // once only
-    objects.RegisterObject({"Barcode", "TfrxBarCodeView", "EAN13", 15, nullptr});
-    objects.RegisterObject({"Other", "TfrxMemoView", "Text", 0, nullptr});
+    objects.RegisterCategory({ "Barcode", "obCatBarcode", 23 });
+    objects.RegisterCategory({ "Barcode", "obCatBarcode", 23 }); // once only
+    objects.RegisterObject({ "Barcode", "TfrxBarCodeView", "EAN13", 15, nullptr });
+    objects.RegisterObject({ "Other", "TfrxMemoView", "Text", 0, nullptr });
     EXPECT_EQ(objects.Categories().size(), 1u);
     ASSERT_EQ(objects.InCategory("Barcode").size(), 1u);
     EXPECT_EQ(objects.InCategory("Barcode")[0]->flags, 15);

@@ -59,8 +59,7 @@ inline ProcessResult runProcess(const std::vector<std::string>& args)
     posix_spawn_file_actions_destroy(&actions);
     if (rc == 0) {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0) {
-        }
+        while (waitpid(pid, &status, 0) < 0) { }
         if (WIFEXITED(status))
             result.exitCode = WEXITSTATUS(status);
     }

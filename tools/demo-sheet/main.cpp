@@ -1,8 +1,8 @@
 // demo-sheet: lays pictures out on one sheet with a caption above each, as
 // PNG and SVG. Used by scripts/demo to show every symbology at a glance.
 //   demo-sheet OUT_BASENAME CAPTION=PICTURE.png [CAPTION=PICTURE.png ...]
-#include <QByteArray>
 #include <QBuffer>
+#include <QByteArray>
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
@@ -41,7 +41,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "demo-sheet: expected CAPTION=PICTURE, got %s\n", argv[i]);
             return 2;
         }
-        Cell cell {arg.left(eq), QImage(arg.mid(eq + 1)), {}};
+        Cell cell { arg.left(eq), QImage(arg.mid(eq + 1)), {} };
         QFile f(arg.mid(eq + 1));
         if (cell.image.isNull() || !f.open(QIODevice::ReadOnly)) {
             std::fprintf(stderr, "demo-sheet: cannot read %s\n", qPrintable(arg.mid(eq + 1)));
@@ -86,7 +86,8 @@ int main(int argc, char** argv)
                    .arg(x)
                    .arg(y + 15)
                    .arg(xmlEscaped(cells[i].caption));
-        svg += QString("<image x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" xlink:href=\"data:image/png;base64,%5\"/>\n")
+        svg += QString(
+            "<image x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" xlink:href=\"data:image/png;base64,%5\"/>\n")
                    .arg(x)
                    .arg(y + captionHeight)
                    .arg(cells[i].image.width())

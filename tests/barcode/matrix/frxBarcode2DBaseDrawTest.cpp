@@ -45,10 +45,10 @@ struct RotationCase {
 TEST(Barcode2DDraw, ModulesTurnWithTheRotation)
 {
     const RotationCase cases[] = {
-        {0, 1, 1, 5, 1, "top row stays on top, reading right"},
-        {90, 1, 82, 1, 78, "counter-clockwise: top row becomes the left column, reading upward"},
-        {180, 82, 82, 78, 82, "upside down"},
-        {270, 82, 1, 82, 5, "clockwise: top row becomes the right column, reading downward"},
+        { 0, 1, 1, 5, 1, "top row stays on top, reading right" },
+        { 90, 1, 82, 1, 78, "counter-clockwise: top row becomes the left column, reading upward" },
+        { 180, 82, 82, 78, 82, "upside down" },
+        { 270, 82, 1, 82, 5, "clockwise: top row becomes the right column, reading downward" },
     };
     for (const auto& c : cases) {
         MarkerEncoder e;
@@ -104,10 +104,10 @@ TEST(Barcode2DDraw, TextBandLiesBesideTheSymbolPerRotation)
         const char* note;
     };
     const BandCase cases[] = {
-        {0, QRect(0, 84, 84, 15), "below"},
-        {90, QRect(84, 0, 15, 84), "to the right"},
-        {180, QRect(0, 0, 84, 15), "above"},
-        {270, QRect(0, 0, 15, 84), "to the left"},
+        { 0, QRect(0, 84, 84, 15), "below" },
+        { 90, QRect(84, 0, 15, 84), "to the right" },
+        { 180, QRect(0, 0, 84, 15), "above" },
+        { 270, QRect(0, 0, 15, 84), "to the left" },
     };
     for (const auto& c : cases) {
         MarkerEncoder e;

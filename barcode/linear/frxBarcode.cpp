@@ -1,0 +1,158 @@
+#include "barcode/linear/frxBarcode.h"
+
+#include "barcode/linear/frxBarcodDraw.h"
+#include "platform/AnsiCodePage.h"
+#include "platform/Rounding.h"
+#include "report/frxRes.h"
+
+#include <QImage>
+#include <QPainter>
+
+static_assert(frxBarcodeTypes::bcCodeEAN128C + 1 == kBarcodeTypeCount);
+
+namespace {
+
+// Module units printed outside the bars: the EAN-13 and UPC-A number system
+// digit on the left, the UPC check digit on the right.
+int leftMargin(TfrxBarcodeType t) { return t == bcCodeEAN13 || t == bcCodeUPC_A ? 8 : 0; }
+int rightMargin(TfrxBarcodeType t) { return t == bcCodeUPC_A || t == bcCodeUPC_E0 || t == bcCodeUPC_E1 ? 9 : 0; }
+
+} // namespace
+
+TfrxBarCodeView::TfrxBarCodeView(QObject* owner)
+    : TfrxView(owner)
+    , FBarCode(std::make_unique<TfrxBarcode>())
+{
+    // The text under the bars never grows beyond 9 points.
+    Font()->SetRule([](platform::Font& f) {
+        if (f.Size > 9)
+            f.Size = 9;
+    });
+}
+
+TfrxBarCodeView* TfrxBarCodeView::DesignCreate(QObject* owner, int flags)
+{
+    auto* view = new TfrxBarCodeView(owner);
+    if (flags >= 0 && flags < kBarcodeTypeCount)
+        view->SetBarType(static_cast<frxBarcodeTypes::TfrxBarcodeType>(flags));
+    return view;
+}
+
+TfrxBarCodeView::~TfrxBarCodeView() = default;
+
+QString TfrxBarCodeView::GetDescription() { return frxGet("obBarC"); }
+
+void TfrxBarCodeView::GetData()
+{
+    TfrxView::GetData();
+    if (IsDataField()) {
+        FText = VarToStr(DataSet()->Value(DataField()));
+    } else if (!FExpression.isEmpty()) {
+        if (TfrxReport* report = Report())
+            FText = VarToStr(report->Calc(FExpression));
+    }
+}
+
+void TfrxBarCodeView::Draw(platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY)
+{
+    using platform::roundToInt;
+    TfrxBarcode& bc = *FBarCode;
+    const auto typ = static_cast<TfrxBarcodeType>(FBarType);
+    bc.SetAngle(FRotation);
+    bc.Font() = Font()->Value();
+    bc.SetChecksum(FCalcCheckSum);
+    bc.SetTyp(typ);
+    bc.SetRatio(FWideBarRatio);
+    bc.SetColor(platform::clWhite);
+    const double w0 = Width();
+    bc.SetText(platform::toAnsi(FText.toStdU16String()));
+    FErrorText.clear();
+
+    if (FZoom < 0.0001)
+        FZoom = 1;
+    const int L = leftMargin(typ);
+    const int R = rightMargin(typ);
+    const bool along = FRotation == 0 || FRotation == 180;
+    try {
+        const int n = bc.Width();
+        const double length = (L + n + R) * FZoom;
+        if (along)
+            SetWidth(length);
+        else
+            SetHeight(length);
+    } catch (const std::exception& e) {
+        bc.SetText("12345678");
+        FErrorText = QString::fromStdString(e.what());
+    }
+
+    if (FHAlign == frx::haRight)
+        SetLeft(Left() + w0 - Width());
+    else if (FHAlign == frx::haCenter)
+        SetLeft(Left() + (w0 - Width()) / 2);
+
+    BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+    DrawBackground(canvas);
+    if (!FErrorText.isEmpty()) {
+        platform::Font f;
+        f.Name = "Arial";
+        f.Size = roundToInt(8 * scaleY);
+        f.Color = platform::clRed;
+        canvas.SetFont(f);
+        canvas.DrawWrapped({ FX + 2, FY + 2, FX1, FY1 }, FErrorText.toStdU16String());
+    } else {
+        // The margins come off the left and right edges at every rotation.
+        const platform::Rect rect { FX + roundToInt(L * scaleX), FY, FX1 - roundToInt(R * scaleX), FY1 };
+        try {
+            DrawBarcode(bc, canvas, rect, FShowText);
+        } catch (const std::exception& e) {
+            // Cannot happen for a text just measured; show it all the same.
+            FErrorText = QString::fromStdString(e.what());
+        }
+    }
+    DrawFrame(canvas);
+}
+
+TfrxRect TfrxBarCodeView::GetRealBounds()
+{
+    using platform::roundToInt;
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    platform::Canvas canvas(painter, false, platform::kScreenPixelsPerInch);
+    Draw(canvas, 1, 1, 0, 0);
+
+    TfrxRect bounds = TfrxView::GetRealBounds();
+    double lo = 0;
+    double hi = 0;
+    if (FRotation == 0 || FRotation == 180) {
+        canvas.SetFont(Font()->Value());
+        const double tw = canvas.TextWidth(platform::fromAnsi(FBarCode->Text()));
+        if (Width() < tw)
+            lo = hi = roundToInt((tw - Width()) / 2) + 2;
+    }
+    const auto typ = static_cast<TfrxBarcodeType>(FBarType);
+    if (typ == bcCodeEAN13 || typ == bcCodeUPC_A)
+        lo = 8;
+    if (typ == bcCodeUPC_A || typ == bcCodeUPC_E0 || typ == bcCodeUPC_E1)
+        hi = 8;
+    switch (FRotation) {
+    case 0:
+        bounds.Left -= lo;
+        bounds.Right += hi;
+        break;
+    case 90:
+        bounds.Bottom += lo;
+        bounds.Top -= hi;
+        break;
+    case 180:
+        bounds.Left -= hi;
+        bounds.Right += lo;
+        break;
+    case 270:
+        bounds.Bottom += hi;
+        bounds.Top -= lo;
+        break;
+    default:
+        break;
+    }
+    return bounds;
+}

@@ -1,0 +1,223 @@
+#include "barcode/linear/frxBarcodDraw.h"
+#include "barcode/linear/frxBarcode.h"
+#include "barcode/linear/frxBarcodeRTTI.h"
+#include "report/frxRegistry.h"
+
+#include <QImage>
+#include <QMetaEnum>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+using T = frxBarcodeTypes::TfrxBarcodeType;
+
+QImage drawOnImage(TfrxBarCodeView& v, double scale = 1, int w = 400, int h = 200)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    platform::Canvas c(p);
+    v.Draw(c, scale, scale, 0, 0);
+    return img;
+}
+
+struct SizeCase {
+    T type;
+    const char* text;
+    bool checksum;
+    double width;
+    const char* note;
+};
+
+TEST(LinearElement, SizesItselfFromTheSymbol)
+{
+    const SizeCase cases[] = {
+        { T::bcCode39, "12345678", false, 129, "10 characters of 12 modules and 9 gaps" },
+        { T::bcCodeEAN13, "590123412345", true, 8 + 95, "number system digit left of the guards" },
+        { T::bcCodeUPC_A, "03600029145", true, 8 + 95 + 9, "digits left and right of the guards" },
+        { T::bcCodeUPC_E0, "123456", true, 51 + 9, "check digit right of the guards" },
+        { T::bcCodeEAN8, "1234567", true, 67, "no margins" },
+    };
+    for (const auto& c : cases) {
+        TfrxBarCodeView v;
+        v.SetBarType(c.type);
+        v.SetText(c.text);
+        v.SetCalcCheckSum(c.checksum);
+        v.SetHeight(60);
+        drawOnImage(v);
+        EXPECT_EQ(v.Width(), c.width) << c.note;
+        v.SetZoom(2);
+        drawOnImage(v, 1, 600);
+        EXPECT_EQ(v.Width(), 2 * c.width) << c.note;
+    }
+}
+
+TEST(LinearElement, DefaultsRotationZoomAndFont)
+{
+    TfrxBarCodeView v;
+    EXPECT_EQ(v.BarType(), T::bcCode39);
+    EXPECT_EQ(v.Text(), "12345678");
+    EXPECT_TRUE(v.ShowText());
+    EXPECT_EQ(v.HAlign(), frx::haLeft);
+    v.SetWidth(50);
+    v.SetHeight(40);
+    v.SetRotation(90);
+    v.SetZoom(0); // drawn as 1 and kept as 1
+    drawOnImage(v, 1, 200, 200);
+    EXPECT_EQ(v.Zoom(), 1);
+    EXPECT_EQ(v.Height(), 129);
+    EXPECT_EQ(v.Width(), 50);
+    v.Font()->SetSize(12);
+    EXPECT_EQ(v.Font()->Size(), 9);
+}
+
+TEST(LinearElement, HAlignKeepsTheChosenEdge)
+{
+    for (auto align : { frx::haRight, frx::haCenter, frx::haLeft }) {
+        TfrxBarCodeView v;
+        v.SetHAlign(align);
+        v.SetLeft(200);
+        v.SetWidth(129);
+        v.SetHeight(40);
+        v.SetText("1234567890"); // two characters longer: 26 modules more
+        drawOnImage(v, 1, 500);
+        EXPECT_EQ(v.Width(), 155);
+        const double expected = align == frx::haRight ? 174 : align == frx::haCenter ? 187 : 200;
+        EXPECT_EQ(v.Left(), expected) << align;
+    }
+}
+
+TEST(LinearElement, FailureShowsTheMessageInRedAndKeepsTheSize)
+{
+    TfrxBarCodeView v;
+    v.SetBarType(T::bcCode93);
+    v.SetText("abc");
+    v.SetWidth(150);
+    v.SetHeight(60);
+    const QImage img = drawOnImage(v);
+    EXPECT_EQ(v.ErrorText(), "TfrxBarcode:Code93 bad Data <abc>");
+    EXPECT_EQ(v.Width(), 150);
+    EXPECT_EQ(v.BarCode().Text(), "12345678");
+    int red = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 150; ++x) {
+            const QRgb px = img.pixel(x, y);
+            red += qRed(px) > 200 && qGreen(px) < 80 && qBlue(px) < 80;
+        }
+    EXPECT_GT(red, 30);
+}
+
+TEST(LinearElement, BindsToTheRecordOrTheExpression)
+{
+    class OneField : public TfrxDataSet {
+    public:
+        using TfrxDataSet::TfrxDataSet;
+        QVariant Value(const QString& f) const override { return f == "NULL" ? QVariant() : QVariant("4006381333931"); }
+    };
+    TfrxReport report;
+    report.SetEvaluator([](const QString&) { return QVariant("590123412345"); });
+    OneField ds("frxsttemp");
+    TfrxBarCodeView v(&report);
+    v.SetExpression("<expr>");
+    v.GetData();
+    EXPECT_EQ(v.Text(), "590123412345");
+    v.SetDataSet(&ds);
+    v.SetDataField("ITEM");
+    v.GetData();
+    EXPECT_EQ(v.Text(), "4006381333931"); // the field wins over the expression
+    v.SetDataField("NULL");
+    v.GetData();
+    EXPECT_EQ(v.Text(), "");
+    v.SetBarType(T::bcCodeEAN13);
+    v.SetHeight(60);
+    drawOnImage(v);
+    EXPECT_EQ(v.BarCode().Text(), "0000000000000");
+}
+
+TEST(LinearElement, PrintedTextAndItsParts)
+{
+    EXPECT_EQ(PrintedText(bcCode128, "&B;AB&1;12"), "AB12");
+    EXPECT_EQ(PrintedText(bcCode128, "AB&FNC1;12"), "AB12");
+    EXPECT_EQ(PrintedText(bcCodeEAN128, "&C;&1;1234"), "1234");
+    EXPECT_EQ(PrintedText(bcCode39, "A&B;"), "A&B;");
+    auto width = [](const std::u16string& s) { return static_cast<int>(s.size()) * 7; };
+    const auto ean = TextParts(bcCodeEAN13, u"5901234123457", 95, width);
+    ASSERT_EQ(ean.size(), 3u);
+    EXPECT_EQ(ean[0].text, u"5");
+    EXPECT_EQ(ean[0].x, -8);
+    EXPECT_EQ(ean[1].text, u"901234");
+    EXPECT_EQ(ean[2].text, u"123457");
+    EXPECT_EQ(ean[2].e, 91);
+    const auto upce = TextParts(bcCodeUPC_E0, u"0123457", 51, width);
+    EXPECT_EQ(upce[1].text, u"7");
+    EXPECT_EQ(upce[1].x, 52);
+    const auto wide = TextParts(bcCode39, u"ABCDEFGHIJ", 50, width);
+    EXPECT_EQ(wide[0].x, -10); // (50 - 70) div 2: starts left of the bars
+    const auto shortText = TextParts(bcCodeEAN13, u"12", 95, width);
+    EXPECT_EQ(shortText[2].text, u""); // missing characters print nothing
+}
+
+TEST(LinearElement, RotationMapping)
+{
+    const double pi = 3.14159265358979323846;
+    struct Case {
+        double angle;
+        platform::Point expected; // of (x, y) = (3, 5) with w = 20, H = 10
+    };
+    for (const Case& c :
+        { Case { 0, { 3, 5 } }, Case { 90, { 5, 17 } }, Case { 180, { 17, 5 } }, Case { 270, { 5, 3 } } }) {
+        const double theta = c.angle * pi / 180;
+        const auto o = RotationOffset(20, 10, theta);
+        const auto r = RotatePoint(3, 5, theta);
+        EXPECT_EQ(r.X + o.X, c.expected.X) << c.angle;
+        EXPECT_EQ(r.Y + o.Y, c.expected.Y) << c.angle;
+    }
+}
+
+TEST(LinearElement, RealBoundsIncludeTheDigitsOutsideTheFrame)
+{
+    TfrxBarCodeView v;
+    v.SetBarType(T::bcCodeEAN13);
+    v.SetText("590123412345");
+    v.SetCalcCheckSum(true);
+    v.SetLeft(10);
+    v.SetTop(10);
+    v.SetHeight(60);
+    TfrxRect b = v.GetRealBounds();
+    EXPECT_EQ(b.Left, 10 - 8);
+    EXPECT_EQ(b.Right, 10 + 103);
+    v.SetRotation(90);
+    v.SetWidth(60);
+    b = v.GetRealBounds();
+    EXPECT_EQ(b.Bottom, 10 + 103 + 8);
+    EXPECT_EQ(b.Top, 10);
+}
+
+TEST(LinearElement, RegistersWithDesignerAndScripts)
+{
+    ObjectRegistry objects;
+    ScriptRegistry script;
+    RegisterLinearBarcode(objects);
+    RegisterLinearBarcodeScript(script);
+    const auto entries = objects.InCategory("Barcode");
+    ASSERT_EQ(entries.size(), 25u);
+    EXPECT_EQ(entries[0]->caption, "2_5_interleaved");
+    EXPECT_EQ(entries[10]->caption, "Code93Extended");
+    EXPECT_EQ(entries[13]->caption, "Codabar");
+    EXPECT_EQ(entries[15]->flags, 15);
+    std::unique_ptr<TfrxComponent> made(entries[15]->create(nullptr, entries[15]->flags));
+    EXPECT_EQ(static_cast<TfrxBarCodeView*>(made.get())->BarType(), T::bcCodeEAN13);
+    ASSERT_NE(script.FindEnum("TfrxBarcodeType"), nullptr);
+    EXPECT_TRUE(script.FindEnum("TfrxBarcodeType")->values.startsWith("bcCode_2_5_interleaved, bcCode_2_5_industrial"));
+    EXPECT_TRUE(script.FindEnum("TfrxBarcodeType")->values.endsWith("bcCodeEAN128B, bcCodeEAN128C"));
+    EXPECT_EQ(script.FindClass("TfrxBarCodeView")->parent, "TfrxView");
+    EXPECT_EQ(TfrxBarCodeView::GetDescription(), "Barcode object");
+    UnregisterLinearBarcode(objects);
+    EXPECT_TRUE(objects.InCategory("Barcode").empty());
+    // the element's enumeration names are the encoder's
+    for (int i = 0; i < kBarcodeTypeCount; ++i)
+        EXPECT_STREQ(QMetaEnum::fromType<T>().valueToKey(i), BarcodeTypeName(static_cast<TfrxBarcodeType>(i)));
+}
+
+} // namespace
