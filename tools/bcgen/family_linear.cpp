@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "tools/bcgen/SymbolFamily.h"
 
+#include <stdexcept>
 #include <string>
 
 namespace bcgen {
@@ -73,7 +74,14 @@ public:
         encoder.SetText(platform::utf8ToAnsi(request.text));
 
         Symbol symbol;
-        const std::string& modules = encoder.EncodeModules();
+        const std::string* encoded = nullptr;
+        try {
+            encoded = &encoder.EncodeModules();
+        } catch (const EfrxBarcodeError& e) {
+            // Messages may quote the text, which is ANSI here.
+            throw std::runtime_error(platform::utf16ToUtf8(platform::fromAnsi(e.what())));
+        }
+        const std::string& modules = *encoded;
         long long width = 0;
         symbol.linear.reserve(modules.size());
         for (char c : modules) {
