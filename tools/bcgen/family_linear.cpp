@@ -49,8 +49,8 @@ public:
 
     [[nodiscard]] std::vector<OptionSpec> options() const override
     {
-        return {{"--checksum", false, "linear: add the optional check digit"},
-            {"--ratio", true, "linear: wide-to-narrow ratio (default 2.0; clamped per symbology)"}};
+        return { { "--checksum", false, "linear: add the optional check digit" },
+            { "--ratio", true, "linear: wide-to-narrow ratio (default 2.0; clamped per symbology)" } };
     }
 
     [[nodiscard]] std::string typeHelp() const override
@@ -89,7 +89,7 @@ public:
             const ElementKind kind = m.Kind == TfrxBarKind::Space ? ElementKind::Space
                 : m.Kind == TfrxBarKind::Bar                      ? ElementKind::Bar
                                                                   : ElementKind::ShortBar;
-            symbol.linear.push_back({m.Width, kind});
+            symbol.linear.push_back({ m.Width, kind });
             width += m.Width;
         }
         symbol.textFormats["modules"] = modules;
