@@ -20,7 +20,7 @@
 #endif
 
 namespace {
-std::atomic<long> gAllocations {0};
+std::atomic<long> gAllocations { 0 };
 }
 
 void* operator new(std::size_t size)
@@ -52,11 +52,11 @@ constexpr int kZintCode93 = BARCODE_CODE93;
 constexpr int kZintEan13 = 0, kZintCode128 = 0, kZintCode39 = 0, kZintI25 = 0, kZintCode93 = 0;
 #endif
 
-const Case kEan13 {bcCodeEAN13, "590123412345", true, kZintEan13};
-const Case kCode128Auto {bcCode128, "ABC-12345-xyz/0099", false, kZintCode128};
-const Case kCode39 {bcCode39, "CODE39TEST", false, kZintCode39};
-const Case kI25 {bcCode_2_5_interleaved, "1234567890", false, kZintI25};
-const Case kCode93 {bcCode93, "TEST93", false, kZintCode93};
+const Case kEan13 { bcCodeEAN13, "590123412345", true, kZintEan13 };
+const Case kCode128Auto { bcCode128, "ABC-12345-xyz/0099", false, kZintCode128 };
+const Case kCode39 { bcCode39, "CODE39TEST", false, kZintCode39 };
+const Case kI25 { bcCode_2_5_interleaved, "1234567890", false, kZintI25 };
+const Case kCode93 { bcCode93, "TEST93", false, kZintCode93 };
 
 void Tagpress(benchmark::State& state, const Case& c)
 {
@@ -73,8 +73,8 @@ void Tagpress(benchmark::State& state, const Case& c)
         bc.SetText(text);
         benchmark::DoNotOptimize(bc.EncodeModules().data());
     }
-    state.counters["allocs"] = benchmark::Counter(
-        static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"]
+        = benchmark::Counter(static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK_CAPTURE(Tagpress, EAN13, kEan13);
@@ -91,8 +91,8 @@ void Zint(benchmark::State& state, const Case& c)
     for (auto _ : state) {
         ZBarcode_Clear(symbol);
         symbol->symbology = c.zintSymbology;
-        const int rc = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(text.data()),
-            static_cast<int>(text.size()));
+        const int rc = ZBarcode_Encode(
+            symbol, reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
         if (rc >= ZINT_ERROR) {
             state.SkipWithError(symbol->errtxt);
             break;

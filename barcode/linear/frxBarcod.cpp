@@ -13,40 +13,40 @@ using namespace frxbarcod_internal;
 namespace tables = frxbarcod_tables;
 
 const TBCdata BCdata[kBarcodeTypeCount] = {
-    {"2_5_interleaved", true},
-    {"2_5_industrial", true},
-    {"2_5_matrix", true},
-    {"Code39", false},
-    {"Code39 Extended", false},
-    {"Code128", false},
-    {"Code128A", false},
-    {"Code128B", false},
-    {"Code128C", true},
-    {"Code93", false},
-    {"Code93 Extended", false},
-    {"MSI", true},
-    {"PostNet", true},
-    {"Codebar", false},
-    {"EAN8", true},
-    {"EAN13", true},
-    {"UPC_A", true},
-    {"UPC_E0", true},
-    {"UPC_E1", true},
-    {"UPC Supp2", true},
-    {"UPC Supp5", true},
-    {"EAN128", false},
-    {"EAN128A", false},
-    {"EAN128B", false},
-    {"EAN128C", true},
+    { "2_5_interleaved", true },
+    { "2_5_industrial", true },
+    { "2_5_matrix", true },
+    { "Code39", false },
+    { "Code39 Extended", false },
+    { "Code128", false },
+    { "Code128A", false },
+    { "Code128B", false },
+    { "Code128C", true },
+    { "Code93", false },
+    { "Code93 Extended", false },
+    { "MSI", true },
+    { "PostNet", true },
+    { "Codebar", false },
+    { "EAN8", true },
+    { "EAN13", true },
+    { "UPC_A", true },
+    { "UPC_E0", true },
+    { "UPC_E1", true },
+    { "UPC Supp2", true },
+    { "UPC Supp5", true },
+    { "EAN128", false },
+    { "EAN128A", false },
+    { "EAN128B", false },
+    { "EAN128C", true },
 };
 
 namespace {
 
-constexpr const char* kTypeNames[kBarcodeTypeCount] = {"bcCode_2_5_interleaved", "bcCode_2_5_industrial",
-    "bcCode_2_5_matrix", "bcCode39", "bcCode39Extended", "bcCode128", "bcCode128A", "bcCode128B", "bcCode128C",
-    "bcCode93", "bcCode93Extended", "bcCodeMSI", "bcCodePostNet", "bcCodeCodabar", "bcCodeEAN8", "bcCodeEAN13",
-    "bcCodeUPC_A", "bcCodeUPC_E0", "bcCodeUPC_E1", "bcCodeUPC_Supp2", "bcCodeUPC_Supp5", "bcCodeEAN128",
-    "bcCodeEAN128A", "bcCodeEAN128B", "bcCodeEAN128C"};
+constexpr const char* kTypeNames[kBarcodeTypeCount]
+    = { "bcCode_2_5_interleaved", "bcCode_2_5_industrial", "bcCode_2_5_matrix", "bcCode39", "bcCode39Extended",
+          "bcCode128", "bcCode128A", "bcCode128B", "bcCode128C", "bcCode93", "bcCode93Extended", "bcCodeMSI",
+          "bcCodePostNet", "bcCodeCodabar", "bcCodeEAN8", "bcCodeEAN13", "bcCodeUPC_A", "bcCodeUPC_E0", "bcCodeUPC_E1",
+          "bcCodeUPC_Supp2", "bcCodeUPC_Supp5", "bcCodeEAN128", "bcCodeEAN128A", "bcCodeEAN128B", "bcCodeEAN128C" };
 
 // Limits of the wide-to-narrow ratio; min 0 means the symbology has none.
 struct RatioLimits {
@@ -54,9 +54,10 @@ struct RatioLimits {
     double max;
 };
 
-constexpr RatioLimits kRatioLimits[kBarcodeTypeCount] = {{2.0, 3.0}, {2.0, 3.0}, {2.25, 3.0}, {2.0, 3.0},
-    {2.0, 3.0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {2.0, 3.0}, {2.0, 3.0}, {2.0, 3.0},
-    {2.0, 3.0}, {2.0, 3.0}, {2.0, 3.0}, {2.0, 3.0}, {2.0, 3.0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+constexpr RatioLimits kRatioLimits[kBarcodeTypeCount]
+    = { { 2.0, 3.0 }, { 2.0, 3.0 }, { 2.25, 3.0 }, { 2.0, 3.0 }, { 2.0, 3.0 }, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 },
+          { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 2.0, 3.0 }, { 2.0, 3.0 }, { 2.0, 3.0 }, { 2.0, 3.0 }, { 2.0, 3.0 },
+          { 2.0, 3.0 }, { 2.0, 3.0 }, { 2.0, 3.0 }, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 } };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -187,8 +188,8 @@ void TfrxBarcode::ComputeWidthClasses()
     if (FModul < -128 || FModul > 127 || wide < -64 || wide > 63)
         Fail(WithClassName(": Modul and Ratio give bars too wide (each width must stay within -128..127)"));
     const int w = static_cast<int>(wide);
-    modules = {static_cast<std::int8_t>(FModul), static_cast<std::int8_t>(w), static_cast<std::int8_t>(w * 3 / 2),
-        static_cast<std::int8_t>(w * 2)};
+    modules = { static_cast<std::int8_t>(FModul), static_cast<std::int8_t>(w), static_cast<std::int8_t>(w * 3 / 2),
+        static_cast<std::int8_t>(w * 2) };
     FClassesValid = true;
     FClassesModul = FModul;
     FClassesRatio = FRatio;
@@ -329,11 +330,11 @@ const std::string& TfrxBarcode::EncodeModules()
 TfrxModule TfrxBarcode::ModuleOf(char c) const
 {
     if (c >= '0' && c <= '3')
-        return {modules[c - '0'], TfrxBarKind::Space};
+        return { modules[c - '0'], TfrxBarKind::Space };
     if (c >= '5' && c <= '8')
-        return {modules[c - '5'], TfrxBarKind::Bar};
+        return { modules[c - '5'], TfrxBarKind::Bar };
     if (c >= 'A' && c <= 'D')
-        return {modules[c - 'A'], TfrxBarKind::ShortBar};
+        return { modules[c - 'A'], TfrxBarKind::ShortBar };
     Fail(WithClassName(": internal Error"));
 }
 
@@ -622,7 +623,7 @@ void TfrxBarcode::CodeUPC_Supp2()
         if (value > std::numeric_limits<std::int32_t>::max())
             Fail("'" + FText + "' is not a valid integer value");
     }
-    static constexpr const char* kParity[4] = {"oo", "oE", "Eo", "EE"};
+    static constexpr const char* kParity[4] = { "oo", "oE", "Eo", "EE" };
     const char* parity = kParity[value % 4];
     FModuleString += "506";
     AppendEanDigit(parity[0] == 'E' ? tables::kEanG : tables::kEanL, FText[0]);

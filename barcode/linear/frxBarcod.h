@@ -160,7 +160,7 @@ private:
     int FTop = 0;
     TfrxBarcodeType FTyp = bcCodeEAN13;
     platform::Font FFont;
-    std::array<std::int8_t, 4> modules {1, 2, 3, 4};
+    std::array<std::int8_t, 4> modules { 1, 2, 3, 4 };
     // The settings the width classes were last computed from.
     bool FClassesValid = false;
     int FClassesModul = 0;

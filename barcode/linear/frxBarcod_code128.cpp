@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-
 using namespace frxbarcod_internal;
 namespace tables = frxbarcod_tables;
 
@@ -86,11 +85,11 @@ Code128Token NextCode128Token(std::string_view text, std::size_t& pos, char curr
         return {};
     if (const char control = ControlAt(text, pos)) {
         pos += 3;
-        return {text.substr(pos - 3, 3), control};
+        return { text.substr(pos - 3, 3), control };
     }
     const std::size_t length = PlainLength(text.size(), pos, currentSet);
     pos += length;
-    return {text.substr(pos - length, length), 0};
+    return { text.substr(pos - length, length), 0 };
 }
 
 void StripCode128Controls(std::string_view text, bool dropFunctionCodes, std::string& out)
@@ -168,7 +167,7 @@ void AutoSelectCode128Sets(std::string_view text, std::string& stripped, std::st
             std::size_t length = 0;
             while (p + length < n && IsDigit(in[p + length]))
                 ++length;
-            length &= ~std::size_t {1};
+            length &= ~std::size_t { 1 };
             o = PutControl(o, 'C');
             std::memcpy(o, in + p, length);
             o += length;
@@ -281,7 +280,7 @@ void TfrxBarcode::Code128Family()
         if (++weight == 103)
             weight = 0;
         sum += weight * static_cast<std::uint64_t>(v);
-        if (sum >= (std::uint64_t {1} << 40))
+        if (sum >= (std::uint64_t { 1 } << 40))
             sum %= 103;
     };
     std::memcpy(out, tables::kCode128Modules[start].m, 6);

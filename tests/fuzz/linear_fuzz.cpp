@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(&ratio, data + pos, sizeof ratio); // any bit pattern: NaN, infinities, huge
         pos += sizeof ratio;
     } else {
-        static constexpr double kRatios[8] = {2.0, 2.25, 3.0, 1.0, 2.5, 0.0, -3.0, 5.0};
+        static constexpr double kRatios[8] = { 2.0, 2.25, 3.0, 1.0, 2.5, 0.0, -3.0, 5.0 };
         ratio = kRatios[(flags >> 4) & 7];
     }
     const std::string_view text(reinterpret_cast<const char*>(data + pos), size - pos);

@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "tools/bcgen/SymbolFamily.h"
 
+#include <stdexcept>
 #include <string>
 
 namespace bcgen {
@@ -48,8 +49,8 @@ public:
 
     [[nodiscard]] std::vector<OptionSpec> options() const override
     {
-        return {{"--checksum", false, "linear: add the optional check digit"},
-            {"--ratio", true, "linear: wide-to-narrow ratio (default 2.0; clamped per symbology)"}};
+        return { { "--checksum", false, "linear: add the optional check digit" },
+            { "--ratio", true, "linear: wide-to-narrow ratio (default 2.0; clamped per symbology)" } };
     }
 
     [[nodiscard]] std::string typeHelp() const override
@@ -73,7 +74,14 @@ public:
         encoder.SetText(platform::utf8ToAnsi(request.text));
 
         Symbol symbol;
-        const std::string& modules = encoder.EncodeModules();
+        const std::string* encoded = nullptr;
+        try {
+            encoded = &encoder.EncodeModules();
+        } catch (const EfrxBarcodeError& e) {
+            // Messages may quote the text, which is ANSI here.
+            throw std::runtime_error(platform::utf16ToUtf8(platform::fromAnsi(e.what())));
+        }
+        const std::string& modules = *encoded;
         long long width = 0;
         symbol.linear.reserve(modules.size());
         for (char c : modules) {
@@ -81,7 +89,7 @@ public:
             const ElementKind kind = m.Kind == TfrxBarKind::Space ? ElementKind::Space
                 : m.Kind == TfrxBarKind::Bar                      ? ElementKind::Bar
                                                                   : ElementKind::ShortBar;
-            symbol.linear.push_back({m.Width, kind});
+            symbol.linear.push_back({ m.Width, kind });
             width += m.Width;
         }
         symbol.textFormats["modules"] = modules;

@@ -7,8 +7,8 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <ostream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -24,81 +24,83 @@ struct DecodeRow {
     std::string expected; // what zbar reports
 };
 
-const std::vector<std::string> kUpcA = {"-Supca.enable"};
-const std::vector<std::string> kUpcE = {"-Supce.enable"};
-const std::vector<std::string> kAddOns = {"-Sean2.enable", "-Sean5.enable"};
+const std::vector<std::string> kUpcA = { "-Supca.enable" };
+const std::vector<std::string> kUpcE = { "-Supce.enable" };
+const std::vector<std::string> kAddOns = { "-Sean2.enable", "-Sean5.enable" };
 
 const DecodeRow kRows[] = {
-    {"GS1 example", "EAN13", "590123412345", true, {}, "5901234123457"},
-    {"with its own check digit", "EAN13", "4006381333931", false, {}, "4006381333931"},
-    {"ISBN 978-0-306-40615-7", "bcCodeEAN13", "978030640615", true, {}, "9780306406157"},
-    {"zeros", "ean13", "0", true, {}, "0000000000000"},
-    {"EAN-8 example", "EAN8", "5512345", true, {}, "55123457"},
-    {"EAN-8", "EAN8", "9638507", true, {}, "96385074"},
-    {"UPC-A example", "UPC_A", "036000291450", true, kUpcA, "036000291452"},
-    {"UPC-A with its own check digit", "UPCA", "012345678905", false, kUpcA, "012345678905"},
-    {"UPC-E last digit 1: check of UPC-A 06510000432", "UPC_E0", "6543210", true, kUpcE, "06543217"},
-    {"UPC-E last digit 0", "UPC_E0", "1234500", true, kUpcE, "01234505"},
-    {"UPC-E last digit 3", "UPCE0", "1234530", true, kUpcE, "01234531"},
-    {"UPC-E last digit 4", "UPC_E0", "1234540", true, kUpcE, "01234543"},
-    {"UPC-E last digit 5", "UPC_E0", "123456", false, kUpcE, "00123457"},
-    {"UPC-E last digit 9", "UPC_E0", "4567899", false, kUpcE, "04567899"},
-    {"add-on 2, value mod 4 = 0", "UPC Supp2", "12", false, kAddOns, "12"},
-    {"add-on 2, value mod 4 = 3", "UPC_Supp2", "07", false, kAddOns, "07"},
-    {"add-on 2, 53", "UPCSupp2", "53", false, kAddOns, "53"},
-    {"add-on 5", "UPC Supp5", "12345", false, kAddOns, "12345"},
-    {"add-on 5, price", "UPC Supp5", "52495", false, kAddOns, "52495"},
-    {"add-on 5, zeros", "UPC Supp5", "0", false, kAddOns, "00000"},
-    {"Code 39", "Code39", "CODE39TEST", false, {}, "CODE39TEST"},
-    {"Code 39 every symbol character", "Code39", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%", false, {},
-        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%"},
-    {"Code 39 check character (zbar reports it)", "Code39", "ABC", true, {}, "ABCX"},
-    {"Code 39 extended (pairs, zbar has no full ASCII)", "Code39 Extended", "a-b.", false, {}, "+A/M+B/N"},
-    {"Code 39 extended", "Code39Extended", "Hi!", false, {}, "H+I/A"},
-    {"Code 93", "Code93", "TEST93", false, {}, "TEST93"},
-    {"Code 93 every symbol character", "Code93", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%", false, {},
-        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%"},
-    {"Code 93 extended", "Code93 Extended", "Hello-World.", false, {}, "Hello-World."},
-    {"Code 93 extended symbols", "code93extended", "abc def!~{}@`", false, {}, "abc def!~{}@`"},
-    {"Code 93 extended control character", "Code93Extended", "a\tb", false, {}, "a\tb"},
-    {"Code 128 automatic", "Code128", "ABC-12345-xyz/0099", false, {}, "ABC-12345-xyz/0099"},
-    {"Code 128 automatic digits", "Code128", "12345678", false, {}, "12345678"},
-    {"Code 128 automatic, odd run", "Code128", "AB12345", false, {}, "AB12345"},
-    {"Code 128 automatic, text", "bcCode128", "hello world ~", false, {}, "hello world ~"},
-    {"Code 128 A", "Code128A", "ABC_123 !", false, {}, "ABC_123 !"},
-    {"Code 128 A with a shift", "Code128A", "AB&S;a", false, {}, "ABa"},
-    {"Code 128 B", "Code128B", "Mixed Case {|}", false, {}, "Mixed Case {|}"},
-    {"Code 128 B, set C inside", "Code128B", "No&C;1234&B;x", false, {}, "No1234x"},
-    {"Code 128 C", "Code128C", "12345678", false, {}, "12345678"},
-    {"Code 128 C, zeros", "Code128C", "0000", false, {}, "0000"},
-    {"EAN-128 (zbar drops the leading FNC1)", "EAN128", "0101234567890128", false, {}, "0101234567890128"},
-    {"EAN-128, FNC1 between fields is GS", "EAN128", "10ABC&1;11123456", false, {}, "10ABC\x1d" "11123456"},
-    {"EAN-128 data check digit", "EAN128", "1234567", true, {}, "12345670"},
-    {"EAN-128 A", "EAN128A", "10AB", false, {}, "10AB"},
-    {"EAN-128 B", "EAN128B", "10ab", false, {}, "10ab"},
-    {"EAN-128 C", "EAN128C", "0112345678901231", false, {}, "0112345678901231"},
-    {"2 of 5 interleaved", "2_5_interleaved", "1234567890", false, {}, "1234567890"},
-    {"2 of 5 interleaved with check digit", "25interleaved", "12345", true, {"-Si25.min-length=4"}, "123457"},
-    {"2 of 5 interleaved, every digit", "2_5_interleaved", "98765432100123", false, {}, "98765432100123"},
-    {"Codabar (zbar reports start and stop)", "Codebar", "123456", false, {}, "A123456B"},
-    {"Codabar symbols, own start/stop", "Codebar", "C-$:/.+7890D", false, {}, "C-$:/.+7890D"},
+    { "GS1 example", "EAN13", "590123412345", true, {}, "5901234123457" },
+    { "with its own check digit", "EAN13", "4006381333931", false, {}, "4006381333931" },
+    { "ISBN 978-0-306-40615-7", "bcCodeEAN13", "978030640615", true, {}, "9780306406157" },
+    { "zeros", "ean13", "0", true, {}, "0000000000000" },
+    { "EAN-8 example", "EAN8", "5512345", true, {}, "55123457" },
+    { "EAN-8", "EAN8", "9638507", true, {}, "96385074" },
+    { "UPC-A example", "UPC_A", "036000291450", true, kUpcA, "036000291452" },
+    { "UPC-A with its own check digit", "UPCA", "012345678905", false, kUpcA, "012345678905" },
+    { "UPC-E last digit 1: check of UPC-A 06510000432", "UPC_E0", "6543210", true, kUpcE, "06543217" },
+    { "UPC-E last digit 0", "UPC_E0", "1234500", true, kUpcE, "01234505" },
+    { "UPC-E last digit 3", "UPCE0", "1234530", true, kUpcE, "01234531" },
+    { "UPC-E last digit 4", "UPC_E0", "1234540", true, kUpcE, "01234543" },
+    { "UPC-E last digit 5", "UPC_E0", "123456", false, kUpcE, "00123457" },
+    { "UPC-E last digit 9", "UPC_E0", "4567899", false, kUpcE, "04567899" },
+    { "add-on 2, value mod 4 = 0", "UPC Supp2", "12", false, kAddOns, "12" },
+    { "add-on 2, value mod 4 = 3", "UPC_Supp2", "07", false, kAddOns, "07" },
+    { "add-on 2, 53", "UPCSupp2", "53", false, kAddOns, "53" },
+    { "add-on 5", "UPC Supp5", "12345", false, kAddOns, "12345" },
+    { "add-on 5, price", "UPC Supp5", "52495", false, kAddOns, "52495" },
+    { "add-on 5, zeros", "UPC Supp5", "0", false, kAddOns, "00000" },
+    { "Code 39", "Code39", "CODE39TEST", false, {}, "CODE39TEST" },
+    { "Code 39 every symbol character", "Code39", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%", false, {},
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%" },
+    { "Code 39 check character (zbar reports it)", "Code39", "ABC", true, {}, "ABCX" },
+    { "Code 39 extended (pairs, zbar has no full ASCII)", "Code39 Extended", "a-b.", false, {}, "+A/M+B/N" },
+    { "Code 39 extended", "Code39Extended", "Hi!", false, {}, "H+I/A" },
+    { "Code 93", "Code93", "TEST93", false, {}, "TEST93" },
+    { "Code 93 every symbol character", "Code93", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%", false, {},
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%" },
+    { "Code 93 extended", "Code93 Extended", "Hello-World.", false, {}, "Hello-World." },
+    { "Code 93 extended symbols", "code93extended", "abc def!~{}@`", false, {}, "abc def!~{}@`" },
+    { "Code 93 extended control character", "Code93Extended", "a\tb", false, {}, "a\tb" },
+    { "Code 128 automatic", "Code128", "ABC-12345-xyz/0099", false, {}, "ABC-12345-xyz/0099" },
+    { "Code 128 automatic digits", "Code128", "12345678", false, {}, "12345678" },
+    { "Code 128 automatic, odd run", "Code128", "AB12345", false, {}, "AB12345" },
+    { "Code 128 automatic, text", "bcCode128", "hello world ~", false, {}, "hello world ~" },
+    { "Code 128 A", "Code128A", "ABC_123 !", false, {}, "ABC_123 !" },
+    { "Code 128 A with a shift", "Code128A", "AB&S;a", false, {}, "ABa" },
+    { "Code 128 B", "Code128B", "Mixed Case {|}", false, {}, "Mixed Case {|}" },
+    { "Code 128 B, set C inside", "Code128B", "No&C;1234&B;x", false, {}, "No1234x" },
+    { "Code 128 C", "Code128C", "12345678", false, {}, "12345678" },
+    { "Code 128 C, zeros", "Code128C", "0000", false, {}, "0000" },
+    { "EAN-128 (zbar drops the leading FNC1)", "EAN128", "0101234567890128", false, {}, "0101234567890128" },
+    { "EAN-128, FNC1 between fields is GS", "EAN128", "10ABC&1;11123456", false, {},
+        "10ABC\x1d"
+        "11123456" },
+    { "EAN-128 data check digit", "EAN128", "1234567", true, {}, "12345670" },
+    { "EAN-128 A", "EAN128A", "10AB", false, {}, "10AB" },
+    { "EAN-128 B", "EAN128B", "10ab", false, {}, "10ab" },
+    { "EAN-128 C", "EAN128C", "0112345678901231", false, {}, "0112345678901231" },
+    { "2 of 5 interleaved", "2_5_interleaved", "1234567890", false, {}, "1234567890" },
+    { "2 of 5 interleaved with check digit", "25interleaved", "12345", true, { "-Si25.min-length=4" }, "123457" },
+    { "2 of 5 interleaved, every digit", "2_5_interleaved", "98765432100123", false, {}, "98765432100123" },
+    { "Codabar (zbar reports start and stop)", "Codebar", "123456", false, {}, "A123456B" },
+    { "Codabar symbols, own start/stop", "Codebar", "C-$:/.+7890D", false, {}, "C-$:/.+7890D" },
 };
 
 void PrintTo(const DecodeRow& row, std::ostream* os) { *os << row.type << " [" << row.text << "]"; }
 
 int pictureCount = 0;
 
-class LinearDecode : public ::testing::TestWithParam<DecodeRow> {};
+class LinearDecode : public ::testing::TestWithParam<DecodeRow> { };
 
 std::string Decode(const DecodeRow& row, const std::string& png)
 {
-    std::vector<std::string> args = {testsupport::bcgenPath(), "--scale", "2", "-o", png};
+    std::vector<std::string> args = { testsupport::bcgenPath(), "--scale", "2", "-o", png };
     if (row.checksum)
         args.push_back("--checksum");
-    args.insert(args.end(), {"--", row.type, row.text});
+    args.insert(args.end(), { "--", row.type, row.text });
     const auto made = testsupport::runProcess(args);
     EXPECT_EQ(made.exitCode, 0) << made.err;
-    std::vector<std::string> zbar = {"zbarimg", "--nodbus", "-q", "--raw"};
+    std::vector<std::string> zbar = { "zbarimg", "--nodbus", "-q", "--raw" };
     zbar.insert(zbar.end(), row.zbarOptions.begin(), row.zbarOptions.end());
     zbar.push_back(png);
     auto read = testsupport::runProcess(zbar);
@@ -111,7 +113,7 @@ std::string Decode(const DecodeRow& row, const std::string& png)
 TEST_P(LinearDecode, ZbarReadsWhatWasMeant)
 {
     const DecodeRow& row = GetParam();
-    if (testsupport::runProcess({"zbarimg", "--version"}).exitCode != 0)
+    if (testsupport::runProcess({ "zbarimg", "--version" }).exitCode != 0)
         GTEST_SKIP() << "zbarimg is not installed";
     const std::string png = (std::filesystem::temp_directory_path()
         / ("tp-linear-" + std::to_string(getpid()) + "-" + std::to_string(++pictureCount) + ".png"))
@@ -120,8 +122,8 @@ TEST_P(LinearDecode, ZbarReadsWhatWasMeant)
     std::filesystem::remove(png);
 }
 
-INSTANTIATE_TEST_SUITE_P(Symbols, LinearDecode, ::testing::ValuesIn(kRows),
-    [](const ::testing::TestParamInfo<DecodeRow>& info) {
+INSTANTIATE_TEST_SUITE_P(
+    Symbols, LinearDecode, ::testing::ValuesIn(kRows), [](const ::testing::TestParamInfo<DecodeRow>& info) {
         std::string name;
         for (char c : info.param.type)
             if (std::isalnum(static_cast<unsigned char>(c)))
