@@ -1,1 +1,61 @@
-// Encoder to come.
+#include "barcode/matrix/qr/frxBarcodeQR.h"
+
+TfrxBarcodeQR::TfrxBarcodeQR()
+    : FQRCodeBuilder(std::make_unique<TQRCodeBuilder>())
+{
+    FQRCodeBuilder->SetData(FText);
+    PixelWidth = 4;
+    PixelHeight = 4;
+    FQRCodeBuilder->SetQuietZone(0);
+    RefreshImage();
+}
+
+TfrxBarcodeQR::~TfrxBarcodeQR() = default;
+
+void TfrxBarcodeQR::Assign(const TfrxBarcode2DBase& src)
+{
+    TfrxBarcode2DBase::Assign(src);
+    if (const auto* qr = dynamic_cast<const TfrxBarcodeQR*>(&src)) {
+        SetEncoding(qr->Encoding());
+        SetQuietZone(qr->GetQuietZone());
+        SetErrorLevels(qr->ErrorLevels());
+    }
+}
+
+void TfrxBarcodeQR::SetText(const std::u16string& value)
+{
+    TfrxBarcode2DBase::SetText(value);
+    FQRCodeBuilder->SetData(value);
+    RefreshImage();
+}
+
+void TfrxBarcodeQR::SetEncoding(TQRCodeEncoding value)
+{
+    FQRCodeBuilder->SetEncoding(value);
+    RefreshImage();
+}
+
+void TfrxBarcodeQR::SetErrorLevels(TQRErrorLevels value)
+{
+    FQRCodeBuilder->SetErrorLevels(value);
+    RefreshImage();
+}
+
+void TfrxBarcodeQR::SetQuietZone(int value)
+{
+    FQRCodeBuilder->SetQuietZone(value);
+    RefreshImage();
+}
+
+void TfrxBarcodeQR::RefreshImage()
+{
+    const int height = FQRCodeBuilder->Rows();
+    const int width = FQRCodeBuilder->Columns();
+    const int stride = PackedRowStride(width);
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (FQRCodeBuilder->IsBlack(y, x))
+                image[static_cast<std::size_t>(y) * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    SetImage(std::move(image), width, height);
+}
