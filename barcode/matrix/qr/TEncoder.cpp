@@ -1,7 +1,7 @@
 #include "barcode/matrix/qr/TEncoder.h"
 
 #include "barcode/matrix/qr/TBlockPair.h"
-#include "barcode/matrix/qr/TMaskUtil.h"
+#include "barcode/matrix/qr/TMaskTrials.h"
 #include "barcode/matrix/qr/TMatrixUtil.h"
 #include "barcode/matrix/qr/TReedSolomonEncoder.h"
 #include "platform/CodePage.h"
@@ -294,14 +294,14 @@ void TEncoder::InterleaveWithECBytes(
 int TEncoder::ChooseMaskPattern(
     const TBitArray& bits, const TErrorCorrectionLevel& ecLevel, const TVersion& version, TByteMatrix& matrix)
 {
-    const TMaskUtil maskUtil;
-    TMatrixUtil matrixUtil;
+    // Scores each mask's full matrix (function patterns included), as
+    // TMaskUtil.CalculateMaskPenalty would on the matrix BuildMatrix gives.
+    TMaskTrials trials(bits, ecLevel, version, matrix);
     int minPenalty = INT_MAX;
     int bestMask = -1;
     for (int mask = 0; mask < 8; ++mask) {
-        matrixUtil.BuildMatrix(bits, ecLevel, version, mask, matrix);
-        const int penalty = maskUtil.CalculateMaskPenalty(matrix);
-        if (penalty < minPenalty) {
+        const int penalty = trials.Penalty(mask);
+        if (penalty < minPenalty) { // strictly less: a tie keeps the lower mask
             minPenalty = penalty;
             bestMask = mask;
         }
