@@ -51,15 +51,15 @@ std::string utf8Bytes1000()
 const Case& benchCase(int index)
 {
     static const Case cases[] = {
-        {"12345678", ecL, true},
-        {mixedCase120(), ecM, false},
-        {digits(2000), ecL, true},
-        {utf8Bytes1000(), ecQ, false},
+        { "12345678", ecL, true },
+        { mixedCase120(), ecM, false },
+        { digits(2000), ecL, true },
+        { utf8Bytes1000(), ecQ, false },
     };
     return cases[index];
 }
 
-const char* kCaseNames[] = {"8 digits L", "120 mixed-case M", "2000 digits L", "1000 UTF-8 bytes Q"};
+const char* kCaseNames[] = { "8 digits L", "120 mixed-case M", "2000 digits L", "1000 UTF-8 bytes Q" };
 
 void BM_Tagpress(benchmark::State& state)
 {
@@ -79,15 +79,14 @@ BENCHMARK(BM_Tagpress)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 void BM_Libqrencode(benchmark::State& state)
 {
     const Case& c = benchCase(static_cast<int>(state.range(0)));
-    constexpr QRecLevel levels[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
+    constexpr QRecLevel levels[] = { QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H };
     int width = 0;
     for (auto _ : state) {
         // Digits go through the string entry, which makes one numeric
         // segment of them; byte texts through the 8-bit data entry.
-        QRcode* code = c.numeric
-            ? QRcode_encodeString(c.utf8.c_str(), 0, levels[c.level], QR_MODE_8, 1)
-            : QRcode_encodeData(static_cast<int>(c.utf8.size()), reinterpret_cast<const unsigned char*>(c.utf8.data()),
-                  0, levels[c.level]);
+        QRcode* code = c.numeric ? QRcode_encodeString(c.utf8.c_str(), 0, levels[c.level], QR_MODE_8, 1)
+                                 : QRcode_encodeData(static_cast<int>(c.utf8.size()),
+                                     reinterpret_cast<const unsigned char*>(c.utf8.data()), 0, levels[c.level]);
         if (!code) {
             state.SkipWithError("libqrencode failed");
             break;
@@ -111,8 +110,8 @@ void BM_Libzint(benchmark::State& state)
         symbol->symbology = BARCODE_QRCODE;
         symbol->option_1 = static_cast<int>(c.level) + 1; // 1..4 = L..H
         symbol->input_mode = DATA_MODE;
-        const int rc = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(c.utf8.data()),
-            static_cast<int>(c.utf8.size()));
+        const int rc = ZBarcode_Encode(
+            symbol, reinterpret_cast<const unsigned char*>(c.utf8.data()), static_cast<int>(c.utf8.size()));
         if (rc >= ZINT_ERROR) {
             ZBarcode_Delete(symbol);
             state.SkipWithError("libzint failed");

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const int w = qr.ModuleColumns();
     const int h = qr.ModuleRows();
-    if (w != h || w < 0 || qr.Image().size() != static_cast<std::size_t>(PackedRowStride(w)) * static_cast<std::size_t>(h))
+    if (w != h || w < 0
+        || qr.Image().size() != static_cast<std::size_t>(PackedRowStride(w)) * static_cast<std::size_t>(h))
         std::abort();
     const int zone = qr.GetQuietZone();
     if (zone < 0 || zone > 100)

@@ -26,7 +26,13 @@ void GenerateQRCode(std::u16string_view content, TQRCodeEncoding encoding, const
     }
     const int size = matrix->Height();
     elements.Resize(size);
-    for (int i = 0; i < size && i < matrix->Width(); ++i)
-        for (int j = 0; j < size; ++j)
-            elements.Set(i, j, matrix->Get(i, j) == 1);
+    if (matrix->Width() != size)
+        return; // never so: the matrix is square
+    // Elements[i][j] is the module at column i, row j.
+    const std::uint8_t* rows = matrix->GetArray().data();
+    std::uint8_t* columns = elements.Data();
+    const auto n = static_cast<std::size_t>(size);
+    for (std::size_t j = 0; j < n; ++j)
+        for (std::size_t i = 0; i < n; ++i)
+            columns[i * n + j] = rows[j * n + i] == 1 ? 1 : 0;
 }

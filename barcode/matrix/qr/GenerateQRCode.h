@@ -30,6 +30,9 @@ public:
         FCells.assign(static_cast<std::size_t>(FSize) * static_cast<std::size_t>(FSize), 0);
     }
     void Clear() { Resize(0); }
+    // Cells column after column (FSize entries each), 1 dark, 0 light.
+    [[nodiscard]] const std::uint8_t* Data() const { return FCells.data(); }
+    [[nodiscard]] std::uint8_t* Data() { return FCells.data(); }
 
 private:
     int FSize = 0;

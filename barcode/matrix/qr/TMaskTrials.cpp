@@ -63,15 +63,9 @@ template <int N> [[gnu::always_inline]] inline Bits<N> andNot(const Bits<N>& a, 
     return r;
 }
 
-// Population count without relying on a hardware instruction the build may
-// not target.
-[[gnu::always_inline]] inline int popcount64(std::uint64_t x)
-{
-    x = x - ((x >> 1) & 0x5555555555555555ULL);
-    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
-}
+// Population count: an instruction where the processor has one (the scorer
+// is compiled twice, see ScorePackedMatrix).
+[[gnu::always_inline]] inline int popcount64(std::uint64_t x) { return std::popcount(x); }
 
 template <int N> [[gnu::always_inline]] inline int popcount(const Bits<N>& a)
 {
@@ -109,7 +103,8 @@ template <int N> [[gnu::always_inline]] inline int finderPoints(const Bits<N>& d
 }
 
 template <int N>
-TPackedPenalty score(const std::vector<TPackedLine>& rows, const std::vector<TPackedLine>& columns, int n)
+[[gnu::always_inline]] inline TPackedPenalty score(
+    const std::vector<TPackedLine>& rows, const std::vector<TPackedLine>& columns, int n)
 {
     TPackedPenalty p;
     Bits<N> valid {};
@@ -142,42 +137,25 @@ TPackedPenalty score(const std::vector<TPackedLine>& rows, const std::vector<TPa
     return p;
 }
 
-// Mask bits repeat every 6 columns and 12 rows (they depend on x mod 2,
-// x mod 3, y mod 2, y mod 3 and y div 2 mod 2): [mask][y mod 12][x mod 6].
-constexpr auto kMaskPeriod = [] {
-    std::array<std::array<std::array<bool, 6>, 12>, 8> t {};
-    for (int m = 0; m < 8; ++m)
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 6; ++x) {
-                int v = 1;
-                switch (m) {
-                case 0:
-                    v = (x + y) & 1;
-                    break;
-                case 1:
-                    v = y & 1;
-                    break;
-                case 2:
-                    v = x % 3;
-                    break;
-                case 3:
-                    v = (x + y) % 3;
-                    break;
-                case 4:
-                    v = ((x / 3) + (y / 2)) & 1;
-                    break;
-                case 5:
-                    v = ((x * y) & 1) + ((x * y) % 3);
-                    break;
-                case 6:
-                    v = (((x * y) & 1) + ((x * y) % 3)) & 1;
-                    break;
-                case 7:
-                    v = (((x * y) % 3) + ((x + y) & 1)) & 1;
-                    break;
-                }
-                t[m][y][x] = v == 0;
-            }
+// The same as whole lines of 192 modules: [mask][y mod 12] for rows,
+// [mask][x mod 6] for columns.
+constexpr auto kRowMasks = [] {
+    std::array<std::array<std::array<std::uint64_t, TPackedLine::kWords>, 12>, 8> t {};
+    for (std::size_t m = 0; m < 8; ++m)
+        for (std::size_t y = 0; y < 12; ++y)
+            for (std::size_t x = 0; x < 64 * TPackedLine::kWords; ++x)
+                if (kMaskPeriod[m][y][x % 6])
+                    t[m][y][x / 64] |= std::uint64_t { 1 } << (x % 64);
+    return t;
+}();
+
+constexpr auto kColumnMasks = [] {
+    std::array<std::array<std::array<std::uint64_t, TPackedLine::kWords>, 6>, 8> t {};
+    for (std::size_t m = 0; m < 8; ++m)
+        for (std::size_t x = 0; x < 6; ++x)
+            for (std::size_t y = 0; y < 64 * TPackedLine::kWords; ++y)
+                if (kMaskPeriod[m][y % 12][x])
+                    t[m][x][y / 64] |= std::uint64_t { 1 } << (y % 64);
     return t;
 }();
 
@@ -186,7 +164,13 @@ constexpr auto kMaskPeriod = [] {
 using Line = TPackedLine;
 constexpr int kWords = TPackedLine::kWords;
 
-TPackedPenalty ScorePackedMatrix(const std::vector<TPackedLine>& rows, const std::vector<TPackedLine>& columns, int n)
+// Built for the baseline processor and for one with a population count
+// instruction; the loader picks the one the machine runs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+[[gnu::target_clones("popcnt", "default")]]
+#endif
+TPackedPenalty
+ScorePackedMatrix(const std::vector<TPackedLine>& rows, const std::vector<TPackedLine>& columns, int n)
 {
     if (n <= 0 || rows.size() < static_cast<std::size_t>(n) || columns.size() < static_cast<std::size_t>(n))
         return {};
@@ -236,25 +220,16 @@ TMaskTrials::TMaskTrials(
 
 int TMaskTrials::Penalty(int maskPattern)
 {
-    const auto& period = kMaskPeriod[static_cast<std::size_t>(maskPattern & 7)];
-    std::array<Line, 12> rowMask {};
-    std::array<Line, 6> columnMask {};
-    for (std::size_t r = 0; r < 12; ++r)
-        for (int x = 0; x < FSize; ++x)
-            if (period[r][static_cast<std::size_t>(x % 6)])
-                rowMask[r].Set(x, true);
-    for (std::size_t c = 0; c < 6; ++c)
-        for (int y = 0; y < FSize; ++y)
-            if (period[static_cast<std::size_t>(y % 12)][c])
-                columnMask[c].Set(y, true);
-
+    const auto& rowMask = kRowMasks[static_cast<std::size_t>(maskPattern & 7)];
+    const auto& columnMask = kColumnMasks[static_cast<std::size_t>(maskPattern & 7)];
+    const std::size_t words = static_cast<std::size_t>(FSize + 63) / 64;
     FRows.resize(static_cast<std::size_t>(FSize));
     FColumns.resize(static_cast<std::size_t>(FSize));
     for (int i = 0; i < FSize; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        for (std::size_t j = 0; j < kWords; ++j) {
-            FRows[k].w[j] = FBaseRows[k].w[j] ^ (FDataRows[k].w[j] & rowMask[k % 12].w[j]);
-            FColumns[k].w[j] = FBaseColumns[k].w[j] ^ (FDataColumns[k].w[j] & columnMask[k % 6].w[j]);
+        for (std::size_t j = 0; j < words; ++j) {
+            FRows[k].w[j] = FBaseRows[k].w[j] ^ (FDataRows[k].w[j] & rowMask[k % 12][j]);
+            FColumns[k].w[j] = FBaseColumns[k].w[j] ^ (FDataColumns[k].w[j] & columnMask[k % 6][j]);
         }
     }
     const int typeInfo = TMatrixUtil::MakeTypeInfoBits(FLevel, maskPattern);

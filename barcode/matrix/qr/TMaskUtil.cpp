@@ -4,39 +4,7 @@
 
 #include <cmath>
 
-bool TMaskUtil::GetDataMaskBit(int maskPattern, int x, int y) const
-{
-    int intermediate = 1;
-    switch (maskPattern) {
-    case 0:
-        intermediate = (x + y) & 1;
-        break;
-    case 1:
-        intermediate = y & 1;
-        break;
-    case 2:
-        intermediate = x % 3;
-        break;
-    case 3:
-        intermediate = (x + y) % 3;
-        break;
-    case 4:
-        intermediate = ((x / 3) + (y / 2)) & 1;
-        break;
-    case 5:
-        intermediate = ((x * y) & 1) + ((x * y) % 3);
-        break;
-    case 6:
-        intermediate = (((x * y) & 1) + ((x * y) % 3)) & 1;
-        break;
-    case 7:
-        intermediate = (((x * y) % 3) + ((x + y) & 1)) & 1;
-        break;
-    default:
-        return false;
-    }
-    return intermediate == 0;
-}
+bool TMaskUtil::GetDataMaskBit(int maskPattern, int x, int y) const { return DataMaskBit(maskPattern, x, y); }
 
 namespace {
 

@@ -2,6 +2,57 @@
 // The eight data masks and the penalty score that chooses among them.
 #include "barcode/matrix/qr/TByteMatrix.h"
 
+#include <array>
+
+// The data mask pattern conditions of ISO/IEC 18004 (x = column, y = row):
+// true where mask `maskPattern` inverts the module; false for a pattern
+// outside 0..7.
+[[nodiscard]] constexpr bool DataMaskBit(int maskPattern, int x, int y)
+{
+    int intermediate = 1;
+    switch (maskPattern) {
+    case 0:
+        intermediate = (x + y) & 1;
+        break;
+    case 1:
+        intermediate = y & 1;
+        break;
+    case 2:
+        intermediate = x % 3;
+        break;
+    case 3:
+        intermediate = (x + y) % 3;
+        break;
+    case 4:
+        intermediate = ((x / 3) + (y / 2)) & 1;
+        break;
+    case 5:
+        intermediate = ((x * y) & 1) + ((x * y) % 3);
+        break;
+    case 6:
+        intermediate = (((x * y) & 1) + ((x * y) % 3)) & 1;
+        break;
+    case 7:
+        intermediate = (((x * y) % 3) + ((x + y) & 1)) & 1;
+        break;
+    default:
+        return false;
+    }
+    return intermediate == 0;
+}
+
+// Every mask repeats every 6 columns and 12 rows (it depends on x mod 2,
+// x mod 3, y mod 2, y mod 3 and y div 2 mod 2): [mask][y mod 12][x mod 6].
+inline constexpr auto kMaskPeriod = [] {
+    std::array<std::array<std::array<bool, 6>, 12>, 8> t {};
+    for (int m = 0; m < 8; ++m)
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 6; ++x)
+                t[static_cast<std::size_t>(m)][static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]
+                    = DataMaskBit(m, x, y);
+    return t;
+}();
+
 class TMaskUtil {
 public:
     // True where mask `maskPattern` inverts the module at column x, row y

@@ -129,9 +129,11 @@ void TMatrixUtil::MaybeEmbedVersionInfo(const TVersion& version, TByteMatrix& ma
 
 void TMatrixUtil::EmbedDataBits(const TBitArray& dataBits, int maskPattern, TByteMatrix& matrix)
 {
-    const TMaskUtil maskUtil;
     const int w = matrix.Width();
     const int size = dataBits.GetSize();
+    const bool masked = maskPattern >= 0 && maskPattern < 8;
+    const auto& period = kMaskPeriod[static_cast<std::size_t>(masked ? maskPattern : 0)];
+    std::uint8_t* cells = matrix.GetArray().data();
     int bitIndex = 0;
     int direction = -1;
     int x = w - 1;
@@ -140,16 +142,18 @@ void TMatrixUtil::EmbedDataBits(const TBitArray& dataBits, int maskPattern, TByt
         if (x == 6) // the vertical timing pattern's column is skipped as a whole
             --x;
         while (y >= 0 && y < w) {
+            const auto& maskRow = period[static_cast<std::size_t>(y % 12)];
             for (int i = 0; i < 2; ++i) {
                 const int xx = x - i;
-                if (matrix.Raw(xx, y) != TByteMatrix::kEmpty)
+                std::uint8_t& cell = cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + xx];
+                if (cell != TByteMatrix::kEmpty)
                     continue;
                 bool bit = false;
                 if (bitIndex < size)
                     bit = dataBits.Get(bitIndex++);
-                if (maskPattern != -1 && maskUtil.GetDataMaskBit(maskPattern, xx, y))
+                if (masked && maskRow[static_cast<std::size_t>(xx % 6)])
                     bit = !bit;
-                matrix.SetBoolean(xx, y, bit);
+                cell = bit ? 1 : 0;
             }
             y += direction;
         }

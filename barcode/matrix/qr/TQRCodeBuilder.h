@@ -31,6 +31,8 @@ public:
     void SetErrorLevels(TQRErrorLevels value);
 
     [[nodiscard]] int Rows() const { return FRows; }
+    // The symbol's modules without the quiet zone; empty when nothing fits.
+    [[nodiscard]] const T2DBooleanArray& Elements() const { return FElements; }
     [[nodiscard]] int Columns() const { return FColumns; }
 
 private:

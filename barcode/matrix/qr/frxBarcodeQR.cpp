@@ -53,9 +53,17 @@ void TfrxBarcodeQR::RefreshImage()
     const int width = FQRCodeBuilder->Columns();
     const int stride = PackedRowStride(width);
     std::vector<std::uint8_t> image(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (FQRCodeBuilder->IsBlack(y, x))
-                image[static_cast<std::size_t>(y) * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    // Only the symbol itself can be dark: IsBlack is false in the quiet zone.
+    const T2DBooleanArray& elements = FQRCodeBuilder->Elements();
+    const int n = elements.Length();
+    const int zone = FQRCodeBuilder->QuietZone();
+    const std::uint8_t* cells = elements.Data();
+    for (int column = 0; column < n; ++column) {
+        const int x = column + zone;
+        const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+        for (int row = 0; row < n; ++row)
+            if (cells[static_cast<std::size_t>(column) * n + row])
+                image[static_cast<std::size_t>(row + zone) * stride + x / 8] |= bit;
+    }
     SetImage(std::move(image), width, height);
 }

@@ -1,11 +1,13 @@
 // Data masks and the penalty rules that choose among them.
 #include "barcode/matrix/qr/TEncoder.h"
+#include "barcode/matrix/qr/TMaskTrials.h"
 #include "barcode/matrix/qr/TMaskUtil.h"
 #include "barcode/matrix/qr/TMatrixUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,30 @@ TEST(QRMask, PenaltyRuleFourGivesAtMostOnePoint)
             m.SetBoolean(i % 10, i / 10, true);
         EXPECT_EQ(util.ApplyMaskPenaltyRule4(m), r.expected) << r.note;
     }
+}
+
+// The word-at-a-time scorer the encoder uses against the rules as written,
+// rule by rule, on random matrices of every word count (and on sparse and
+// dense ones, where runs and squares abound).
+TEST(QRMask, PackedScorerAgreesWithTheRules)
+{
+    std::mt19937 random(20240611);
+    const TMaskUtil util;
+    for (const int n : { 1, 7, 21, 63, 64, 65, 101, 128, 129, 177, 192 })
+        for (const int densityPercent : { 50, 10, 90 }) {
+            TByteMatrix m(n, n);
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x)
+                    m.SetBoolean(x, y, static_cast<int>(random() % 100) < densityPercent);
+            std::vector<TPackedLine> rows, columns;
+            PackMatrix(m, rows, columns);
+            const TPackedPenalty p = ScorePackedMatrix(rows, columns, n);
+            SCOPED_TRACE("size " + std::to_string(n) + " density " + std::to_string(densityPercent));
+            EXPECT_EQ(p.rule1, util.ApplyMaskPenaltyRule1(m));
+            EXPECT_EQ(p.rule2, util.ApplyMaskPenaltyRule2(m));
+            EXPECT_EQ(p.rule3, util.ApplyMaskPenaltyRule3(m));
+            EXPECT_EQ(p.rule4, util.ApplyMaskPenaltyRule4(m));
+        }
 }
 
 // Inputs whose lowest penalty is shared by two masks (found by search).
