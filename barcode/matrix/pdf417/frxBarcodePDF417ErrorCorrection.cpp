@@ -2,6 +2,8 @@
 // code over the prime field of 929 elements.
 #include "barcode/matrix/pdf417/frxBarcodePDF417_internal.h"
 
+#include <utility>
+
 namespace pdf417 {
 namespace {
 
@@ -72,19 +74,29 @@ void ComputeErrorCorrection(const int* codewords, int count, int level, int* out
 {
     const int k = EcCount(level);
     const int* a = kGenerators.a + TableOffset(level);
-    // Registers e0..e(k-1), e0 the one that feeds back; the coefficients are
-    // read from the top, so keep them reversed for a forward inner loop.
-    std::uint32_t e[512 + 1] = {};
-    std::uint32_t rev[512];
+    // Registers e0..e(k-1), e0 the one that feeds back. A register moves one
+    // place down per codeword and gains one term 929^2 - t1 * a (>= 0, the
+    // same value mod 929) on each of its at most k <= 512 steps, so it stays
+    // below 512 * 929^2 < 2^32 without reduction; only the feedback is
+    // reduced. Each step reads the old registers and writes the other set,
+    // which lets the inner loop run in vector registers.
+    constexpr std::uint32_t kBias = kModulus * kModulus;
+    static_assert(512ull * kBias + kModulus < (1ull << 32));
+    alignas(64) std::uint32_t bufferA[512 + 8] = {};
+    alignas(64) std::uint32_t bufferB[512 + 8] = {};
+    alignas(64) std::uint32_t rev[512];
     for (int j = 0; j < k; ++j)
         rev[j] = static_cast<std::uint32_t>(a[k - 1 - j]);
+    std::uint32_t* e = bufferA;
+    std::uint32_t* next = bufferB;
     for (int i = 0; i < count; ++i) {
         const std::uint32_t t1 = (static_cast<std::uint32_t>(codewords[i]) + e[0]) % kModulus;
         for (int j = 0; j < k; ++j)
-            e[j] = (e[j + 1] + kModulus - t1 * rev[j] % kModulus) % kModulus;
+            next[j] = e[j + 1] + (kBias - t1 * rev[j]);
+        std::swap(e, next);
     }
     for (int j = 0; j < k; ++j)
-        out[j] = static_cast<int>((kModulus - e[j]) % kModulus);
+        out[j] = static_cast<int>((kModulus - e[j] % kModulus) % kModulus);
 }
 
 } // namespace pdf417
