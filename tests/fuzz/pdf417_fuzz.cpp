@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto level = static_cast<PDF417ErrorCorrection>(data[1] % 10);
     const int columns = static_cast<std::int8_t>(data[2]); // negative and over 30 too
     const int rows = static_cast<std::int8_t>(data[3]);
-    const long double aspects[] = {0.5L, 0, -1, 0.001L, 0.25L, 1, 3, 1000, 5000, 1e-9L, 7.5L};
+    const long double aspects[] = { 0.5L, 0, -1, 0.001L, 0.25L, 1, 3, 1000, 5000, 1e-9L, 7.5L };
     const long double aspect = aspects[data[4] % (sizeof aspects / sizeof aspects[0])];
     const int pixelWidth = static_cast<std::int8_t>(data[5]) % 5;
     const int pixelHeight = static_cast<std::int8_t>(data[6]) % 12;

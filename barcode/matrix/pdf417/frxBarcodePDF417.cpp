@@ -110,7 +110,7 @@ void TfrxBarcodePDF417::Encode()
     const int n = work.count;
 
     const int working = pdf417::WorkingLevel(n, FErrorCorrection);
-    pdf417::GridRequest request {FColumns, FRows, FAspectRatio, PixelWidth, PixelHeight};
+    pdf417::GridRequest request { FColumns, FRows, FAspectRatio, PixelWidth, PixelHeight };
     const pdf417::Grid grid = pdf417::SizeGrid(n, 2 << working, request);
     FAspectRatio = request.aspectRatio;
     const int total = grid.columns * grid.rows;

@@ -7,42 +7,42 @@
 namespace pdf417 {
 namespace {
 
-constexpr int kLevels = 9;
-constexpr int kAllCoefficients = (2 << kLevels) - 2; // 2 + 4 + ... + 512
+    constexpr int kLevels = 9;
+    constexpr int kAllCoefficients = (2 << kLevels) - 2; // 2 + 4 + ... + 512
 
-[[nodiscard]] constexpr int EcCount(int level) { return 2 << level; }
-[[nodiscard]] constexpr int TableOffset(int level) { return EcCount(level) - 2; }
+    [[nodiscard]] constexpr int EcCount(int level) { return 2 << level; }
+    [[nodiscard]] constexpr int TableOffset(int level) { return EcCount(level) - 2; }
 
-// The generator polynomials g(x) = (x - 3)(x - 3^2)...(x - 3^k) mod 929 of
-// the nine levels, monic, coefficients of x^0..x^(k-1): the coefficient
-// tables the standard lists for levels 0 to 8.
-struct GeneratorTables {
-    int a[kAllCoefficients];
-};
+    // The generator polynomials g(x) = (x - 3)(x - 3^2)...(x - 3^k) mod 929 of
+    // the nine levels, monic, coefficients of x^0..x^(k-1): the coefficient
+    // tables the standard lists for levels 0 to 8.
+    struct GeneratorTables {
+        int a[kAllCoefficients];
+    };
 
-constexpr GeneratorTables MakeGeneratorTables()
-{
-    GeneratorTables t {};
-    for (int level = 0; level < kLevels; ++level) {
-        const int k = EcCount(level);
-        int g[513] {}; // g[i] = coefficient of x^i
-        g[0] = 1;
-        int root = 1;
-        for (int m = 1; m <= k; ++m) {
-            root = root * 3 % kModulus;
-            // g *= (x - root)
-            for (int i = m; i >= 0; --i) {
-                const int shifted = i > 0 ? g[i - 1] : 0;
-                g[i] = (shifted + kModulus - g[i] * root % kModulus) % kModulus;
+    constexpr GeneratorTables MakeGeneratorTables()
+    {
+        GeneratorTables t {};
+        for (int level = 0; level < kLevels; ++level) {
+            const int k = EcCount(level);
+            int g[513] {}; // g[i] = coefficient of x^i
+            g[0] = 1;
+            int root = 1;
+            for (int m = 1; m <= k; ++m) {
+                root = root * 3 % kModulus;
+                // g *= (x - root)
+                for (int i = m; i >= 0; --i) {
+                    const int shifted = i > 0 ? g[i - 1] : 0;
+                    g[i] = (shifted + kModulus - g[i] * root % kModulus) % kModulus;
+                }
             }
+            for (int i = 0; i < k; ++i)
+                t.a[TableOffset(level) + i] = g[i];
         }
-        for (int i = 0; i < k; ++i)
-            t.a[TableOffset(level) + i] = g[i];
+        return t;
     }
-    return t;
-}
 
-constexpr GeneratorTables kGenerators = MakeGeneratorTables();
+    constexpr GeneratorTables kGenerators = MakeGeneratorTables();
 
 } // namespace
 

@@ -8,36 +8,36 @@
 namespace pdf417 {
 namespace {
 
-constexpr int kMinColumns = 1;
-constexpr int kMaxColumns = 30;
-constexpr int kMinRows = 3;
-constexpr int kMaxRows = 90;
-constexpr long double kMinAspect = 0.001L;
-constexpr long double kMaxAspect = 1000.0L;
+    constexpr int kMinColumns = 1;
+    constexpr int kMaxColumns = 30;
+    constexpr int kMinRows = 3;
+    constexpr int kMaxRows = 90;
+    constexpr long double kMinAspect = 0.001L;
+    constexpr long double kMaxAspect = 1000.0L;
 
-// The two grids of exactly 928 codewords; wide symbols keep wide.
-[[nodiscard]] Grid MaximumGrid(int columns) { return columns > 21 ? Grid {29, 32} : Grid {16, 58}; }
+    // The two grids of exactly 928 codewords; wide symbols keep wide.
+    [[nodiscard]] Grid MaximumGrid(int columns) { return columns > 21 ? Grid { 29, 32 } : Grid { 16, 58 }; }
 
-// Columns from the aspect ratio r (height / width) and the module shape y
-// (module height / width), solving the symbol's height/width = r for the
-// column count. Anything not finite ends at a clamp.
-[[nodiscard]] int ColumnsForAspect(long double r, long double y, int total)
-{
-    const long double b = 73.0L * r - 4.0L;
-    const long double q = (std::sqrt(b * b + 68.0L * r * total * y) - b) / (34.0L * r);
-    const long double rounded = q + 0.5L;
-    if (!(rounded >= kMinColumns)) // NaN too
-        return kMinColumns;
-    if (rounded >= kMaxColumns)
-        return kMaxColumns;
-    return static_cast<int>(rounded);
-}
+    // Columns from the aspect ratio r (height / width) and the module shape y
+    // (module height / width), solving the symbol's height/width = r for the
+    // column count. Anything not finite ends at a clamp.
+    [[nodiscard]] int ColumnsForAspect(long double r, long double y, int total)
+    {
+        const long double b = 73.0L * r - 4.0L;
+        const long double q = (std::sqrt(b * b + 68.0L * r * total * y) - b) / (34.0L * r);
+        const long double rounded = q + 0.5L;
+        if (!(rounded >= kMinColumns)) // NaN too
+            return kMinColumns;
+        if (rounded >= kMaxColumns)
+            return kMaxColumns;
+        return static_cast<int>(rounded);
+    }
 
 } // namespace
 
 Grid SizeGrid(int dataCount, int ecCount, GridRequest& request)
 {
-    Grid grid {std::clamp(request.columns, kMinColumns, kMaxColumns), std::clamp(request.rows, kMinRows, kMaxRows)};
+    Grid grid { std::clamp(request.columns, kMinColumns, kMaxColumns), std::clamp(request.rows, kMinRows, kMaxRows) };
     const int needed = dataCount + ecCount;
     int total;
     if (request.columns != 0 && request.rows != 0) {

@@ -7,33 +7,33 @@
 namespace pdf417 {
 namespace {
 
-// Writes patterns left to right into one packed row, most significant bit first.
-class RowWriter {
-public:
-    explicit RowWriter(std::uint8_t* row)
-        : out_(row)
-    {
-    }
-    void Put(std::uint32_t pattern, int modules)
-    {
-        acc_ = (acc_ << modules) | pattern;
-        bits_ += modules;
-        while (bits_ >= 8) {
-            bits_ -= 8;
-            *out_++ = static_cast<std::uint8_t>(acc_ >> bits_);
+    // Writes patterns left to right into one packed row, most significant bit first.
+    class RowWriter {
+    public:
+        explicit RowWriter(std::uint8_t* row)
+            : out_(row)
+        {
         }
-    }
-    void Finish()
-    {
-        if (bits_ > 0)
-            *out_ = static_cast<std::uint8_t>(acc_ << (8 - bits_));
-    }
+        void Put(std::uint32_t pattern, int modules)
+        {
+            acc_ = (acc_ << modules) | pattern;
+            bits_ += modules;
+            while (bits_ >= 8) {
+                bits_ -= 8;
+                *out_++ = static_cast<std::uint8_t>(acc_ >> bits_);
+            }
+        }
+        void Finish()
+        {
+            if (bits_ > 0)
+                *out_ = static_cast<std::uint8_t>(acc_ << (8 - bits_));
+        }
 
-private:
-    std::uint8_t* out_;
-    std::uint64_t acc_ = 0;
-    int bits_ = 0;
-};
+    private:
+        std::uint8_t* out_;
+        std::uint64_t acc_ = 0;
+        int bits_ = 0;
+    };
 
 } // namespace
 

@@ -102,8 +102,9 @@ inline ReadResult ReadRows(const TfrxBarcode2DBase& image)
         for (int k = 0; k < r.columns + 2; ++k) {
             const std::uint32_t pattern = ModulesAt(image, row, 17 + 17 * k, 17);
             if (ClusterOf(pattern) != 3 * cluster)
-                return r.error = where + "character " + std::to_string(k) + " not in cluster "
-                    + std::to_string(3 * cluster), r;
+                return r.error
+                       = where + "character " + std::to_string(k) + " not in cluster " + std::to_string(3 * cluster),
+                       r;
             const auto& map = ValuesOfCluster(cluster);
             const auto it = map.find(pattern);
             if (it == map.end())
@@ -134,7 +135,8 @@ inline ReadResult ReadRows(const TfrxBarcode2DBase& image)
         }
         if (!ok)
             return r.error = where + "row indicators " + std::to_string(values.front()) + ", "
-                + std::to_string(values.back()) + " do not match the grid", r;
+                       + std::to_string(values.back()) + " do not match the grid",
+                   r;
         if (levelInfo >= 0) {
             if (levelInfo < 0 || levelInfo % 3 != (r.rows - 1) % 3 || levelInfo / 3 > 8)
                 return r.error = where + "row indicator level part " + std::to_string(levelInfo) + " is wrong", r;
@@ -151,8 +153,9 @@ inline ReadResult ReadRows(const TfrxBarcode2DBase& image)
     const int total = static_cast<int>(r.codewords.size());
     const int k = 2 << r.level;
     if (r.codewords[0] != total - k)
-        return r.error = "length descriptor " + std::to_string(r.codewords[0]) + ", expected "
-            + std::to_string(total - k), r;
+        return r.error
+               = "length descriptor " + std::to_string(r.codewords[0]) + ", expected " + std::to_string(total - k),
+               r;
     for (int i = 1; i <= k; ++i) {
         const int x = PowMod(3, i);
         long long s = 0;

@@ -1,7 +1,7 @@
 // Rendered symbols read back by the test-side row reader over a spread of
 // texts, compaction modes, levels and grids.
-#include "barcode/matrix/pdf417/frxBarcodePDF417.h"
 #include "Pdf417RowReader.h"
+#include "barcode/matrix/pdf417/frxBarcodePDF417.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,9 @@ using CM = PDF417CompactionMode;
 
 std::u16string MixedText(int length)
 {
-    static const char16_t sample[] = u"Order 4711-A/12: 25 x Bolt M8, \u00e9t\u00e9; 1234567890123456 pcs @ $0.07 each!\r\n"
-                                     u"lot#99 {ok} \u0001\u00ff";
+    static const char16_t sample[]
+        = u"Order 4711-A/12: 25 x Bolt M8, \u00e9t\u00e9; 1234567890123456 pcs @ $0.07 each!\r\n"
+          u"lot#99 {ok} \u0001\u00ff";
     std::u16string s;
     for (int i = 0; i < length; ++i)
         s += sample[i % (sizeof sample / sizeof sample[0] - 1)];
@@ -41,17 +42,17 @@ struct GridOption {
 
 TEST(PDF417Rows, EveryRenderedSymbolReadsBack)
 {
-    const std::vector<std::u16string> texts {u"12345678", u"Hello, World!", u"x", MixedText(300), AllBytes(),
-        std::u16string(1000, u'9'), MixedText(1200)};
-    const CM modes[] {CM::AutoCompaction, CM::TextComp, CM::Numeric, CM::Binary};
-    const EC levels[] {EC::AutoCorr, EC::Level0, EC::Level4, EC::Level8};
+    const std::vector<std::u16string> texts { u"12345678", u"Hello, World!", u"x", MixedText(300), AllBytes(),
+        std::u16string(1000, u'9'), MixedText(1200) };
+    const CM modes[] { CM::AutoCompaction, CM::TextComp, CM::Numeric, CM::Binary };
+    const EC levels[] { EC::AutoCorr, EC::Level0, EC::Level4, EC::Level8 };
     const GridOption grids[] {
-        {"aspect 0.5", 0, 0, 0.5L},
-        {"aspect 0 (widest)", 0, 0, 0},
-        {"aspect 1000 (tallest)", 0, 0, 1000},
-        {"fixed 5 x 10", 5, 10, 0.5L},
-        {"fixed 30 x 90 (cut to the maximum)", 30, 90, 0.5L},
-        {"fixed 1 x 3 (grown)", 1, 3, 0.5L},
+        { "aspect 0.5", 0, 0, 0.5L },
+        { "aspect 0 (widest)", 0, 0, 0 },
+        { "aspect 1000 (tallest)", 0, 0, 1000 },
+        { "fixed 5 x 10", 5, 10, 0.5L },
+        { "fixed 30 x 90 (cut to the maximum)", 30, 90, 0.5L },
+        { "fixed 1 x 3 (grown)", 1, 3, 0.5L },
     };
     int read = 0;
     for (std::size_t t = 0; t < texts.size(); ++t)
@@ -109,9 +110,9 @@ TEST(PDF417Rows, TheReaderRejectsDamage)
         int row, column;
         const char* errorStart;
     } const cases[] = {
-        {"start pattern", 0, 3, "row 0: no start pattern"},
-        {"stop pattern", 2, 85, "row 2: no stop pattern"},
-        {"a data character", 1, 17 * 2 + 5, "row 1: character 1"},
+        { "start pattern", 0, 3, "row 0: no start pattern" },
+        { "stop pattern", 2, 85, "row 2: no stop pattern" },
+        { "a data character", 1, 17 * 2 + 5, "row 1: character 1" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);

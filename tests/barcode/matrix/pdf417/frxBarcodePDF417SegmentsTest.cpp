@@ -35,25 +35,40 @@ struct SegmentCase {
 TEST(PDF417Segments, AutomaticSplitAndMerges)
 {
     const SegmentCase cases[] = {
-        {"13-digit run inside text leaves text", "ABC1234567890123DEF", "T3 N13 T3"},
-        {"12-digit run inside text stays text", "A123456789012B", "T14"},
-        {"final 13-digit run", "AB1234567890123", "T2 N13"},
-        {"leading 13-digit run", "1234567890123AB", "N13 T2"},
-        {"a text of only 8 digits goes numeric", "12345678", "N8"},
-        {"a text of 7 digits stays text", "1234567", "T7"},
-        {"12 digits alone go numeric by the final rule", "123456789012", "N12"},
-        {"pass 1: one byte between text runs of 2 + 1", "ab\x80" "c", "T4"},
-        {"pass 1 needs 3 text bytes around; pass 3 then takes both short texts", "a\x80" "c", "B3"},
-        {"pass 1: 5 + 1 + 5", "Hello\x80World", "T11"},
-        {"two bytes between long texts stay bytes", "Hello\x80\x81World", "T5 B2 T5"},
-        {"pass 2: a long text takes one trailing byte", "abcdef\x80", "T7"},
-        {"pass 3: bytes take a short text", "\x80\x81\x82" "abcd", "B7"},
-        {"pass 3 leaves a text of 5", "\x80\x81\x82" "abcde", "B3 T5"},
-        {"a numeric segment is never merged", "1234567890123\x80", "N13 B1"},
-        {"control bytes other than CR LF HT are bytes", "\x01\x02", "B2"},
-        {"CR LF HT are text", "a\r\n\tb", "T5"},
-        {"a long run of digits between bytes", "\xff" "12345678901234567890\xfe", "B1 N20 B1"},
-        {"8 digits and a letter are not all digits", "12345678A", "T9"},
+        { "13-digit run inside text leaves text", "ABC1234567890123DEF", "T3 N13 T3" },
+        { "12-digit run inside text stays text", "A123456789012B", "T14" },
+        { "final 13-digit run", "AB1234567890123", "T2 N13" },
+        { "leading 13-digit run", "1234567890123AB", "N13 T2" },
+        { "a text of only 8 digits goes numeric", "12345678", "N8" },
+        { "a text of 7 digits stays text", "1234567", "T7" },
+        { "12 digits alone go numeric by the final rule", "123456789012", "N12" },
+        { "pass 1: one byte between text runs of 2 + 1",
+            "ab\x80"
+            "c",
+            "T4" },
+        { "pass 1 needs 3 text bytes around; pass 3 then takes both short texts",
+            "a\x80"
+            "c",
+            "B3" },
+        { "pass 1: 5 + 1 + 5", "Hello\x80World", "T11" },
+        { "two bytes between long texts stay bytes", "Hello\x80\x81World", "T5 B2 T5" },
+        { "pass 2: a long text takes one trailing byte", "abcdef\x80", "T7" },
+        { "pass 3: bytes take a short text",
+            "\x80\x81\x82"
+            "abcd",
+            "B7" },
+        { "pass 3 leaves a text of 5",
+            "\x80\x81\x82"
+            "abcde",
+            "B3 T5" },
+        { "a numeric segment is never merged", "1234567890123\x80", "N13 B1" },
+        { "control bytes other than CR LF HT are bytes", "\x01\x02", "B2" },
+        { "CR LF HT are text", "a\r\n\tb", "T5" },
+        { "a long run of digits between bytes",
+            "\xff"
+            "12345678901234567890\xfe",
+            "B1 N20 B1" },
+        { "8 digits and a letter are not all digits", "12345678A", "T9" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
@@ -63,9 +78,18 @@ TEST(PDF417Segments, AutomaticSplitAndMerges)
 
 TEST(PDF417Segments, FixedModesTakeTheWholeText)
 {
-    EXPECT_EQ(Describe("ab\x80" "1234567890123", PDF417CompactionMode::TextComp), "T16");
-    EXPECT_EQ(Describe("ab\x80" "1234567890123", PDF417CompactionMode::Numeric), "N16");
-    EXPECT_EQ(Describe("ab\x80" "1234567890123", PDF417CompactionMode::Binary), "B16");
+    EXPECT_EQ(Describe("ab\x80"
+                       "1234567890123",
+                  PDF417CompactionMode::TextComp),
+        "T16");
+    EXPECT_EQ(Describe("ab\x80"
+                       "1234567890123",
+                  PDF417CompactionMode::Numeric),
+        "N16");
+    EXPECT_EQ(Describe("ab\x80"
+                       "1234567890123",
+                  PDF417CompactionMode::Binary),
+        "B16");
 }
 
 TEST(PDF417Segments, ManyAlternatingRunsFinish)

@@ -32,12 +32,12 @@ TEST(PDF417Tables, CheckValuesOfTheStandard)
     EXPECT_EQ(pdf417::kSymbolCharacters[1][0], 0x1F560u);
     EXPECT_EQ(pdf417::kSymbolCharacters[2][0], 0x1ABE0u);
     EXPECT_EQ(pdf417::kSymbolCharacters[0][1], 0x1EAF0u);
-    EXPECT_EQ(Widths(pdf417::kSymbolCharacters[0][0], 17), (std::vector<int> {3, 1, 1, 1, 1, 1, 3, 6}));
-    EXPECT_EQ(Widths(pdf417::kSymbolCharacters[1][0], 17), (std::vector<int> {5, 1, 1, 1, 1, 1, 2, 5}));
-    EXPECT_EQ(Widths(pdf417::kSymbolCharacters[2][0], 17), (std::vector<int> {2, 1, 1, 1, 1, 1, 5, 5}));
+    EXPECT_EQ(Widths(pdf417::kSymbolCharacters[0][0], 17), (std::vector<int> { 3, 1, 1, 1, 1, 1, 3, 6 }));
+    EXPECT_EQ(Widths(pdf417::kSymbolCharacters[1][0], 17), (std::vector<int> { 5, 1, 1, 1, 1, 1, 2, 5 }));
+    EXPECT_EQ(Widths(pdf417::kSymbolCharacters[2][0], 17), (std::vector<int> { 2, 1, 1, 1, 1, 1, 5, 5 }));
     // Start and stop patterns.
-    EXPECT_EQ(Widths(pdf417::kStartPattern, 17), (std::vector<int> {8, 1, 1, 1, 1, 1, 1, 3}));
-    EXPECT_EQ(Widths(pdf417::kStopPattern, 18), (std::vector<int> {7, 1, 1, 3, 1, 1, 1, 2, 1}));
+    EXPECT_EQ(Widths(pdf417::kStartPattern, 17), (std::vector<int> { 8, 1, 1, 1, 1, 1, 1, 3 }));
+    EXPECT_EQ(Widths(pdf417::kStopPattern, 18), (std::vector<int> { 7, 1, 1, 3, 1, 1, 1, 2, 1 }));
 }
 
 TEST(PDF417Tables, EveryPatternIsASymbolCharacterOfItsCluster)
@@ -66,12 +66,12 @@ TEST(PDF417Tables, GeneratorCoefficients)
 {
     // ISO/IEC 15438 Reed-Solomon coefficient tables, levels 0 to 2.
     const auto level0 = pdf417::GeneratorCoefficients(0);
-    EXPECT_EQ(std::vector<int>(level0.begin(), level0.end()), (std::vector<int> {27, 917}));
+    EXPECT_EQ(std::vector<int>(level0.begin(), level0.end()), (std::vector<int> { 27, 917 }));
     const auto level1 = pdf417::GeneratorCoefficients(1);
-    EXPECT_EQ(std::vector<int>(level1.begin(), level1.end()), (std::vector<int> {522, 568, 723, 809}));
+    EXPECT_EQ(std::vector<int>(level1.begin(), level1.end()), (std::vector<int> { 522, 568, 723, 809 }));
     const auto level2 = pdf417::GeneratorCoefficients(2);
-    EXPECT_EQ(std::vector<int>(level2.begin(), level2.end()),
-        (std::vector<int> {237, 308, 436, 284, 646, 653, 428, 379}));
+    EXPECT_EQ(
+        std::vector<int>(level2.begin(), level2.end()), (std::vector<int> { 237, 308, 436, 284, 646, 653, 428, 379 }));
 
     // Every level: the roots 3^1..3^k of g(x) = x^k + a(k-1) x^(k-1) + ... + a0.
     for (int level = 0; level <= 8; ++level) {
@@ -95,7 +95,8 @@ TEST(PDF417Tables, LevelRules)
         int free;
         int largest;
     };
-    for (const Row r : {Row {1, 0}, Row {3, 0}, Row {4, 1}, Row {8, 2}, Row {511, 7}, Row {512, 8}, Row {927, 8}})
+    for (const Row r :
+        { Row { 1, 0 }, Row { 3, 0 }, Row { 4, 1 }, Row { 8, 2 }, Row { 511, 7 }, Row { 512, 8 }, Row { 927, 8 } })
         EXPECT_EQ(pdf417::LargestLevelFor(r.free), r.largest) << "free " << r.free;
     using EC = PDF417ErrorCorrection;
     EXPECT_EQ(pdf417::WorkingLevel(40, EC::AutoCorr), 2);

@@ -65,7 +65,7 @@ TEST(PDF417, DefaultsAndTheDefaultSymbol)
     EXPECT_EQ(e.ErrorCorrection(), EC::AutoCorr);
     EXPECT_EQ(e.CompactionMode(), CM::AutoCompaction);
     // One numeric segment, level 2, 1 x 13, no padding.
-    const std::vector<int> expected {5, 902, 138, 628, 478, 175, 401, 33, 342, 544, 49, 831, 144};
+    const std::vector<int> expected { 5, 902, 138, 628, 478, 175, 401, 33, 342, 544, 49, 831, 144 };
     EXPECT_EQ(std::vector<int>(e.Codewords().begin(), e.Codewords().end()), expected);
     EXPECT_EQ(e.DataColumns(), 1);
     EXPECT_EQ(e.ModuleRows(), 13);
@@ -89,25 +89,26 @@ TEST(PDF417, CodewordSequences)
     Options binary;
     binary.mode = CM::Binary;
     const CodewordCase cases[] = {
-        {"seven digits stay text: latch to Mixed, digit pairs", u"1234567", {}, {5, 841, 63, 125, 187}, 0, 0},
-        {"Hello, World!: Lower, Mixed, Alpha, Lower latches and a Punctuation shift", u"Hello, World!", {},
-            {10, 237, 131, 344, 853, 808, 687, 437, 333, 880}, 2, 9},
-        {"text (3), numeric (13), text (3) with 902 and 900", u"ABC1234567890123DEF", {},
-            {12, 1, 89, 902, 17, 110, 836, 811, 223, 900, 94, 179}, 2, 10},
-        {"six bytes: 924 and five base-900 digits (48-bit value by hand)", Bytes("\x80\x81\x82\x83\x84\x85"), binary,
-            {7, 924, 215, 318, 502, 193, 33}, 0, 0},
-        {"seven bytes: 901, one group, one byte as it is", Bytes("\x80\x81\x82\x83\x84\x85\x86"), binary,
-            {8, 901, 215, 318, 502, 193, 33, 134}, 0, 0},
-        {"single byte between text runs of 3: 29 filler, 913 and the byte inside text", Bytes("ab\x80" "c"), {},
-            {6, 810, 59, 913, 128, 89}, 0, 0},
-        {"characters above U+00FF keep only their low byte (U+0141 -> 0x41 'A')", u"\u0141\u0142", {}, {2, 1},
-            0, 0},
-        {"Alpha to Punctuation latch when the next two are Punctuation: A ; < >", u"A;<>", {},
-            {4, 28, 25 * 30 + 0, 1 * 30 + 2}, 0, 0},
-        {"Lower to Alpha shift for one capital: aBc", u"aBc", {}, {4, 27 * 30 + 0, 27 * 30 + 1, 2 * 30 + 29}, 0,
-            0},
-        {"Lower to Alpha latch when two capitals follow: aBCD", u"aBCD", {},
-            {5, 27 * 30 + 0, 28 * 30 + 28, 1 * 30 + 2, 3 * 30 + 29}, 0, 0},
+        { "seven digits stay text: latch to Mixed, digit pairs", u"1234567", {}, { 5, 841, 63, 125, 187 }, 0, 0 },
+        { "Hello, World!: Lower, Mixed, Alpha, Lower latches and a Punctuation shift", u"Hello, World!", {},
+            { 10, 237, 131, 344, 853, 808, 687, 437, 333, 880 }, 2, 9 },
+        { "text (3), numeric (13), text (3) with 902 and 900", u"ABC1234567890123DEF", {},
+            { 12, 1, 89, 902, 17, 110, 836, 811, 223, 900, 94, 179 }, 2, 10 },
+        { "six bytes: 924 and five base-900 digits (48-bit value by hand)", Bytes("\x80\x81\x82\x83\x84\x85"), binary,
+            { 7, 924, 215, 318, 502, 193, 33 }, 0, 0 },
+        { "seven bytes: 901, one group, one byte as it is", Bytes("\x80\x81\x82\x83\x84\x85\x86"), binary,
+            { 8, 901, 215, 318, 502, 193, 33, 134 }, 0, 0 },
+        { "single byte between text runs of 3: 29 filler, 913 and the byte inside text",
+            Bytes("ab\x80"
+                  "c"),
+            {}, { 6, 810, 59, 913, 128, 89 }, 0, 0 },
+        { "characters above U+00FF keep only their low byte (U+0141 -> 0x41 'A')", u"\u0141\u0142", {}, { 2, 1 }, 0,
+            0 },
+        { "Alpha to Punctuation latch when the next two are Punctuation: A ; < >", u"A;<>", {},
+            { 4, 28, 25 * 30 + 0, 1 * 30 + 2 }, 0, 0 },
+        { "Lower to Alpha shift for one capital: aBc", u"aBc", {}, { 4, 27 * 30 + 0, 27 * 30 + 1, 2 * 30 + 29 }, 0, 0 },
+        { "Lower to Alpha latch when two capitals follow: aBCD", u"aBCD", {},
+            { 5, 27 * 30 + 0, 28 * 30 + 28, 1 * 30 + 2, 3 * 30 + 29 }, 0, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
@@ -160,19 +161,19 @@ TEST(PDF417, GridsAndLevels)
     Options tall;
     tall.aspect = 1000;
     const GridCase cases[] = {
-        {"default text: 1 x 13, level 2, no padding", deflt, {}, 1, 13, 2, 0},
-        {"30 x 90 is cut to the wide maximum grid 29 x 32; level 8 and 411 pads", deflt, fixed30x90, 29, 32, 8, 411},
-        {"aspect 0 (clamped to 0.001): 30 x 3, level 5, 21 pads", deflt, aspect0, 30, 3, 5, 21},
-        {"aspect 2000 (clamped to 1000): one column", deflt, aspect2000, 1, 13, 2, 0},
-        {"Columns alone has no effect", deflt, columnsOnly, 1, 13, 2, 0},
-        {"Level8 with 500 data codewords is lowered to 7 (928 - 500 = 428); 756 by aspect: 17 x 45, 9 pads",
-            Bytes(std::string(597, '\x80')), level8Bytes, 17, 45, 7, 9},
-        {"fixed 2 x 3 too small for 10 + 8: columns from the rows, 6 x 3", u"Hello, World!", tooSmall, 6, 3, 2, 0},
-        {"fixed 1 x 3 for 926 + 2: 30 columns would need 31 rows, so the maximum grid 29 x 32", Bytes(std::string(1108, '\x80')),
-            tooNarrow, 29, 32, 0, 0},
-        {"fixed 20 x 90 over 928 is cut to the narrow maximum grid 16 x 58", deflt, narrowMax, 16, 58, 8, 411},
-        {"aspect 1000 with 201 + 32: more than 90 rows, so 90 rows of 3 columns; level raised to 5", Repeat(u'A', 400),
-            tall, 3, 90, 5, 5},
+        { "default text: 1 x 13, level 2, no padding", deflt, {}, 1, 13, 2, 0 },
+        { "30 x 90 is cut to the wide maximum grid 29 x 32; level 8 and 411 pads", deflt, fixed30x90, 29, 32, 8, 411 },
+        { "aspect 0 (clamped to 0.001): 30 x 3, level 5, 21 pads", deflt, aspect0, 30, 3, 5, 21 },
+        { "aspect 2000 (clamped to 1000): one column", deflt, aspect2000, 1, 13, 2, 0 },
+        { "Columns alone has no effect", deflt, columnsOnly, 1, 13, 2, 0 },
+        { "Level8 with 500 data codewords is lowered to 7 (928 - 500 = 428); 756 by aspect: 17 x 45, 9 pads",
+            Bytes(std::string(597, '\x80')), level8Bytes, 17, 45, 7, 9 },
+        { "fixed 2 x 3 too small for 10 + 8: columns from the rows, 6 x 3", u"Hello, World!", tooSmall, 6, 3, 2, 0 },
+        { "fixed 1 x 3 for 926 + 2: 30 columns would need 31 rows, so the maximum grid 29 x 32",
+            Bytes(std::string(1108, '\x80')), tooNarrow, 29, 32, 0, 0 },
+        { "fixed 20 x 90 over 928 is cut to the narrow maximum grid 16 x 58", deflt, narrowMax, 16, 58, 8, 411 },
+        { "aspect 1000 with 201 + 32: more than 90 rows, so 90 rows of 3 columns; level raised to 5", Repeat(u'A', 400),
+            tall, 3, 90, 5, 5 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
@@ -232,19 +233,19 @@ struct ErrorCase {
 TEST(PDF417, LimitsAndErrors)
 {
     const ErrorCase cases[] = {
-        {"empty text", u"", CM::AutoCompaction, "Text cannot be null."},
-        {"5421 bytes, before segmentation", Repeat(u'A', 5421), CM::Binary, "The text is too big."},
-        {"5420 digits: 123 groups of 44 alone need 1845 codewords", Repeat(u'1', 5420), CM::AutoCompaction,
-            "The text is too big."},
-        {"2710 digits: 61 groups + 26 digits = 924 codewords, 926 with descriptor and latch", Repeat(u'7', 2710),
-            CM::AutoCompaction, nullptr},
-        {"2711 digits: one codeword more", Repeat(u'7', 2711), CM::AutoCompaction, "The text is too big."},
-        {"1108 bytes: 184 groups + 4 = 924 codewords", Repeat(u'\x80', 1108), CM::Binary, nullptr},
-        {"1109 bytes: 925 codewords", Repeat(u'\x80', 1109), CM::Binary, "The text is too big."},
-        {"1850 capitals: 925 codewords", Repeat(u'Q', 1850), CM::TextComp, nullptr},
-        {"1851 capitals: 926 codewords with the filler", Repeat(u'Q', 1851), CM::TextComp, "The text is too big."},
-        {"byte shifts count two codewords each", Repeat(u'\x01', 463), CM::TextComp, "The text is too big."},
-        {"462 byte shifts fit: 924 codewords", Repeat(u'\x01', 462), CM::TextComp, nullptr},
+        { "empty text", u"", CM::AutoCompaction, "Text cannot be null." },
+        { "5421 bytes, before segmentation", Repeat(u'A', 5421), CM::Binary, "The text is too big." },
+        { "5420 digits: 123 groups of 44 alone need 1845 codewords", Repeat(u'1', 5420), CM::AutoCompaction,
+            "The text is too big." },
+        { "2710 digits: 61 groups + 26 digits = 924 codewords, 926 with descriptor and latch", Repeat(u'7', 2710),
+            CM::AutoCompaction, nullptr },
+        { "2711 digits: one codeword more", Repeat(u'7', 2711), CM::AutoCompaction, "The text is too big." },
+        { "1108 bytes: 184 groups + 4 = 924 codewords", Repeat(u'\x80', 1108), CM::Binary, nullptr },
+        { "1109 bytes: 925 codewords", Repeat(u'\x80', 1109), CM::Binary, "The text is too big." },
+        { "1850 capitals: 925 codewords", Repeat(u'Q', 1850), CM::TextComp, nullptr },
+        { "1851 capitals: 926 codewords with the filler", Repeat(u'Q', 1851), CM::TextComp, "The text is too big." },
+        { "byte shifts count two codewords each", Repeat(u'\x01', 463), CM::TextComp, "The text is too big." },
+        { "462 byte shifts fit: 924 codewords", Repeat(u'\x01', 462), CM::TextComp, nullptr },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
