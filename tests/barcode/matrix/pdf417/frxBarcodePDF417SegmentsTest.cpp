@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,112 @@ TEST(PDF417Segments, ManyAlternatingRunsFinish)
     for (int i = 0; i < 1800; ++i)
         text += i % 3 ? "\x80" : "a";
     EXPECT_FALSE(Describe(text).empty());
+}
+
+// The segmentation as described, step by step: split, then each merge pass
+// restarting from the first segment after every merge. The encoder resumes
+// next to the merge instead; both must agree.
+std::string Reference(const std::string& text)
+{
+    struct Seg {
+        char type;
+        int length;
+    };
+    std::vector<Seg> s;
+    const auto isText = [](unsigned char b) { return (b >= 32 && b <= 126) || b == 13 || b == 10 || b == 9; };
+    const auto flush = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const char type = isText(static_cast<unsigned char>(text[i])) ? 'T' : 'B';
+            if (i > from && s.back().type == type)
+                ++s.back().length;
+            else
+                s.push_back({ type, 1 });
+        }
+    };
+    const int n = static_cast<int>(text.size());
+    int pending = 0, run = 0;
+    for (int i = 0; i < n; ++i) {
+        if (text[i] >= '0' && text[i] <= '9') {
+            ++run;
+            continue;
+        }
+        if (run >= 13) {
+            flush(pending, i - run);
+            s.push_back({ 'N', run });
+            pending = i;
+        }
+        run = 0;
+    }
+    if (run >= 13) {
+        flush(pending, n - run);
+        s.push_back({ 'N', run });
+    } else {
+        flush(pending, n);
+    }
+    const auto type = [&](int i) { return i >= 0 && i < static_cast<int>(s.size()) ? s[i].type : '\0'; };
+    const auto len = [&](int i) { return i >= 0 && i < static_cast<int>(s.size()) ? s[i].length : 0; };
+    const auto fold = [&](int first, int last, char t) {
+        int total = 0;
+        for (int i = first; i <= last; ++i)
+            total += s[i].length;
+        s[first] = { t, total };
+        s.erase(s.begin() + first + 1, s.begin() + last + 1);
+    };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (int i = 0; i < static_cast<int>(s.size()) && !merged; ++i)
+            if (s[i].type == 'B' && s[i].length == 1 && type(i - 1) == 'T' && type(i + 1) == 'T'
+                && len(i - 1) + len(i + 1) >= 3) {
+                fold(i - 1, i + 1, 'T');
+                merged = true;
+            }
+    }
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (int i = 0; i < static_cast<int>(s.size()) && !merged; ++i) {
+            if (s[i].type != 'T' || s[i].length < 5)
+                continue;
+            const bool l = type(i - 1) == 'T' || (type(i - 1) == 'B' && len(i - 1) == 1);
+            const bool r = type(i + 1) == 'T' || (type(i + 1) == 'B' && len(i + 1) == 1);
+            if (l || r) {
+                fold(l ? i - 1 : i, r ? i + 1 : i, 'T');
+                merged = true;
+            }
+        }
+    }
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (int i = 0; i < static_cast<int>(s.size()) && !merged; ++i) {
+            if (s[i].type != 'B')
+                continue;
+            const bool l = type(i - 1) == 'B' || (type(i - 1) == 'T' && len(i - 1) < 5);
+            const bool r = type(i + 1) == 'B' || (type(i + 1) == 'T' && len(i + 1) < 5);
+            if (l || r) {
+                fold(l ? i - 1 : i, r ? i + 1 : i, 'B');
+                merged = true;
+            }
+        }
+    }
+    if (s.size() == 1 && s[0].type == 'T' && s[0].length >= 8
+        && text.find_first_not_of("0123456789") == std::string::npos)
+        s[0].type = 'N';
+    std::string out;
+    for (const auto& g : s)
+        out += (out.empty() ? "" : " ") + std::string(1, g.type) + std::to_string(g.length);
+    return out;
+}
+
+TEST(PDF417Segments, ResumingNextToAMergeEqualsRestarting)
+{
+    std::mt19937 random(417);
+    const char alphabet[] = { 'a', 'b', '1', '\x80', '\x01', ' ' };
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(1 + random() % 40, ' ');
+        const int digitBias = random() % 3; // long digit runs now and then
+        for (auto& c : text)
+            c = digitBias == 0 && random() % 4 ? '7' : alphabet[random() % sizeof alphabet];
+        ASSERT_EQ(Describe(text), Reference(text)) << "round " << round;
+    }
 }
 
 } // namespace
