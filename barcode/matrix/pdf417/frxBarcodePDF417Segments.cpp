@@ -31,70 +31,76 @@ namespace {
         }
     }
 
-    // A neighbour past either end counts as a segment of no type and length 0.
-    [[nodiscard]] char16_t TypeAt(const std::vector<Segment>& s, int i)
-    {
-        return i >= 0 && i < static_cast<int>(s.size()) ? s[i].type : u'\0';
-    }
-    [[nodiscard]] int LengthAt(const std::vector<Segment>& s, int i)
-    {
-        return i >= 0 && i < static_cast<int>(s.size()) ? s[i].length() : 0;
-    }
+    // A merge rule's answer for one segment and its neighbours (none past either end).
+    struct Merge {
+        char16_t type; // 0: no merge
+        bool left;
+        bool right;
+    };
 
-    // Folds segments [first, last] into one of `type`; returns its index.
-    int Fold(std::vector<Segment>& s, int first, int last, char16_t type)
+    // One merge pass. As described, a pass restarts from the first segment
+    // after every merge; only the segments next to a merge see a change, so
+    // going on from the segment before the merged one finds the same next
+    // merge. The list is worked in place: [0, done) is settled, [next, size)
+    // still to look at, so a pass is linear even over thousands of segments.
+    template <typename Rule> void RunPass(std::vector<Segment>& s, Rule rule)
     {
-        s[first] = { type, s[first].start, s[last].end };
-        s.erase(s.begin() + first + 1, s.begin() + last + 1);
-        return first;
-    }
-
-    // Each pass restarts from the first segment after every merge. Only the
-    // segments next to a merge see a change, so scanning on from just before the
-    // merged segment finds the same next merge as a restart would.
-    template <typename TryMerge> void RunPass(std::vector<Segment>& s, TryMerge tryMerge)
-    {
-        int i = 0;
-        while (i < static_cast<int>(s.size())) {
-            const int merged = tryMerge(s, i);
-            i = merged < 0 ? i + 1 : std::max(0, merged - 1);
+        std::size_t done = 0;
+        std::size_t next = 0;
+        while (next < s.size()) {
+            const Segment* left = done > 0 ? &s[done - 1] : nullptr;
+            const Segment* right = next + 1 < s.size() ? &s[next + 1] : nullptr;
+            const Merge m = rule(left, s[next], right);
+            if (m.type == 0) {
+                s[done++] = s[next++];
+                continue;
+            }
+            const int start = m.left ? left->start : s[next].start;
+            const int end = m.right ? right->end : s[next].end;
+            if (m.right)
+                ++next;
+            if (m.left)
+                --done;
+            s[next] = { m.type, start, end };
+            if (done > 0) // look at the segment before the merged one again
+                s[--next] = s[--done];
         }
+        s.resize(done);
     }
+
+    [[nodiscard]] char16_t TypeOf(const Segment* s) { return s ? s->type : u'\0'; }
+    [[nodiscard]] int LengthOf(const Segment* s) { return s ? s->length() : 0; }
 
     // A single non-text byte between text runs of 3 or more bytes together stays
     // in text compaction (as a byte shift).
-    int MergeByteIntoText(std::vector<Segment>& s, int i)
+    Merge MergeByteIntoText(const Segment* left, const Segment& s, const Segment* right)
     {
-        if (s[i].type == u'B' && s[i].length() == 1 && TypeAt(s, i - 1) == u'T' && TypeAt(s, i + 1) == u'T'
-            && LengthAt(s, i - 1) + LengthAt(s, i + 1) >= 3)
-            return Fold(s, i - 1, i + 1, u'T');
-        return -1;
+        if (s.type == u'B' && s.length() == 1 && TypeOf(left) == u'T' && TypeOf(right) == u'T'
+            && LengthOf(left) + LengthOf(right) >= 3)
+            return { u'T', true, true };
+        return { 0, false, false };
     }
 
-    int GrowLongText(std::vector<Segment>& s, int i)
+    // A text of 5 or more takes neighbouring text and single bytes.
+    Merge GrowLongText(const Segment* left, const Segment& s, const Segment* right)
     {
-        if (s[i].type != u'T' || s[i].length() < 5)
-            return -1;
+        if (s.type != u'T' || s.length() < 5)
+            return { 0, false, false };
         const auto absorbs
-            = [&](int j) { return TypeAt(s, j) == u'T' || (TypeAt(s, j) == u'B' && LengthAt(s, j) == 1); };
-        const bool left = absorbs(i - 1);
-        const bool right = absorbs(i + 1);
-        if (!left && !right)
-            return -1;
-        return Fold(s, left ? i - 1 : i, right ? i + 1 : i, u'T');
+            = [](const Segment* n) { return TypeOf(n) == u'T' || (TypeOf(n) == u'B' && LengthOf(n) == 1); };
+        const Merge m { u'T', absorbs(left), absorbs(right) };
+        return m.left || m.right ? m : Merge { 0, false, false };
     }
 
-    int GrowBytes(std::vector<Segment>& s, int i)
+    // Bytes take neighbouring bytes and texts shorter than 5.
+    Merge GrowBytes(const Segment* left, const Segment& s, const Segment* right)
     {
-        if (s[i].type != u'B')
-            return -1;
+        if (s.type != u'B')
+            return { 0, false, false };
         const auto absorbs
-            = [&](int j) { return TypeAt(s, j) == u'B' || (TypeAt(s, j) == u'T' && LengthAt(s, j) < 5); };
-        const bool left = absorbs(i - 1);
-        const bool right = absorbs(i + 1);
-        if (!left && !right)
-            return -1;
-        return Fold(s, left ? i - 1 : i, right ? i + 1 : i, u'B');
+            = [](const Segment* n) { return TypeOf(n) == u'B' || (TypeOf(n) == u'T' && LengthOf(n) < 5); };
+        const Merge m { u'B', absorbs(left), absorbs(right) };
+        return m.left || m.right ? m : Merge { 0, false, false };
     }
 
     void SplitAutomatically(std::span<const std::uint8_t> bytes, std::vector<Segment>& segments)
