@@ -1,0 +1,202 @@
+#include "barcode/matrix/datamatrix/DataMatrixPlacement.h"
+
+#include "barcode/matrix/frxBarcode2DBase.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace datamatrix {
+namespace {
+
+class Placer {
+public:
+    Placer(std::int32_t* place, int nrow, int ncol)
+        : place_(place)
+        , nrow_(nrow)
+        , ncol_(ncol)
+    {
+    }
+
+    void run()
+    {
+        int codeword = 1;
+        int row = 4;
+        int col = 0;
+        do {
+            if (row == nrow_ && col == 0)
+                corner1(codeword++);
+            if (row == nrow_ - 2 && col == 0 && ncol_ % 4 != 0)
+                corner2(codeword++);
+            if (row == nrow_ - 2 && col == 0 && ncol_ % 8 == 4)
+                corner3(codeword++);
+            if (row == nrow_ + 4 && col == 2 && ncol_ % 8 == 0)
+                corner4(codeword++);
+            // Up and to the right.
+            do {
+                if (row < nrow_ && col >= 0 && at(row, col) == 0)
+                    nominal(row, col, codeword++);
+                row -= 2;
+                col += 2;
+            } while (row >= 0 && col < ncol_);
+            row += 1;
+            col += 3;
+            // Down and to the left.
+            do {
+                if (row >= 0 && col < ncol_ && at(row, col) == 0)
+                    nominal(row, col, codeword++);
+                row += 2;
+                col -= 2;
+            } while (row < nrow_ && col >= 0);
+            row += 3;
+            col += 1;
+        } while (row < nrow_ || col < ncol_);
+        // Sizes whose area is not a multiple of 8 modules leave the
+        // bottom-right 2 x 2 corner: a fixed checker of dark and light.
+        if (at(nrow_ - 1, ncol_ - 1) == 0) {
+            at(nrow_ - 1, ncol_ - 1) = kFixedDark;
+            at(nrow_ - 2, ncol_ - 2) = kFixedDark;
+        }
+    }
+
+private:
+    std::int32_t& at(int row, int col) { return place_[row * ncol_ + col]; }
+
+    void module(int row, int col, int codeword, int bit)
+    {
+        if (row < 0) {
+            row += nrow_;
+            col += 4 - ((nrow_ + 4) % 8);
+        }
+        if (col < 0) {
+            col += ncol_;
+            row += 4 - ((ncol_ + 4) % 8);
+        }
+        at(row, col) = 8 * codeword + bit;
+    }
+
+    // The usual L-shaped codeword whose last bit lands on (row, col).
+    void nominal(int row, int col, int codeword)
+    {
+        module(row - 2, col - 2, codeword, 0);
+        module(row - 2, col - 1, codeword, 1);
+        module(row - 1, col - 2, codeword, 2);
+        module(row - 1, col - 1, codeword, 3);
+        module(row - 1, col, codeword, 4);
+        module(row, col - 2, codeword, 5);
+        module(row, col - 1, codeword, 6);
+        module(row, col, codeword, 7);
+    }
+
+    void corner1(int codeword)
+    {
+        module(nrow_ - 1, 0, codeword, 0);
+        module(nrow_ - 1, 1, codeword, 1);
+        module(nrow_ - 1, 2, codeword, 2);
+        module(0, ncol_ - 2, codeword, 3);
+        module(0, ncol_ - 1, codeword, 4);
+        module(1, ncol_ - 1, codeword, 5);
+        module(2, ncol_ - 1, codeword, 6);
+        module(3, ncol_ - 1, codeword, 7);
+    }
+
+    void corner2(int codeword)
+    {
+        module(nrow_ - 3, 0, codeword, 0);
+        module(nrow_ - 2, 0, codeword, 1);
+        module(nrow_ - 1, 0, codeword, 2);
+        module(0, ncol_ - 4, codeword, 3);
+        module(0, ncol_ - 3, codeword, 4);
+        module(0, ncol_ - 2, codeword, 5);
+        module(0, ncol_ - 1, codeword, 6);
+        module(1, ncol_ - 1, codeword, 7);
+    }
+
+    void corner3(int codeword)
+    {
+        module(nrow_ - 3, 0, codeword, 0);
+        module(nrow_ - 2, 0, codeword, 1);
+        module(nrow_ - 1, 0, codeword, 2);
+        module(0, ncol_ - 2, codeword, 3);
+        module(0, ncol_ - 1, codeword, 4);
+        module(1, ncol_ - 1, codeword, 5);
+        module(2, ncol_ - 1, codeword, 6);
+        module(3, ncol_ - 1, codeword, 7);
+    }
+
+    void corner4(int codeword)
+    {
+        module(nrow_ - 1, 0, codeword, 0);
+        module(nrow_ - 1, ncol_ - 1, codeword, 1);
+        module(0, ncol_ - 3, codeword, 2);
+        module(0, ncol_ - 2, codeword, 3);
+        module(0, ncol_ - 1, codeword, 4);
+        module(1, ncol_ - 3, codeword, 5);
+        module(1, ncol_ - 2, codeword, 6);
+        module(1, ncol_ - 1, codeword, 7);
+    }
+
+    std::int32_t* place_;
+    int nrow_;
+    int ncol_;
+};
+
+} // namespace
+
+void buildMappingMatrix(std::vector<std::int32_t>& place, int nrow, int ncol)
+{
+    // The wrap rules reach up to four rows and columns back; every symbol
+    // size has at least six of each.
+    if (nrow < 6 || ncol < 6)
+        throw std::logic_error("mapping matrix too small");
+    place.assign(static_cast<std::size_t>(nrow) * static_cast<std::size_t>(ncol), kFixedLight);
+    Placer(place.data(), nrow, ncol).run();
+}
+
+void drawSymbol(const SymbolAttributes& symbol, std::span<const std::int32_t> place,
+    std::span<const std::uint8_t> codewords, std::vector<std::uint8_t>& image)
+{
+    const int stride = PackedRowStride(symbol.columns);
+    const int ncol = symbol.mappingColumns();
+    const int innerRows = symbol.regionRows - 2;
+    const int innerColumns = symbol.regionColumns - 2;
+    if (place.size() != static_cast<std::size_t>(symbol.mappingRows()) * static_cast<std::size_t>(ncol))
+        throw std::logic_error("mapping matrix does not match the symbol");
+    image.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(symbol.rows), 0);
+    auto setDark = [&](int row, int col) {
+        image[static_cast<std::size_t>(row) * stride + col / 8] |= static_cast<std::uint8_t>(0x80 >> (col % 8));
+    };
+    for (int row = 0; row < symbol.rows; ++row) {
+        const int regionRow = row / symbol.regionRows;
+        const int inRegion = row % symbol.regionRows;
+        if (inRegion == 0) { // clock track: dark in every even column
+            for (int col = 0; col < symbol.columns; col += 2)
+                setDark(row, col);
+            continue;
+        }
+        if (inRegion == symbol.regionRows - 1) { // finder: solid
+            for (int col = 0; col < symbol.columns; ++col)
+                setDark(row, col);
+            continue;
+        }
+        const std::int32_t* placeRow = place.data()
+            + static_cast<std::size_t>(regionRow * innerRows + inRegion - 1) * static_cast<std::size_t>(ncol);
+        int dataCol = 0;
+        for (int col = 0; col < symbol.columns; col += symbol.regionColumns) {
+            setDark(row, col); // finder: solid left column
+            for (int i = 1; i <= innerColumns; ++i) {
+                const std::int32_t entry = placeRow[dataCol++];
+                bool dark = entry == kFixedDark;
+                if (entry >= 8) {
+                    const std::size_t index = static_cast<std::size_t>(entry / 8 - 1);
+                    dark = index < codewords.size() && (codewords[index] & (0x80 >> (entry % 8))) != 0;
+                }
+                if (dark)
+                    setDark(row, col + i);
+            }
+            if (row % 2 == 1) // clock track: dark in every odd row
+                setDark(row, col + symbol.regionColumns - 1);
+        }
+    }
+}
+
+} // namespace datamatrix
