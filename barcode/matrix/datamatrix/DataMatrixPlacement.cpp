@@ -3,6 +3,7 @@
 #include "barcode/matrix/frxBarcode2DBase.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace datamatrix {
@@ -152,6 +153,49 @@ void buildMappingMatrix(std::vector<std::int32_t>& place, int nrow, int ncol)
     Placer(place.data(), nrow, ncol).run();
 }
 
+namespace {
+
+// Writes modules left to right into a packed row, eight to a byte.
+class RowWriter {
+public:
+    explicit RowWriter(std::uint8_t* out)
+        : out_(out)
+    {
+    }
+    void push(unsigned dark)
+    {
+        bits_ = static_cast<std::uint8_t>((bits_ << 1) | dark);
+        if (++count_ == 8) {
+            *out_++ = bits_;
+            bits_ = 0;
+            count_ = 0;
+        }
+    }
+    // The last byte's remaining bits stay 0.
+    void finish()
+    {
+        if (count_ != 0)
+            *out_ = static_cast<std::uint8_t>(bits_ << (8 - count_));
+    }
+
+private:
+    std::uint8_t* out_;
+    std::uint8_t bits_ = 0;
+    int count_ = 0;
+};
+
+// A row of `columns` modules with every byte `pattern`, the bits past the
+// last column cleared.
+void fillRow(std::uint8_t* out, int columns, std::uint8_t pattern)
+{
+    const int full = columns / 8;
+    std::fill_n(out, full, pattern);
+    if (columns % 8 != 0)
+        out[full] = static_cast<std::uint8_t>(pattern & (0xFF << (8 - columns % 8)));
+}
+
+} // namespace
+
 void drawSymbol(const SymbolAttributes& symbol, std::span<const std::int32_t> place,
     std::span<const std::uint8_t> codewords, std::vector<std::uint8_t>& image)
 {
@@ -159,43 +203,44 @@ void drawSymbol(const SymbolAttributes& symbol, std::span<const std::int32_t> pl
     const int ncol = symbol.mappingColumns();
     const int innerRows = symbol.regionRows - 2;
     const int innerColumns = symbol.regionColumns - 2;
-    if (place.size() != static_cast<std::size_t>(symbol.mappingRows()) * static_cast<std::size_t>(ncol))
+    const std::size_t total = static_cast<std::size_t>(symbol.totalCodewords());
+    if (place.size() != static_cast<std::size_t>(symbol.mappingRows()) * static_cast<std::size_t>(ncol)
+        || codewords.size() < total)
         throw std::logic_error("mapping matrix does not match the symbol");
-    image.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(symbol.rows), 0);
-    auto setDark = [&](int row, int col) {
-        image[static_cast<std::size_t>(row) * stride + col / 8] |= static_cast<std::uint8_t>(0x80 >> (col % 8));
-    };
+
+    // Whether the module of each mapping entry is dark: entries 8 x k + b
+    // are bit b of codeword k, entry 1 a fixed dark module, 0 a light one.
+    std::array<std::uint8_t, 8 * (kMaxTotalCodewords + 1)> darkOf;
+    std::fill_n(darkOf.begin(), 8, 0);
+    darkOf[kFixedDark] = 1;
+    for (std::size_t k = 0; k < total; ++k)
+        for (int b = 0; b < 8; ++b)
+            darkOf[8 * (k + 1) + b] = (codewords[k] >> (7 - b)) & 1;
+
+    image.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(symbol.rows));
     for (int row = 0; row < symbol.rows; ++row) {
-        const int regionRow = row / symbol.regionRows;
+        std::uint8_t* out = image.data() + static_cast<std::size_t>(row) * stride;
         const int inRegion = row % symbol.regionRows;
         if (inRegion == 0) { // clock track: dark in every even column
-            for (int col = 0; col < symbol.columns; col += 2)
-                setDark(row, col);
+            fillRow(out, symbol.columns, 0xAA);
             continue;
         }
         if (inRegion == symbol.regionRows - 1) { // finder: solid
-            for (int col = 0; col < symbol.columns; ++col)
-                setDark(row, col);
+            fillRow(out, symbol.columns, 0xFF);
             continue;
         }
-        const std::int32_t* placeRow = place.data()
-            + static_cast<std::size_t>(regionRow * innerRows + inRegion - 1) * static_cast<std::size_t>(ncol);
-        int dataCol = 0;
+        const std::int32_t* entry = place.data()
+            + static_cast<std::size_t>((row / symbol.regionRows) * innerRows + inRegion - 1)
+                * static_cast<std::size_t>(ncol);
+        const unsigned clock = static_cast<unsigned>(row % 2); // right clock track: dark in odd rows
+        RowWriter writer(out);
         for (int col = 0; col < symbol.columns; col += symbol.regionColumns) {
-            setDark(row, col); // finder: solid left column
-            for (int i = 1; i <= innerColumns; ++i) {
-                const std::int32_t entry = placeRow[dataCol++];
-                bool dark = entry == kFixedDark;
-                if (entry >= 8) {
-                    const std::size_t index = static_cast<std::size_t>(entry / 8 - 1);
-                    dark = index < codewords.size() && (codewords[index] & (0x80 >> (entry % 8))) != 0;
-                }
-                if (dark)
-                    setDark(row, col + i);
-            }
-            if (row % 2 == 1) // clock track: dark in every odd row
-                setDark(row, col + symbol.regionColumns - 1);
+            writer.push(1); // finder: solid left column
+            for (int i = 0; i < innerColumns; ++i)
+                writer.push(darkOf[static_cast<std::size_t>(*entry++)]);
+            writer.push(clock);
         }
+        writer.finish();
     }
 }
 

@@ -2,29 +2,12 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace datamatrix {
 namespace {
 
-// Logarithms of the generator coefficients in the order the division walks
-// them (c(k-1) first), so each step is one table look-up per register.
-struct GeneratorLogs {
-    int k = 0;
-    std::array<std::uint8_t, kMaxEcPerBlock> logs {};
-};
-
-constexpr std::array<GeneratorLogs, kGenerators.size()> makeGeneratorLogs()
-{
-    std::array<GeneratorLogs, kGenerators.size()> all {};
-    for (std::size_t i = 0; i < kGenerators.size(); ++i) {
-        all[i].k = kGenerators[i].k;
-        for (int j = 0; j < kGenerators[i].k; ++j)
-            all[i].logs[j] = kField.log[kGenerators[i].c[kGenerators[i].k - 1 - j]];
-    }
-    return all;
-}
-
-// No coefficient is 0, so every one has a logarithm.
+// No coefficient is 0, so every product needs the tables only.
 constexpr bool noZeroCoefficient()
 {
     for (const auto& g : kGenerators)
@@ -35,7 +18,56 @@ constexpr bool noZeroCoefficient()
 }
 static_assert(noZeroCoefficient());
 
-constexpr std::array<GeneratorLogs, kGenerators.size()> kGeneratorLogs = makeGeneratorLogs();
+// For each generator, the products f x c(k-1-j) for every f, as the division
+// walks them: one row of k bytes per f, so a step of the division is a row
+// look-up and an exclusive or of k bytes. 256 x 461 bytes for all sixteen.
+class ProductTables {
+public:
+    ProductTables()
+    {
+        std::size_t offset = 0;
+        for (std::size_t g = 0; g < kGenerators.size(); ++g) {
+            offsets_[g] = offset;
+            offset += 256 * static_cast<std::size_t>(kGenerators[g].k);
+        }
+        products_.resize(offset);
+        for (std::size_t g = 0; g < kGenerators.size(); ++g) {
+            const Generator& gen = kGenerators[g];
+            for (int f = 0; f < 256; ++f)
+                for (int j = 0; j < gen.k; ++j)
+                    products_[offsets_[g] + static_cast<std::size_t>(f * gen.k + j)]
+                        = kField.multiply(static_cast<std::uint8_t>(f), gen.c[gen.k - 1 - j]);
+        }
+    }
+
+    // The 256 rows of the generator of k codewords, or nullptr.
+    [[nodiscard]] const std::uint8_t* rowsFor(int k) const
+    {
+        for (std::size_t g = 0; g < kGenerators.size(); ++g)
+            if (kGenerators[g].k == k)
+                return products_.data() + offsets_[g];
+        return nullptr;
+    }
+
+private:
+    std::array<std::size_t, kGenerators.size()> offsets_ {};
+    std::vector<std::uint8_t> products_;
+};
+
+const ProductTables& productTables()
+{
+    static const ProductTables tables;
+    return tables;
+}
+
+// One step of the division: the registers move down by one and take the
+// products of the feedback. Separate buffers let the compiler vectorise.
+inline void divisionStep(
+    std::uint8_t* __restrict next, const std::uint8_t* __restrict current, const std::uint8_t* __restrict product, int k)
+{
+    for (int j = 0; j < k; ++j)
+        next[j] = current[j + 1] ^ product[j];
+}
 
 } // namespace
 
@@ -50,26 +82,21 @@ const Generator* generatorFor(int k)
 void appendErrorCorrection(const SymbolAttributes& symbol, std::span<std::uint8_t> codewords)
 {
     const int k = symbol.ecPerBlock;
-    const auto logs = std::find_if(
-        kGeneratorLogs.begin(), kGeneratorLogs.end(), [k](const GeneratorLogs& g) { return g.k == k; });
-    if (logs == kGeneratorLogs.end() || codewords.size() < static_cast<std::size_t>(symbol.totalCodewords()))
+    const std::uint8_t* rows = productTables().rowsFor(k);
+    if (!rows || codewords.size() < static_cast<std::size_t>(symbol.totalCodewords()))
         throw std::logic_error("no error correction for this symbol size");
     const int blocks = symbol.blocks();
     const int data = symbol.dataCodewords;
-    const std::uint8_t* exp = kField.exp.data();
-    const std::uint8_t* log = kField.log.data();
     for (int b = 0; b < blocks; ++b) {
         // r[0] is the coefficient of x^(k-1); r[k] stays 0 and feeds the shift.
-        std::array<std::uint8_t, kMaxEcPerBlock + 1> r {};
+        std::array<std::uint8_t, kMaxEcPerBlock + 1> first {};
+        std::array<std::uint8_t, kMaxEcPerBlock + 1> second {};
+        std::uint8_t* r = first.data();
+        std::uint8_t* spare = second.data();
         for (int i = b; i < data; i += blocks) {
             const std::uint8_t f = r[0] ^ codewords[i];
-            if (f == 0) {
-                std::copy(r.begin() + 1, r.begin() + k + 1, r.begin());
-                continue;
-            }
-            const int logF = log[f];
-            for (int j = 0; j < k; ++j)
-                r[j] = r[j + 1] ^ exp[logF + logs->logs[j]];
+            divisionStep(spare, r, rows + static_cast<std::size_t>(f) * k, k);
+            std::swap(r, spare);
         }
         for (int j = 0; j < k; ++j)
             codewords[data + b + j * blocks] = r[j];

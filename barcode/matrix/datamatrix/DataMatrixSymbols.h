@@ -99,6 +99,7 @@ inline constexpr std::array<SymbolAttributes, 30> kSymbolSizes { {
 } };
 
 inline constexpr int kMaxDataCodewords = kSymbolSizes.back().dataCodewords;
+inline constexpr int kMaxTotalCodewords = kSymbolSizes.back().totalCodewords();
 
 // Option names as templates and the command line spell them, by value.
 inline constexpr std::array<std::string_view, 31> kSymbolSizeNames { "AutoSize", "Size10x10", "Size12x12",

@@ -177,7 +177,12 @@ void TfrxBarcodeDataMatrix::Encode()
     pad(area, start + used, symbol->dataCodewords);
     const auto codewords = area.first(static_cast<std::size_t>(symbol->totalCodewords()));
     appendErrorCorrection(*symbol, codewords);
-    buildMappingMatrix(FPlace, symbol->mappingRows(), symbol->mappingColumns());
+    // The mapping matrix depends on the size only: keep the last one.
+    if (FPlaceRows != symbol->mappingRows() || FPlaceColumns != symbol->mappingColumns()) {
+        buildMappingMatrix(FPlace, symbol->mappingRows(), symbol->mappingColumns());
+        FPlaceRows = symbol->mappingRows();
+        FPlaceColumns = symbol->mappingColumns();
+    }
 
     std::vector<std::uint8_t> image = std::move(FSpareImage);
     drawSymbol(*symbol, FPlace, codewords, image);

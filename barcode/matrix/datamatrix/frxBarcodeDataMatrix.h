@@ -48,6 +48,8 @@ private:
     [[nodiscard]] bool ConvertText();
 
     std::vector<std::int32_t> FPlace;
+    int FPlaceRows = 0;
+    int FPlaceColumns = 0;
     DatamatrixSymbolSize FSymbolSize = DatamatrixSymbolSize::AutoSize;
     DatamatrixEncoding FEncoding = DatamatrixEncoding::Auto;
     int FCodePage = kDefaultCodePage;
