@@ -1,6 +1,7 @@
 #include "barcode/matrix/datamatrix/DataMatrixEncodation.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace datamatrix {
@@ -104,11 +105,33 @@ constexpr CharacterSet makeCharacterSet(bool text)
 constexpr CharacterSet kC40Set = makeCharacterSet(false);
 constexpr CharacterSet kTextSet = makeCharacterSet(true);
 
-int valuesOf(const CharacterSet& set, std::uint8_t b)
+// The values one byte becomes in a set: upper shift (1, 30) for bytes of 128
+// and more, the shift value of a shift set, then the value; at most four.
+struct ByteValues {
+    std::uint8_t count;
+    std::array<std::uint8_t, 4> values;
+};
+using ByteValueTable = std::array<ByteValues, 256>;
+
+constexpr ByteValueTable makeByteValues(const CharacterSet& set)
 {
-    const int upper = b >= 128 ? 2 : 0;
-    return upper + (set[b & 0x7F].set == 0 ? 1 : 2);
+    ByteValueTable table {};
+    for (int b = 0; b < 256; ++b) {
+        ByteValues& bv = table[b];
+        if (b >= 128) {
+            bv.values[bv.count++] = 1;
+            bv.values[bv.count++] = kUpperShiftValue;
+        }
+        const SetValue sv = set[b & 0x7F];
+        if (sv.set != 0)
+            bv.values[bv.count++] = static_cast<std::uint8_t>(sv.set - 1);
+        bv.values[bv.count++] = sv.value;
+    }
+    return table;
 }
+
+constexpr ByteValueTable kC40Values = makeByteValues(kC40Set);
+constexpr ByteValueTable kTextValues = makeByteValues(kTextSet);
 
 // Packs values three at a time into two codewords.
 class TripletPacker {
@@ -134,8 +157,8 @@ private:
     int count_ = 0;
 };
 
-int encodeC40OrText(std::span<const std::uint8_t> bytes, std::uint8_t* out, int capacity, const CharacterSet& set,
-    std::uint8_t latch)
+int encodeC40OrText(
+    std::span<const std::uint8_t> bytes, std::uint8_t* out, int capacity, const ByteValueTable& table, std::uint8_t latch)
 {
     if (bytes.empty())
         return 0;
@@ -143,14 +166,19 @@ int encodeC40OrText(std::span<const std::uint8_t> bytes, std::uint8_t* out, int 
     std::size_t boundaryByte = 0;
     int boundaryValues = 0;
     int values = 0;
+    int partial = 0; // values % 3
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (values % 3 == 0) {
+        if (partial == 0) {
             boundaryByte = i;
             boundaryValues = values;
         }
-        values += valuesOf(set, bytes[i]);
+        const int n = table[bytes[i]].count;
+        values += n;
+        partial += n;
+        partial -= partial >= 3 ? 3 : 0;
+        partial -= partial >= 3 ? 3 : 0;
     }
-    if (values % 3 == 0) {
+    if (partial == 0) {
         boundaryByte = bytes.size();
         boundaryValues = values;
     }
@@ -162,24 +190,28 @@ int encodeC40OrText(std::span<const std::uint8_t> bytes, std::uint8_t* out, int 
     if (2 * triplets > capacity - 2)
         return kEncodationFailed;
 
-    Writer w(out, capacity);
-    w.put(latch);
-    TripletPacker packer(w);
+    // The latch, the triplets and the unlatch fit in the capacity, which
+    // the working area bounds; so do the values up to the boundary here.
+    std::array<std::uint8_t, 3 * (kWorkingAreaSize / 2) + 4> buffer;
+    if (static_cast<std::size_t>(boundaryValues) + 4 > buffer.size())
+        return kEncodationFailed;
+    std::size_t count = 0;
     for (std::size_t i = 0; i < boundaryByte; ++i) {
-        std::uint8_t b = bytes[i];
-        if (b >= 128) {
-            packer.push(1);
-            packer.push(kUpperShiftValue);
-            b = static_cast<std::uint8_t>(b - 128);
-        }
-        const SetValue sv = set[b];
-        if (sv.set != 0)
-            packer.push(sv.set - 1);
-        packer.push(sv.value);
+        const ByteValues& bv = table[bytes[i]];
+        std::memcpy(buffer.data() + count, bv.values.data(), 4);
+        count += bv.count;
     }
-    w.put(kUnlatch);
+    int written = 0;
+    out[written++] = latch;
+    for (int t = 0; t < triplets; ++t) {
+        const int n = 1600 * buffer[3 * t] + 40 * buffer[3 * t + 1] + buffer[3 * t + 2] + 1;
+        out[written++] = static_cast<std::uint8_t>(n >> 8);
+        out[written++] = static_cast<std::uint8_t>(n & 0xFF);
+    }
+    out[written++] = kUnlatch;
+    Writer w(out + written, capacity - written);
     putAscii(w, bytes.subspan(boundaryByte));
-    return w.result();
+    return w.failed() ? kEncodationFailed : written + w.count();
 }
 
 // X12 values (ISO/IEC 16022, 5.2.7), -1 outside the set.
@@ -263,12 +295,12 @@ int encodeAscii(std::span<const std::uint8_t> bytes, std::uint8_t* out, int capa
 
 int encodeC40(std::span<const std::uint8_t> bytes, std::uint8_t* out, int capacity)
 {
-    return encodeC40OrText(bytes, out, capacity, kC40Set, kLatchC40);
+    return encodeC40OrText(bytes, out, capacity, kC40Values, kLatchC40);
 }
 
 int encodeText(std::span<const std::uint8_t> bytes, std::uint8_t* out, int capacity)
 {
-    return encodeC40OrText(bytes, out, capacity, kTextSet, kLatchText);
+    return encodeC40OrText(bytes, out, capacity, kTextValues, kLatchText);
 }
 
 int encodeX12(std::span<const std::uint8_t> bytes, std::uint8_t* out, int capacity)

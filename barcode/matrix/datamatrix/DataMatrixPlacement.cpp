@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 
 namespace datamatrix {
@@ -155,34 +157,28 @@ void buildMappingMatrix(std::vector<std::int32_t>& place, int nrow, int ncol)
 
 namespace {
 
-// Writes modules left to right into a packed row, eight to a byte.
-class RowWriter {
-public:
-    explicit RowWriter(std::uint8_t* out)
-        : out_(out)
-    {
-    }
-    void push(unsigned dark)
-    {
-        bits_ = static_cast<std::uint8_t>((bits_ << 1) | dark);
-        if (++count_ == 8) {
-            *out_++ = bits_;
-            bits_ = 0;
-            count_ = 0;
-        }
-    }
-    // The last byte's remaining bits stay 0.
-    void finish()
-    {
-        if (count_ != 0)
-            *out_ = static_cast<std::uint8_t>(bits_ << (8 - count_));
-    }
+// The bits of a byte spread to eight bytes of 0 or 1, most significant bit
+// in the first byte (in memory order).
+constexpr std::array<std::uint64_t, 256> makeBitBytes()
+{
+    std::array<std::uint64_t, 256> t {};
+    for (int v = 0; v < 256; ++v)
+        for (int b = 0; b < 8; ++b)
+            t[v] |= static_cast<std::uint64_t>((v >> (7 - b)) & 1) << (8 * b);
+    return t;
+}
+constexpr std::array<std::uint64_t, 256> kBitBytes = makeBitBytes();
 
-private:
-    std::uint8_t* out_;
-    std::uint8_t bits_ = 0;
-    int count_ = 0;
-};
+// Packs eight bytes of 0 or 1 into one byte, the first in the most
+// significant bit: the multiplication moves byte i's bit to bit 63 - i.
+std::uint8_t packEight(const std::uint8_t* modules)
+{
+    std::uint64_t x;
+    std::memcpy(&x, modules, 8);
+    return static_cast<std::uint8_t>((x * 0x8040201008040201ULL) >> 56);
+}
+
+static_assert(std::endian::native == std::endian::little, "the packing tricks read bytes little endian");
 
 // A row of `columns` modules with every byte `pattern`, the bits past the
 // last column cleared.
@@ -214,8 +210,9 @@ void drawSymbol(const SymbolAttributes& symbol, std::span<const std::int32_t> pl
     std::fill_n(darkOf.begin(), 8, 0);
     darkOf[kFixedDark] = 1;
     for (std::size_t k = 0; k < total; ++k)
-        for (int b = 0; b < 8; ++b)
-            darkOf[8 * (k + 1) + b] = (codewords[k] >> (7 - b)) & 1;
+        std::memcpy(&darkOf[8 * (k + 1)], &kBitBytes[codewords[k]], 8);
+    // One row as a byte per module, then packed; zeros past the last column.
+    std::array<std::uint8_t, 144 + 8> modules {};
 
     image.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(symbol.rows));
     for (int row = 0; row < symbol.rows; ++row) {
@@ -232,15 +229,16 @@ void drawSymbol(const SymbolAttributes& symbol, std::span<const std::int32_t> pl
         const std::int32_t* entry = place.data()
             + static_cast<std::size_t>((row / symbol.regionRows) * innerRows + inRegion - 1)
                 * static_cast<std::size_t>(ncol);
-        const unsigned clock = static_cast<unsigned>(row % 2); // right clock track: dark in odd rows
-        RowWriter writer(out);
+        const auto clock = static_cast<std::uint8_t>(row % 2); // right clock track: dark in odd rows
+        std::uint8_t* module = modules.data();
         for (int col = 0; col < symbol.columns; col += symbol.regionColumns) {
-            writer.push(1); // finder: solid left column
+            *module++ = 1; // finder: solid left column
             for (int i = 0; i < innerColumns; ++i)
-                writer.push(darkOf[static_cast<std::size_t>(*entry++)]);
-            writer.push(clock);
+                *module++ = darkOf[static_cast<std::size_t>(*entry++)];
+            *module++ = clock;
         }
-        writer.finish();
+        for (int byte = 0; byte < stride; ++byte)
+            out[byte] = packEight(modules.data() + 8 * byte);
     }
 }
 

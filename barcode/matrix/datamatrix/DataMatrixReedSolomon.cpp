@@ -1,11 +1,17 @@
 #include "barcode/matrix/datamatrix/DataMatrixReedSolomon.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
 namespace datamatrix {
 namespace {
+
+// Registers and product rows are read and written eight bytes at a time; the
+// bytes past k that this touches are never used (but r[k], reset to 0).
+constexpr int kWord = 8;
+constexpr int kRegisterBytes = (kMaxEcPerBlock + 1 + kWord - 1) / kWord * kWord + kWord;
 
 // No coefficient is 0, so every product needs the tables only.
 constexpr bool noZeroCoefficient()
@@ -30,7 +36,7 @@ public:
             offsets_[g] = offset;
             offset += 256 * static_cast<std::size_t>(kGenerators[g].k);
         }
-        products_.resize(offset);
+        products_.resize(offset + kWord); // the last row is read a word at a time too
         for (std::size_t g = 0; g < kGenerators.size(); ++g) {
             const Generator& gen = kGenerators[g];
             for (int f = 0; f < 256; ++f)
@@ -61,12 +67,18 @@ const ProductTables& productTables()
 }
 
 // One step of the division: the registers move down by one and take the
-// products of the feedback. Separate buffers let the compiler vectorise.
-inline void divisionStep(
-    std::uint8_t* __restrict next, const std::uint8_t* __restrict current, const std::uint8_t* __restrict product, int k)
+// products of the feedback.
+inline void divisionStep(std::uint8_t* next, const std::uint8_t* current, const std::uint8_t* product, int k)
 {
-    for (int j = 0; j < k; ++j)
-        next[j] = current[j + 1] ^ product[j];
+    for (int j = 0; j < k; j += kWord) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, current + j + 1, kWord);
+        std::memcpy(&b, product + j, kWord);
+        a ^= b;
+        std::memcpy(next + j, &a, kWord);
+    }
+    next[k] = 0;
 }
 
 } // namespace
@@ -89,8 +101,8 @@ void appendErrorCorrection(const SymbolAttributes& symbol, std::span<std::uint8_
     const int data = symbol.dataCodewords;
     for (int b = 0; b < blocks; ++b) {
         // r[0] is the coefficient of x^(k-1); r[k] stays 0 and feeds the shift.
-        std::array<std::uint8_t, kMaxEcPerBlock + 1> first {};
-        std::array<std::uint8_t, kMaxEcPerBlock + 1> second {};
+        std::array<std::uint8_t, kRegisterBytes> first {};
+        std::array<std::uint8_t, kRegisterBytes> second {};
         std::uint8_t* r = first.data();
         std::uint8_t* spare = second.data();
         for (int i = b; i < data; i += blocks) {
