@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <algorithm>
 
 namespace updater {
@@ -97,9 +98,20 @@ TForm5::TForm5(QString programFolder, QWidget* parent)
     NMFTP1->setObjectName(QStringLiteral("NMFTP1"));
     connect(NMFTP1, &TIdFTP::Work, this, &TForm5::NMFTP1Work);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TForm5::RzBitBtn1Click);
+}
 
-    if (const QScreen* desktop = QGuiApplication::primaryScreen())
-        move(desktop->availableGeometry().center() - rect().center());
+void TForm5::showEvent(QShowEvent* event)
+{
+    // Centred with its frame, which is only known once the window is shown.
+    if (!FPlaced) {
+        FPlaced = true;
+        if (const QScreen* desktop = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(desktop->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QWidget::showEvent(event);
 }
 
 TForm5::~TForm5() = default;

@@ -39,6 +39,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     [[nodiscard]] bool DownloadLatestBuild();
@@ -47,6 +48,7 @@ private:
     QString FProgramFolder;
     bool FDownloading = false;
     bool FCloseRequested = false;
+    bool FPlaced = false;
 };
 
 } // namespace updater

@@ -5,9 +5,10 @@ Serves one user with a password from a home folder, writes every command it
 receives (the password masked) to a log file, and prints the port it listens
 on as its first line of output. Modes:
   normal    serve files as they are
-  throttle  serve files at --rate bytes per second
-  drop      serve at --rate bytes per second, then close the data and the
-            control connection once --after bytes have gone out
+  throttle  serve files at --rate bytes per second (in slices of 1/20 s, so
+            the client sees a steady stream)
+  drop      like throttle, then close the data and the control connection
+            once --after bytes have gone out
   stall     send --after bytes of a file, then send nothing more while
             keeping both connections open
 """
@@ -15,7 +16,7 @@ import argparse
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -32,10 +33,16 @@ def main():
 
     log = open(args.log, "a", buffering=1)
 
-    class DataHandler(ThrottledDTPHandler):
-        write_limit = args.rate if args.mode in ("throttle", "drop") else 0
+    slice_seconds = 0.05
+    slice_bytes = int(args.rate * slice_seconds) if args.mode in ("throttle", "drop") and args.rate else 0
+
+    class DataHandler(DTPHandler):
         sent = 0
+        budget = slice_bytes
         stalled = False
+
+        def use_sendfile(self):
+            return False
 
         def send(self, data):
             if args.mode in ("drop", "stall"):
@@ -43,11 +50,26 @@ def main():
                 if room <= 0:
                     return self._stop()
                 data = data[:room]
+            if slice_bytes:
+                data = data[:self.budget]
             n = super().send(data)
             self.sent += n
             if args.mode in ("drop", "stall") and self.sent >= args.after:
                 self._stop()
+            elif slice_bytes:
+                self.budget -= n
+                if self.budget <= 0:
+                    self._pause()
             return n
+
+        def _pause(self):
+            def resume():
+                self.budget = slice_bytes
+                if not self._closed:
+                    self.add_channel(events=self.ioloop.WRITE)
+
+            self.del_channel()
+            self.ioloop.call_later(slice_seconds, resume, _errback=self.handle_error)
 
         def _stop(self):
             if args.mode == "drop":
