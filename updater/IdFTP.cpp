@@ -19,8 +19,8 @@ namespace {
         if (host.empty() || host.size() > 253 || host.front() == '-' || host.front() == '.')
             return false;
         for (const char c : host) {
-            const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
-                || c == '.';
+            const bool ok
+                = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
             if (!ok)
                 return false;
         }

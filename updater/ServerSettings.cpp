@@ -16,8 +16,8 @@ namespace {
     constexpr NumberRule timeoutRule { "timeout", 1, 3600 };
 
     // A value that is not a whole number in range keeps the default and is reported by name.
-    void applyNumber(const QString& text, const QString& source, const NumberRule& rule, int& target,
-        QStringList& problems)
+    void applyNumber(
+        const QString& text, const QString& source, const NumberRule& rule, int& target, QStringList& problems)
     {
         bool ok = false;
         const int value = text.trimmed().toInt(&ok);

@@ -105,7 +105,7 @@ StagedExecutable::StagedExecutable(fs::path folder, std::string installedName, s
     , FInstalledPath(FFolder / installedName)
     , FBackupPath(FFolder / backupName)
 {
-    struct stat installed {};
+    struct stat installed { };
     FMode = ::stat(FInstalledPath.c_str(), &installed) == 0 ? (installed.st_mode & 07777) : (0777 & ~currentUmask());
     FFd = createUnique(FInstalledPath, "download", FMode, FTempPath);
 }
@@ -131,8 +131,8 @@ void StagedExecutable::install(std::int64_t expectedSize)
     if (FFd < 0)
         throw std::logic_error("the temporary file is already closed");
     if (expectedSize >= 0 && FSize != static_cast<std::uint64_t>(expectedSize))
-        throw std::runtime_error("incomplete download: " + std::to_string(FSize) + " of "
-            + std::to_string(expectedSize) + " bytes");
+        throw std::runtime_error(
+            "incomplete download: " + std::to_string(FSize) + " of " + std::to_string(expectedSize) + " bytes");
     syncAndClose(FFd, FTempPath);
 
     // The previous build stays under its own name until the new one replaces it
@@ -163,7 +163,7 @@ void StagedExecutable::install(std::int64_t expectedSize)
 // empty path when there is no installed build to keep.
 fs::path StagedExecutable::makePreviousBuildCopy() const
 {
-    struct stat installed {};
+    struct stat installed { };
     if (::lstat(FInstalledPath.c_str(), &installed) != 0 || !S_ISREG(installed.st_mode))
         return {};
     for (int attempt = 0; attempt < 100; ++attempt) {

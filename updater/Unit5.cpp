@@ -162,8 +162,7 @@ bool TForm5::DownloadLatestBuild()
         const QString executable = chooseExecutable(FProgramFolder);
         NMFTP1->ChangeDir(remoteFolder);
 
-        StagedExecutable staged(
-            FProgramFolder.toStdString(), executable.toStdString(), backupName.toStdString());
+        StagedExecutable staged(FProgramFolder.toStdString(), executable.toStdString(), backupName.toStdString());
         NMFTP1->Get(executable, [&staged](const char* data, std::size_t size) { staged.append(data, size); });
         staged.install(NMFTP1->AnnouncedSize());
         return true;
@@ -175,8 +174,8 @@ bool TForm5::DownloadLatestBuild()
 
 void TForm5::ShowComplete()
 {
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), QStringLiteral("complete"),
-        QMessageBox::Ok, this);
+    QMessageBox box(
+        QMessageBox::NoIcon, QCoreApplication::applicationName(), QStringLiteral("complete"), QMessageBox::Ok, this);
     box.exec();
 }
 

@@ -27,6 +27,8 @@ TEST(ServerSettings, FileThenEnvironment)
             { "ftp.example.com", 2121, "store", "Kx7pQ2wZ19", 15 }, {} },
         { "quoted password with comma and semicolon kept as written", "[server]\npassword=\"a,b;c d=e#f\"\n", {},
             { "", 21, "", "a,b;c d=e#f", 60 }, {} },
+        { "quote and backslash escaped inside quotes", "[server]\npassword=\"q\\\"w\\\\e\"\n", {},
+            { "", 21, "", "q\"w\\e", 60 }, {} },
         { "unquoted comma: the text as written", "[server]\npassword=ab,cd\n", {}, { "", 21, "", "ab,cd", 60 }, {} },
         { "the environment overrides each key",
             "[server]\nhost=ftp.example.com\nport=2121\nuser=store\npassword=fromfile12\ntimeout=15\n",
@@ -50,8 +52,7 @@ TEST(ServerSettings, FileThenEnvironment)
         QProcessEnvironment environment;
         for (const auto& [name, value] : row.environment)
             environment.insert(name, value);
-        const auto loaded
-            = loadServerSettings(QString::fromStdString(scratch.root().string() + "/"), environment);
+        const auto loaded = loadServerSettings(QString::fromStdString(scratch.root().string() + "/"), environment);
         EXPECT_EQ(loaded.settings.host, row.expected.host) << row.name;
         EXPECT_EQ(loaded.settings.port, row.expected.port) << row.name;
         EXPECT_EQ(loaded.settings.user, row.expected.user) << row.name;

@@ -37,7 +37,7 @@ inline FolderState snapshot(const std::filesystem::path& folder)
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream contents;
         contents << in.rdbuf();
-        struct stat st {};
+        struct stat st { };
         stat(entry.path().c_str(), &st);
         state[entry.path().filename().string()] = { contents.str(), (st.st_mode & S_IXUSR) != 0 };
     }

@@ -18,11 +18,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <fcntl.h>
-#include <set>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
+#include <set>
 #include <sys/fsuid.h>
 #include <sys/socket.h>
 
@@ -350,8 +350,8 @@ TEST(Unit5, FailedAttemptLeavesFolderAndWindowForAnotherTry)
         showForm(form);
         MessageBoxWatcher boxes(form);
         int highestBar = 0;
-        QObject::connect(form.NMFTP1, &updater::TIdFTP::Work, &form,
-            [&] { highestBar = std::max(highestBar, form.prog->value()); });
+        QObject::connect(
+            form.NMFTP1, &updater::TIdFTP::Work, &form, [&] { highestBar = std::max(highestBar, form.prog->value()); });
 
         press(form);
 
