@@ -7,8 +7,9 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <vector>
 
 namespace platform {
 namespace {
@@ -20,16 +21,55 @@ namespace {
         return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
     }
 
+    // The platform's font: a negative height is the character (em) height, a
+    // positive one the whole cell.
+    QFont makeQFont(const Font& font, int height)
+    {
+        QFont f(QString::fromStdString(font.Name));
+        f.setBold(font.Style & fsBold);
+        f.setItalic(font.Style & fsItalic);
+        f.setUnderline(font.Style & fsUnderline);
+        f.setStrikeOut(font.Style & fsStrikeOut);
+        f.setStyleStrategy(QFont::PreferMatch);
+        if (height < 0) {
+            f.setPixelSize(std::max(1, -height));
+        } else if (height > 0) {
+            f.setPixelSize(height);
+            const int cell = QFontMetrics(f).height();
+            if (cell > 0)
+                f.setPixelSize(std::max(1, height * height / cell));
+        }
+        return f;
+    }
+
+    // Text whose cell's top-left corner, before turning, is at (x, y).
+    void drawTurnedText(QPainter& p, const QFont& font, QPointF at, int escapement, TColor color, bool transparent,
+        TColor background, const QString& text)
+    {
+        p.save();
+        p.setFont(font);
+        p.setPen(toQColor(color));
+        p.translate(at);
+        if (escapement != 0)
+            p.rotate(-escapement / 10.0);
+        const QFontMetrics fm = p.fontMetrics();
+        if (!transparent && background != clNone)
+            p.fillRect(QRect(0, 0, fm.horizontalAdvance(text), fm.height()), toQColor(background));
+        p.drawText(QPoint(0, fm.ascent()), text);
+        p.restore();
+    }
+
 } // namespace
 
 Metafile::Metafile(int width, int height)
     : width_(width)
     , height_(height)
 {
+    commands_.reserve(128);
 }
 
 Canvas::Canvas(QPainter& painter, bool isPrinter, int pixelsPerInchY)
-    : painter_(painter)
+    : painter_(&painter)
     , isPrinter_(isPrinter)
     , pixelsPerInchY_(pixelsPerInchY > 0 ? pixelsPerInchY
                                          : (painter.device() ? painter.device()->logicalDpiY() : kScreenPixelsPerInch))
@@ -37,35 +77,47 @@ Canvas::Canvas(QPainter& painter, bool isPrinter, int pixelsPerInchY)
 {
     // Symbols need crisp edges: no smoothing of shapes, as on the original
     // platform. Text keeps the device's own rendering.
-    painter_.setRenderHint(QPainter::Antialiasing, false);
-    applyPen();
-    applyBrush();
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+}
+
+Canvas::Canvas(Metafile& picture, int pixelsPerInchY)
+    : painter_(nullptr)
+    , recording_(&picture)
+    , isPrinter_(false)
+    , pixelsPerInchY_(pixelsPerInchY)
+    , fontHeight_(font_.Height(pixelsPerInchY_))
+{
 }
 
 Canvas::~Canvas() = default;
 
+// Pen and brush reach the painter only when a shape needs them: fills name
+// their colour themselves, and a symbol switches colours at every module.
 void Canvas::SetPenColor(TColor color)
 {
     penColor_ = color;
-    applyPen();
+    penDirty_ = true;
 }
 
 void Canvas::SetPenWidth(int width)
 {
     penWidth_ = width;
-    applyPen();
+    penDirty_ = true;
 }
 
 void Canvas::SetBrushColor(TColor color)
 {
     brushColor_ = color;
-    applyBrush();
+    brushDirty_ = true;
 }
 
 void Canvas::applyPen()
 {
+    if (!painter_ || !penDirty_)
+        return;
+    penDirty_ = false;
     if (penColor_ == clNone) {
-        painter_.setPen(Qt::NoPen);
+        painter_->setPen(Qt::NoPen);
         return;
     }
     QPen pen(toQColor(penColor_));
@@ -74,56 +126,84 @@ void Canvas::applyPen()
     pen.setWidthF(penWidth_ < 1 ? 1.0 : penWidth_);
     pen.setJoinStyle(Qt::MiterJoin);
     pen.setCapStyle(Qt::SquareCap);
-    painter_.setPen(pen);
+    painter_->setPen(pen);
 }
 
 void Canvas::applyBrush()
 {
+    if (!painter_ || !brushDirty_)
+        return;
+    brushDirty_ = false;
     if (brushColor_ == clNone)
-        painter_.setBrush(Qt::NoBrush);
+        painter_->setBrush(Qt::NoBrush);
     else
-        painter_.setBrush(toQColor(brushColor_));
+        painter_->setBrush(toQColor(brushColor_));
 }
 
 void Canvas::FillRect(const Rect& r)
 {
     if (brushColor_ == clNone || r.Right <= r.Left || r.Bottom <= r.Top)
         return;
-    painter_.fillRect(QRectF(r.Left, r.Top, r.Width(), r.Height()), toQColor(brushColor_));
+    if (recording_) {
+        recording_->commands_.push_back({ Metafile::Command::Kind::FillRect, brushColor_, clNone, 0, r, {}, 0, 0 });
+        return;
+    }
+    painter_->fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), toQColor(brushColor_));
 }
 
 void Canvas::Rectangle(const Rect& in)
 {
-    Rect r { std::min(in.Left, in.Right), std::min(in.Top, in.Bottom), std::max(in.Left, in.Right),
+    const Rect r { std::min(in.Left, in.Right), std::min(in.Top, in.Bottom), std::max(in.Left, in.Right),
         std::max(in.Top, in.Bottom) };
     if (r.Right <= r.Left || r.Bottom <= r.Top)
         return;
-    // Pen and brush of one colour (every symbol module) is one plain fill.
-    if (penColor_ == brushColor_ || penColor_ == clNone) {
-        FillRect(r);
-        return;
-    }
     FillRect(r);
-    painter_.save();
-    painter_.setBrush(Qt::NoBrush);
-    QPen pen(toQColor(penColor_));
-    pen.setWidth(0);
-    painter_.setPen(pen);
-    painter_.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
-    painter_.restore();
+    // Pen and brush of one colour (every symbol module) is the plain fill.
+    if (penColor_ == brushColor_ || penColor_ == clNone)
+        return;
+    const TColor brush = brushColor_;
+    brushColor_ = penColor_;
+    FillRect({ r.Left, r.Top, r.Right, r.Top + 1 });
+    FillRect({ r.Left, r.Bottom - 1, r.Right, r.Bottom });
+    FillRect({ r.Left, r.Top, r.Left + 1, r.Bottom });
+    FillRect({ r.Right - 1, r.Top, r.Right, r.Bottom });
+    brushColor_ = brush;
 }
 
 void Canvas::Polygon(std::span<const Point> points)
 {
     if (points.empty())
         return;
+    // An upright rectangle outlined in its own colour covers exactly the
+    // cells from its first to its last vertex: fill that instead of
+    // stroking, which is many times faster and allocates nothing.
+    if (points.size() == 4 && penColor_ == brushColor_ && penColor_ != clNone && penWidth_ <= 1) {
+        const auto [minX, maxX] = std::minmax({ points[0].X, points[1].X, points[2].X, points[3].X });
+        const auto [minY, maxY] = std::minmax({ points[0].Y, points[1].Y, points[2].Y, points[3].Y });
+        auto onCorner = [&](const Point& p) { return (p.X == minX || p.X == maxX) && (p.Y == minY || p.Y == maxY); };
+        const bool upright = std::all_of(points.begin(), points.end(), onCorner)
+            && (points[0].X == points[1].X || points[0].Y == points[1].Y);
+        if (upright) {
+            FillRect({ minX, minY, maxX + 1, maxY + 1 });
+            return;
+        }
+    }
+    if (recording_) {
+        const auto first = static_cast<std::uint32_t>(recording_->points_.size());
+        recording_->points_.insert(recording_->points_.end(), points.begin(), points.end());
+        recording_->commands_.push_back({ Metafile::Command::Kind::Polygon, brushColor_, penColor_, penWidth_, {}, {},
+            first, static_cast<std::uint32_t>(points.size()) });
+        return;
+    }
     QPolygonF poly;
     poly.reserve(static_cast<qsizetype>(points.size()));
     // A one-unit pen centred on the vertex lines covers the vertex pixels, as
     // on the original platform: the outline runs through pixel centres.
     for (const auto& p : points)
         poly << QPointF(p.X + 0.5, p.Y + 0.5);
-    painter_.drawPolygon(poly);
+    applyPen();
+    applyBrush();
+    painter_->drawPolygon(poly);
 }
 
 void Canvas::SetFont(const platform::Font& font)
@@ -147,91 +227,132 @@ void Canvas::SetFontEscapement(int tenthsOfDegree)
 
 void Canvas::applyFont()
 {
-    if (!fontDirty_)
+    if (!fontDirty_ || !painter_)
         return;
-    QFont f(QString::fromStdString(font_.Name));
-    f.setBold(font_.Style & fsBold);
-    f.setItalic(font_.Style & fsItalic);
-    f.setUnderline(font_.Style & fsUnderline);
-    f.setStrikeOut(font_.Style & fsStrikeOut);
-    f.setStyleStrategy(QFont::PreferMatch);
-    if (fontHeight_ < 0) {
-        f.setPixelSize(std::max(1, -fontHeight_));
-    } else if (fontHeight_ > 0) {
-        // A positive height is the whole cell: scale the em size to fit it.
-        f.setPixelSize(std::max(1, fontHeight_));
-        const int cell = QFontMetrics(f).height();
-        if (cell > 0)
-            f.setPixelSize(std::max(1, fontHeight_ * fontHeight_ / cell));
-    }
-    painter_.setFont(f);
+    painter_->setFont(makeQFont(font_, fontHeight_));
     fontDirty_ = false;
 }
 
 int Canvas::TextWidth(std::u16string_view text)
 {
+    if (!painter_)
+        return QFontMetrics(makeQFont(font_, fontHeight_)).horizontalAdvance(toQString(text));
     applyFont();
-    return painter_.fontMetrics().horizontalAdvance(toQString(text));
+    return painter_->fontMetrics().horizontalAdvance(toQString(text));
 }
 
 int Canvas::TextHeight(std::u16string_view)
 {
+    if (!painter_)
+        return QFontMetrics(makeQFont(font_, fontHeight_)).height();
     applyFont();
-    return painter_.fontMetrics().height();
+    return painter_->fontMetrics().height();
 }
 
 void Canvas::TextOut(int x, int y, std::u16string_view text)
 {
+    if (recording_) {
+        auto& states = recording_->textStates_;
+        if (states.empty() || !(states.back().font == font_) || states.back().height != fontHeight_
+            || states.back().escapement != escapement_ || states.back().transparent != transparentText_
+            || states.back().background != brushColor_)
+            states.push_back({ font_, fontHeight_, escapement_, transparentText_, brushColor_ });
+        recording_->texts_.emplace_back(text);
+        recording_->commands_.push_back({ Metafile::Command::Kind::Text, font_.Color, clNone, 0, {}, { x, y },
+            static_cast<std::uint32_t>(recording_->texts_.size() - 1), static_cast<std::uint32_t>(states.size() - 1) });
+        return;
+    }
     applyFont();
-    const QString s = toQString(text);
-    painter_.save();
-    painter_.setPen(toQColor(font_.Color));
-    painter_.translate(x, y);
-    if (escapement_ != 0)
-        painter_.rotate(-escapement_ / 10.0);
-    const QFontMetrics fm = painter_.fontMetrics();
-    if (!transparentText_ && brushColor_ != clNone)
-        painter_.fillRect(QRect(0, 0, fm.horizontalAdvance(s), fm.height()), toQColor(brushColor_));
-    painter_.drawText(QPoint(0, fm.ascent()), s);
-    painter_.restore();
+    drawTurnedText(*painter_, painter_->font(), QPointF(x, y), escapement_, font_.Color, transparentText_, brushColor_,
+        toQString(text));
 }
 
 void Canvas::TextRect(const Rect& clip, int x, int y, std::u16string_view text)
 {
-    painter_.save();
-    painter_.setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()), Qt::IntersectClip);
     if (!transparentText_)
         FillRect(clip);
+    if (recording_) {
+        TextOut(x, y, text);
+        return;
+    }
+    painter_->save();
+    painter_->setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()), Qt::IntersectClip);
     TextOut(x, y, text);
-    painter_.restore();
+    painter_->restore();
 }
 
 void Canvas::DrawWrapped(const Rect& r, std::u16string_view text)
 {
+    if (!painter_)
+        return; // not part of any recorded picture
     applyFont();
-    painter_.save();
-    painter_.setPen(toQColor(font_.Color));
-    painter_.drawText(QRect(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height())),
+    painter_->save();
+    painter_->setPen(toQColor(font_.Color));
+    painter_->drawText(QRect(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height())),
         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, toQString(text));
-    painter_.restore();
+    painter_->restore();
 }
 
 void Canvas::StretchDraw(const Rect& r, const Metafile& picture)
 {
-    if (picture.Width() <= 0 || picture.Height() <= 0)
+    if (picture.Width() <= 0 || picture.Height() <= 0 || !painter_)
         return;
-    painter_.save();
-    painter_.translate(r.Left, r.Top);
-    painter_.scale(
-        static_cast<double>(r.Width()) / picture.Width(), static_cast<double>(r.Height()) / picture.Height());
-    painter_.drawPicture(0, 0, picture.Picture());
-    painter_.restore();
+    replay(picture, r);
+}
+
+void Canvas::replay(const Metafile& m, const Rect& r)
+{
+    const double sx = static_cast<double>(r.Width()) / m.Width();
+    const double sy = static_cast<double>(r.Height()) / m.Height();
+    auto mapX = [&](double x) { return r.Left + x * sx; };
+    auto mapY = [&](double y) { return r.Top + y * sy; };
+    QPainter& p = *painter_;
+    // Text is set at its device size rather than scaled as outlines, so it
+    // is hinted and cached like any other text on the device.
+    int fontState = -1;
+    QFont font;
+    for (const auto& c : m.commands_) {
+        switch (c.kind) {
+        case Metafile::Command::Kind::FillRect:
+            p.fillRect(QRectF(mapX(c.rect.Left), mapY(c.rect.Top), c.rect.Width() * sx, c.rect.Height() * sy),
+                toQColor(c.color));
+            break;
+        case Metafile::Command::Kind::Polygon: {
+            QPolygonF poly;
+            for (std::uint32_t i = 0; i < c.count; ++i) {
+                const Point& pt = m.points_[c.first + i];
+                poly << QPointF(mapX(pt.X + 0.5), mapY(pt.Y + 0.5));
+            }
+            p.save();
+            p.setBrush(c.color == clNone ? QBrush(Qt::NoBrush) : QBrush(toQColor(c.color)));
+            if (c.penColor == clNone)
+                p.setPen(Qt::NoPen);
+            else
+                p.setPen(QPen(toQColor(c.penColor), std::max(1, c.penWidth) * (sx + sy) / 2));
+            p.drawPolygon(poly);
+            p.restore();
+            break;
+        }
+        case Metafile::Command::Kind::Text: {
+            const auto& state = m.textStates_[c.count];
+            if (static_cast<int>(c.count) != fontState) {
+                const double scale = (state.escapement == 900 || state.escapement == 2700) ? sx : sy;
+                font = makeQFont(state.font, static_cast<int>(std::lround(state.height * scale)));
+                fontState = static_cast<int>(c.count);
+            }
+            drawTurnedText(p, font, QPointF(mapX(c.origin.X), mapY(c.origin.Y)), state.escapement, c.color,
+                state.transparent, state.background, toQString(m.texts_[c.first]));
+            break;
+        }
+        }
+    }
     fontDirty_ = true;
 }
 
 void Canvas::StretchDraw(const Rect& r, const QImage& image)
 {
-    painter_.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), image);
+    if (painter_)
+        painter_->drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), image);
 }
 
 } // namespace platform

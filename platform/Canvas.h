@@ -9,10 +9,11 @@
 #include "platform/Color.h"
 #include "platform/Font.h"
 
-#include <QPicture>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 class QPainter;
 class QImage;
@@ -35,20 +36,41 @@ struct Point {
 };
 
 // A recorded picture (the platform's metafile): drawing commands in picture
-// units over a frame of Width x Height units, played back stretched. Parts
-// drawn outside the frame stay visible outside the target rectangle.
+// units over a frame of Width x Height units, played back stretched onto a
+// rectangle (Canvas::StretchDraw). Parts drawn outside the frame stay
+// visible outside the target rectangle. Recorded by a Canvas made over it.
 class Metafile {
 public:
     Metafile(int width, int height);
     [[nodiscard]] int Width() const { return width_; }
     [[nodiscard]] int Height() const { return height_; }
-    [[nodiscard]] QPicture& Picture() { return picture_; }
-    [[nodiscard]] const QPicture& Picture() const { return picture_; }
+    [[nodiscard]] bool Empty() const { return commands_.empty(); }
 
 private:
+    friend class Canvas;
+    struct TextState {
+        platform::Font font;
+        int height;
+        int escapement;
+        bool transparent;
+        TColor background;
+    };
+    struct Command {
+        enum class Kind : std::uint8_t { FillRect, Polygon, Text } kind;
+        TColor color; // fill, polygon brush
+        TColor penColor; // polygon outline
+        int penWidth;
+        Rect rect; // FillRect
+        Point origin; // Text
+        std::uint32_t first; // Polygon: first point; Text: string index
+        std::uint32_t count; // Polygon: point count; Text: text state index
+    };
     int width_;
     int height_;
-    QPicture picture_;
+    std::vector<Command> commands_;
+    std::vector<Point> points_;
+    std::vector<std::u16string> texts_;
+    std::vector<TextState> textStates_;
 };
 
 class Canvas {
@@ -56,11 +78,13 @@ public:
     // Paints through `painter` (not owned). `isPrinter` marks the report
     // engine's printer canvas. `pixelsPerInchY` 0 takes the device's own.
     explicit Canvas(QPainter& painter, bool isPrinter = false, int pixelsPerInchY = 0);
+    // Records into `picture` (not owned) instead of painting; fonts at the
+    // given resolution.
+    Canvas(Metafile& picture, int pixelsPerInchY);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    [[nodiscard]] QPainter& Painter() { return painter_; }
     [[nodiscard]] bool IsPrinter() const { return isPrinter_; }
     [[nodiscard]] int PixelsPerInchY() const { return pixelsPerInchY_; }
 
@@ -105,8 +129,10 @@ private:
     void applyFont();
     void applyPen();
     void applyBrush();
+    void replay(const Metafile& picture, const Rect& r);
 
-    QPainter& painter_;
+    QPainter* painter_; // null while recording
+    Metafile* recording_ = nullptr;
     bool isPrinter_;
     int pixelsPerInchY_;
     TColor penColor_ = clBlack;
@@ -117,6 +143,8 @@ private:
     int escapement_ = 0;
     bool transparentText_ = false;
     bool fontDirty_ = true;
+    bool penDirty_ = true;
+    bool brushDirty_ = true;
 };
 
 } // namespace platform

@@ -2,26 +2,17 @@
 // Every conversion of a floating value to a whole number rounds to the nearest
 // whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4), as the
 // original platform's Round did.
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 namespace platform {
 
-// Rounded value as a floating number; keeps NaN and infinities.
-[[nodiscard]] inline long double roundHalfEven(long double v)
-{
-    // nearbyint follows the current rounding mode, which is to-nearest-even
-    // unless someone changed it; do not depend on that.
-    const long double floorV = std::floor(v);
-    const long double diff = v - floorV;
-    if (diff < 0.5L)
-        return floorV;
-    if (diff > 0.5L)
-        return floorV + 1.0L;
-    return std::fmod(floorV, 2.0L) == 0.0L ? floorV : floorV + 1.0L;
-}
+// Rounded value as a floating number; keeps NaN and infinities. rint rounds
+// in the current rounding mode, which this program never changes from its
+// default, to nearest with ties to even.
+[[nodiscard]] inline long double roundHalfEven(long double v) { return std::rint(v); }
+[[nodiscard]] inline double roundHalfEven(double v) { return std::rint(v); }
 
 // Rounded to a 64-bit integer; values beyond its range (and NaN, as 0) are
 // clamped so a wild input can never be undefined behaviour.

@@ -3,7 +3,6 @@
 #include "platform/AnsiCodePage.h"
 #include "platform/Rounding.h"
 
-#include <QPainter>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -197,9 +196,8 @@ void DrawBarcode(TfrxBarcode& b, platform::Canvas& canvas, const platform::Rect&
 
     platform::Metafile picture(PW, PH);
     {
-        QPainter painter(&picture.Picture());
         // Recorded against the screen: fonts at 96 pixels per inch.
-        platform::Canvas recorder(painter, false, platform::kScreenPixelsPerInch);
+        platform::Canvas recorder(picture, platform::kScreenPixelsPerInch);
         PaintBars(b, recorder, modules, w);
         if (showText)
             PaintTextParts(b, recorder, w, p, PW, PH);
