@@ -335,7 +335,9 @@ TEST(Unit5, FailedAttemptLeavesFolderAndWindowForAnotherTry)
         { "server stalls for longer than the read time-out",
             [&large](Scene& s) {
                 s.serve(first, large);
-                s.startServer({ "stall", 0, 300000 }, 1);
+                // Not 1 s: libcurl may look at a new data connection only
+                // after a second, which would end the transfer before it began.
+                s.startServer({ "stall", 0, 300000 }, 2);
             },
             true },
     };
@@ -375,9 +377,12 @@ TEST(Unit5, SecondAttemptSucceedsOnceTheSettingsAreRight)
 
     press(form);
     expectIdle(form, true, "after the refused login");
-    scene.writeSettings(scene.server->port(), ftpPassword);
+    // The environment mends the file's password for the second press.
+    setenv("VERSIONPULL_PASSWORD", ftpPassword, 1);
     press(form);
+    unsetenv("VERSIONPULL_PASSWORD");
 
+    EXPECT_EQ(scene.commandCount(std::string("USER ") + ftpUser), 2);
     EXPECT_EQ(testsupport::snapshot(scene.program),
         withSettings({ { first, { newFirst, true } }, { backup, { oldFirst, true } } }, scene));
     expectCompleteShownOnce(boxes, "second try");
