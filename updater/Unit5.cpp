@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -33,12 +34,24 @@ namespace {
     const QString firstEdition = QStringLiteral("Talmora_ERP.exe");
     const QString backupName = QStringLiteral("Talmora_ERPo.exe");
 
+    // Debian has no Tahoma in its font configuration; Wine's metric-compatible
+    // Tahoma (package fonts-wine) lies in Wine's own folder and is taken from
+    // there when present. Only its regular face: Wine's bold face is drawn
+    // light, and Qt's emboldened regular face comes closer to Tahoma Bold.
+    void loadWineTahomaOnce()
+    {
+        static const bool loaded = QFontDatabase::families().contains(QStringLiteral("Tahoma"))
+            || QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")) >= 0;
+        (void)loaded;
+    }
+
     // The closest face to Tahoma that the machine has, in order of likeness.
     QFont tahoma(int pointSize)
     {
+        loadWineTahomaOnce();
         QFont font;
-        font.setFamilies({ QStringLiteral("Tahoma"), QStringLiteral("Wine Tahoma"), QStringLiteral("DejaVu Sans"),
-            QStringLiteral("Liberation Sans") });
+        font.setFamilies(
+            { QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans") });
         font.setPointSize(pointSize);
         return font;
     }

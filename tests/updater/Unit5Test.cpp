@@ -196,6 +196,10 @@ TEST(Unit5, WindowAsLaidOut)
         EXPECT_LE(offset.manhattanLength(), 2) << "centred on the desktop";
     }
     EXPECT_EQ(form.font().pointSize(), 8);
+    if (fs::exists("/usr/share/wine/fonts/tahoma.ttf")) {
+        EXPECT_EQ(QFontInfo(form.font()).family(), QStringLiteral("Tahoma")) << "Wine's Tahoma (fonts-wine)";
+        EXPECT_EQ(QFontInfo(form.Label1->font()).family(), QStringLiteral("Tahoma"));
+    }
 
     EXPECT_EQ(form.prog->geometry(), QRect(2, 40, 417, 13));
     EXPECT_EQ(form.prog->minimum(), 0);
