@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -303,8 +304,37 @@ TEST(Unit5, DownloadsTheEditionFoundAndKeepsThePreviousBuild)
     }
 }
 
+// Collects the program's own diagnostics (off by default) while it lives.
+class DiagnosticsCapture {
+public:
+    DiagnosticsCapture()
+    {
+        messages().clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("versionpull.download.debug=true"));
+        FPrevious = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { messages() << text; });
+    }
+    ~DiagnosticsCapture()
+    {
+        qInstallMessageHandler(FPrevious);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    DiagnosticsCapture(const DiagnosticsCapture&) = delete;
+    DiagnosticsCapture& operator=(const DiagnosticsCapture&) = delete;
+
+    static QStringList& messages()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    QtMessageHandler FPrevious = nullptr;
+};
+
 TEST(Unit5, FailedAttemptLeavesFolderAndWindowForAnotherTry)
 {
+    DiagnosticsCapture diagnostics;
     const std::string large = testsupport::buildBytes(2000000, 6);
     struct Row {
         const char* name;
@@ -366,6 +396,11 @@ TEST(Unit5, FailedAttemptLeavesFolderAndWindowForAnotherTry)
         expectIdle(form, true, row.name);
         EXPECT_EQ(highestBar > 0, row.barMoves) << row.name;
     }
+    // The reasons are there for an administrator, and the password is not.
+    EXPECT_TRUE(DiagnosticsCapture::messages().filter(QStringLiteral("download ended")).size()
+        >= static_cast<qsizetype>(std::size(rows)));
+    for (const QString& message : DiagnosticsCapture::messages())
+        EXPECT_FALSE(message.contains(QLatin1String(ftpPassword))) << message.toStdString();
 }
 
 TEST(Unit5, SecondAttemptSucceedsOnceTheSettingsAreRight)
