@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -175,12 +176,16 @@ bool TForm5::DownloadLatestBuild()
         const QString executable = chooseExecutable(FProgramFolder);
         NMFTP1->ChangeDir(remoteFolder);
 
-        StagedExecutable staged(FProgramFolder.toStdString(), executable.toStdString(), backupName.toStdString());
+        StagedExecutable staged(QFile::encodeName(FProgramFolder).toStdString(),
+            QFile::encodeName(executable).toStdString(), QFile::encodeName(backupName).toStdString());
         NMFTP1->Get(executable, [&staged](const char* data, std::size_t size) { staged.append(data, size); });
         staged.install(NMFTP1->AnnouncedSize());
         return true;
     } catch (const std::exception& error) {
         qCDebug(lcDownload) << "download ended:" << error.what();
+        return false;
+    } catch (...) {
+        qCDebug(lcDownload) << "download ended by an unknown error";
         return false;
     }
 }

@@ -81,12 +81,13 @@ int expectedBar(qint64 bytes)
 // One program folder, one server home and (once started) one server.
 struct Scene {
     testsupport::ScratchFolder scratch;
-    fs::path program = scratch.root() / "program";
+    fs::path program;
     fs::path home = scratch.root() / "home";
     fs::path log = scratch.root() / "ftp.log";
     std::unique_ptr<testsupport::FtpServer> server;
 
-    Scene()
+    explicit Scene(const std::string& programName = "program")
+        : program(scratch.root() / programName)
     {
         fs::create_directories(program);
         fs::create_directories(home / remoteDir);
@@ -331,6 +332,23 @@ public:
 private:
     QtMessageHandler FPrevious = nullptr;
 };
+
+TEST(Unit5, ProgramFolderNameWithBlanksAndAccents)
+{
+    Scene scene("Talmora ERP \xC3\xBC\xC3\xA7");
+    scene.install(first, oldFirst);
+    scene.serve(first, newFirst);
+    scene.startServer();
+    TForm5 form(scene.programFolder());
+    showForm(form);
+    MessageBoxWatcher boxes(form);
+
+    press(form);
+
+    EXPECT_EQ(testsupport::snapshot(scene.program),
+        withSettings({ { first, { newFirst, true } }, { backup, { oldFirst, true } } }, scene));
+    expectCompleteShownOnce(boxes, "folder name");
+}
 
 TEST(Unit5, FailedAttemptLeavesFolderAndWindowForAnotherTry)
 {
