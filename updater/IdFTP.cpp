@@ -1,8 +1,11 @@
 #include "updater/IdFTP.h"
 
 #include <curl/curl.h>
+#include <type_traits>
 
 namespace updater {
+
+static_assert(std::is_same_v<curl_off_t, std::int64_t>, "TIdFTP::onProgress is declared with curl_off_t's type");
 
 namespace {
 

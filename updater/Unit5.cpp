@@ -9,7 +9,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -33,12 +35,24 @@ namespace {
     const QString firstEdition = QStringLiteral("Talmora_ERP.exe");
     const QString backupName = QStringLiteral("Talmora_ERPo.exe");
 
+    // Debian has no Tahoma in its font configuration; Wine's metric-compatible
+    // Tahoma (package fonts-wine) lies in Wine's own folder and is taken from
+    // there when present. Only its regular face: Wine's bold face is drawn
+    // light, and Qt's emboldened regular face comes closer to Tahoma Bold.
+    void loadWineTahomaOnce()
+    {
+        static const bool loaded = QFontDatabase::families().contains(QStringLiteral("Tahoma"))
+            || QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")) >= 0;
+        (void)loaded;
+    }
+
     // The closest face to Tahoma that the machine has, in order of likeness.
     QFont tahoma(int pointSize)
     {
+        loadWineTahomaOnce();
         QFont font;
-        font.setFamilies({ QStringLiteral("Tahoma"), QStringLiteral("Wine Tahoma"), QStringLiteral("DejaVu Sans"),
-            QStringLiteral("Liberation Sans") });
+        font.setFamilies(
+            { QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans") });
         font.setPointSize(pointSize);
         return font;
     }
@@ -162,12 +176,16 @@ bool TForm5::DownloadLatestBuild()
         const QString executable = chooseExecutable(FProgramFolder);
         NMFTP1->ChangeDir(remoteFolder);
 
-        StagedExecutable staged(FProgramFolder.toStdString(), executable.toStdString(), backupName.toStdString());
+        StagedExecutable staged(QFile::encodeName(FProgramFolder).toStdString(),
+            QFile::encodeName(executable).toStdString(), QFile::encodeName(backupName).toStdString());
         NMFTP1->Get(executable, [&staged](const char* data, std::size_t size) { staged.append(data, size); });
         staged.install(NMFTP1->AnnouncedSize());
         return true;
     } catch (const std::exception& error) {
         qCDebug(lcDownload) << "download ended:" << error.what();
+        return false;
+    } catch (...) {
+        qCDebug(lcDownload) << "download ended by an unknown error";
         return false;
     }
 }

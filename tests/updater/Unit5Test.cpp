@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -80,12 +81,13 @@ int expectedBar(qint64 bytes)
 // One program folder, one server home and (once started) one server.
 struct Scene {
     testsupport::ScratchFolder scratch;
-    fs::path program = scratch.root() / "program";
+    fs::path program;
     fs::path home = scratch.root() / "home";
     fs::path log = scratch.root() / "ftp.log";
     std::unique_ptr<testsupport::FtpServer> server;
 
-    Scene()
+    explicit Scene(const std::string& programName = "program")
+        : program(scratch.root() / programName)
     {
         fs::create_directories(program);
         fs::create_directories(home / remoteDir);
@@ -196,6 +198,10 @@ TEST(Unit5, WindowAsLaidOut)
         EXPECT_LE(offset.manhattanLength(), 2) << "centred on the desktop";
     }
     EXPECT_EQ(form.font().pointSize(), 8);
+    if (fs::exists("/usr/share/wine/fonts/tahoma.ttf")) {
+        EXPECT_EQ(QFontInfo(form.font()).family(), QStringLiteral("Tahoma")) << "Wine's Tahoma (fonts-wine)";
+        EXPECT_EQ(QFontInfo(form.Label1->font()).family(), QStringLiteral("Tahoma"));
+    }
 
     EXPECT_EQ(form.prog->geometry(), QRect(2, 40, 417, 13));
     EXPECT_EQ(form.prog->minimum(), 0);
@@ -299,8 +305,54 @@ TEST(Unit5, DownloadsTheEditionFoundAndKeepsThePreviousBuild)
     }
 }
 
+// Collects the program's own diagnostics (off by default) while it lives.
+class DiagnosticsCapture {
+public:
+    DiagnosticsCapture()
+    {
+        messages().clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("versionpull.download.debug=true"));
+        FPrevious = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { messages() << text; });
+    }
+    ~DiagnosticsCapture()
+    {
+        qInstallMessageHandler(FPrevious);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    DiagnosticsCapture(const DiagnosticsCapture&) = delete;
+    DiagnosticsCapture& operator=(const DiagnosticsCapture&) = delete;
+
+    static QStringList& messages()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    QtMessageHandler FPrevious = nullptr;
+};
+
+TEST(Unit5, ProgramFolderNameWithBlanksAndAccents)
+{
+    Scene scene("Talmora ERP \xC3\xBC\xC3\xA7");
+    scene.install(first, oldFirst);
+    scene.serve(first, newFirst);
+    scene.startServer();
+    TForm5 form(scene.programFolder());
+    showForm(form);
+    MessageBoxWatcher boxes(form);
+
+    press(form);
+
+    EXPECT_EQ(testsupport::snapshot(scene.program),
+        withSettings({ { first, { newFirst, true } }, { backup, { oldFirst, true } } }, scene));
+    expectCompleteShownOnce(boxes, "folder name");
+}
+
 TEST(Unit5, FailedAttemptLeavesFolderAndWindowForAnotherTry)
 {
+    DiagnosticsCapture diagnostics;
     const std::string large = testsupport::buildBytes(2000000, 6);
     struct Row {
         const char* name;
@@ -335,7 +387,9 @@ TEST(Unit5, FailedAttemptLeavesFolderAndWindowForAnotherTry)
         { "server stalls for longer than the read time-out",
             [&large](Scene& s) {
                 s.serve(first, large);
-                s.startServer({ "stall", 0, 300000 }, 1);
+                // Not 1 s: libcurl may look at a new data connection only
+                // after a second, which would end the transfer before it began.
+                s.startServer({ "stall", 0, 300000 }, 2);
             },
             true },
     };
@@ -360,6 +414,11 @@ TEST(Unit5, FailedAttemptLeavesFolderAndWindowForAnotherTry)
         expectIdle(form, true, row.name);
         EXPECT_EQ(highestBar > 0, row.barMoves) << row.name;
     }
+    // The reasons are there for an administrator, and the password is not.
+    EXPECT_TRUE(DiagnosticsCapture::messages().filter(QStringLiteral("download ended")).size()
+        >= static_cast<qsizetype>(std::size(rows)));
+    for (const QString& message : DiagnosticsCapture::messages())
+        EXPECT_FALSE(message.contains(QLatin1String(ftpPassword))) << message.toStdString();
 }
 
 TEST(Unit5, SecondAttemptSucceedsOnceTheSettingsAreRight)
@@ -375,9 +434,12 @@ TEST(Unit5, SecondAttemptSucceedsOnceTheSettingsAreRight)
 
     press(form);
     expectIdle(form, true, "after the refused login");
-    scene.writeSettings(scene.server->port(), ftpPassword);
+    // The environment mends the file's password for the second press.
+    setenv("VERSIONPULL_PASSWORD", ftpPassword, 1);
     press(form);
+    unsetenv("VERSIONPULL_PASSWORD");
 
+    EXPECT_EQ(scene.commandCount(std::string("USER ") + ftpUser), 2);
     EXPECT_EQ(testsupport::snapshot(scene.program),
         withSettings({ { first, { newFirst, true } }, { backup, { oldFirst, true } } }, scene));
     expectCompleteShownOnce(boxes, "second try");
