@@ -9,38 +9,45 @@
 namespace bcgen {
 namespace {
 
-struct GenericOption {
-    const char* name;
-    const char* help;
-};
+    struct GenericOption {
+        const char* name;
+        const char* help;
+        bool takesValue;
+    };
 
-constexpr GenericOption kGeneric[] = {
-    {"--format", "modules|text|width|codewords|svg|png (default: from -o's extension, else modules)"},
-    {"-o", "output file (default: standard output)"},
-    {"--scale", "pixels per module (default 3)"},
-    {"--margin", "quiet zone in modules on each side (default 10 linear, 4 matrix)"},
-    {"--height", "bar height of linear symbols in modules (default 50)"},
-    {"--repeat", "encode N times, write once (for timing)"},
-};
+    constexpr GenericOption kGeneric[] = {
+        { "--format", "a text format of the TYPE, or svg|png|pdf (default: from -o's extension, else modules)", true },
+        { "-o", "output file (default: standard output)", true },
+        { "--scale", "pictures: device pixels per report pixel (default 3)", true },
+        { "--margin", "pictures: white on each side, in modules (default 10 linear, 4 QR, 2 PDF417/Data Matrix)",
+            true },
+        { "--height", "pictures of linear symbols: bar height in modules (default 50)", true },
+        { "--rotation", "pictures: 0|90|180|270 degrees, counter-clockwise (default 0)", true },
+        { "--zoom", "pictures: the element's zoom (default 1)", true },
+        { "--font-size", "pictures: points of the human-readable text (default: the element's, 9)", true },
+        { "--no-text", "pictures: leave the human-readable text off", false },
+        { "--repeat", "encode N times, write once (for timing)", true },
+    };
 
-bool isGeneric(const std::string& name)
-{
-    return std::any_of(std::begin(kGeneric), std::end(kGeneric), [&](const GenericOption& o) { return name == o.name; });
-}
+    bool isGeneric(const std::string& name)
+    {
+        return std::any_of(
+            std::begin(kGeneric), std::end(kGeneric), [&](const GenericOption& o) { return name == o.name; });
+    }
 
-const OptionSpec* findFamilyOption(const std::vector<std::unique_ptr<SymbolFamily>>& families, const std::string& name,
-    std::vector<OptionSpec>& storage)
-{
-    for (const auto& family : families) {
-        for (const auto& spec : family->options()) {
-            if (spec.name == name) {
-                storage.push_back(spec);
-                return &storage.back();
+    const OptionSpec* findFamilyOption(const std::vector<std::unique_ptr<SymbolFamily>>& families,
+        const std::string& name, std::vector<OptionSpec>& storage)
+    {
+        for (const auto& family : families) {
+            for (const auto& spec : family->options()) {
+                if (spec.name == name) {
+                    storage.push_back(spec);
+                    return &storage.back();
+                }
             }
         }
+        return nullptr;
     }
-    return nullptr;
-}
 
 } // namespace
 
@@ -96,6 +103,8 @@ CommandLine parseCommandLine(
             break;
         if (a == "-h" || a == "--help") {
             cl.help = true;
+        } else if (a == "--no-text") {
+            cl.showText = false;
         } else if (isGeneric(a)) {
             const std::string v = valueOf(a);
             if (a == "--format")
@@ -103,13 +112,21 @@ CommandLine parseCommandLine(
             else if (a == "-o")
                 cl.output = v;
             else if (a == "--scale")
-                cl.scale = parseInt(a, v, 1, 100);
-            else if (a == "--margin")
+                cl.scale = parseDouble(a, v, 0.05, 100);
+            else if (a == "--zoom")
+                cl.zoom = parseDouble(a, v, 0.0001, 100);
+            else if (a == "--font-size")
+                cl.fontSize = parseInt(a, v, 1, 200);
+            else if (a == "--rotation") {
+                cl.rotation = parseInt(a, v, 0, 270);
+                if (cl.rotation % 90 != 0)
+                    throw UsageError("--rotation takes 0, 90, 180 or 270, not \"" + v + "\"");
+            } else if (a == "--margin")
                 cl.margin = parseInt(a, v, 0, 1000);
             else if (a == "--height")
                 cl.height = parseInt(a, v, 1, 10000);
             else if (a == "--repeat")
-                cl.request.repeat = parseInt(a, v, 1, 100000000);
+                cl.repeat = parseInt(a, v, 1, 100000000);
         } else if (const OptionSpec* spec = findFamilyOption(families, a, specStorage)) {
             cl.request.options[a] = spec->takesValue ? valueOf(a) : std::string();
         } else {
@@ -150,9 +167,12 @@ std::string usageText(const std::vector<std::unique_ptr<SymbolFamily>>& families
         s += head + help + "\n";
     };
     for (const auto& o : kGeneric)
-        line(o.name, true, o.help);
+        line(o.name, o.takesValue, o.help);
     for (const auto& family : families) {
-        s += "\n" + family->typeHelp() + "\n";
+        s += "\n" + family->typeHelp() + "\n  text formats:";
+        for (const auto& f : family->textFormats())
+            s += " " + f;
+        s += "\n";
         for (const auto& o : family->options())
             line(o.name, o.takesValue, o.help);
     }

@@ -3,6 +3,7 @@
 // options so a text may begin with "-".
 #include "tools/bcgen/SymbolFamily.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,14 @@ struct CommandLine {
     Request request;
     std::string format; // empty: from the output file's extension, else "modules"
     std::string output; // empty: standard output
-    int scale = 3; // pixels per module
+    int repeat = 1; // encodings, for timing from outside
+    double scale = 3; // device pixels per report pixel
     std::optional<int> margin; // modules; empty: the family's default
     int height = 50; // bar height of linear symbols, modules
+    int rotation = 0;
+    double zoom = 1;
+    bool showText = true;
+    int fontSize = 0; // points; 0: the element's own
     bool help = false;
 };
 

@@ -3,6 +3,8 @@
 #include "platform/CodePage.h"
 #include "tools/bcgen/SymbolFamily.h"
 
+#include "barcode/matrix/frxBarcode2D.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,9 +59,32 @@ namespace {
 
         [[nodiscard]] std::string typeHelp() const override { return "PDF417: bcCodePDF417 (PDF417)"; }
 
-        [[nodiscard]] Symbol encode(const Request& request) const override
+        [[nodiscard]] std::vector<std::string> textFormats() const override { return { "codewords", "modules" }; }
+        [[nodiscard]] int defaultMargin() const override { return 2; }
+
+        [[nodiscard]] std::string encode(const Request& request, std::string_view format) const override
         {
             TfrxBarcodePDF417 encoder;
+            configure(encoder, request);
+            if (format.empty())
+                return {};
+            if (format == "modules")
+                return moduleLines(encoder);
+            if (format == "codewords")
+                return joinNumbers(encoder.Codewords());
+            unknownFormat(format, request);
+        }
+
+        [[nodiscard]] std::unique_ptr<TfrxView> makeView(const Request& request) const override
+        {
+            auto view = std::make_unique<TfrxBarcode2DView>(); // a PDF417 element from the start
+            configure(static_cast<TfrxBarcodePDF417&>(view->BarCode()), request);
+            return view;
+        }
+
+    private:
+        static void configure(TfrxBarcodePDF417& encoder, const Request& request)
+        {
             const std::u16string text = platform::utf8ToUtf16(request.text);
             // The module shape counts from the next encoding on, and a setter
             // encodes only on a change: a one-digit stand-in text first makes
@@ -79,51 +104,6 @@ namespace {
             if (const auto* v = request.value("--pdf-compaction"))
                 encoder.SetCompactionMode(parseCompaction(*v));
             encoder.SetText(text);
-            return toSymbol(encoder);
-        }
-
-    private:
-        static Symbol toSymbol(const TfrxBarcodePDF417& encoder)
-        {
-            Symbol s;
-            s.defaultMargin = 2;
-            const int columns = encoder.ModuleColumns();
-            const int rows = encoder.ModuleRows();
-            const auto& image = encoder.Image();
-            const std::size_t stride = static_cast<std::size_t>(PackedRowStride(columns));
-
-            std::string modules;
-            modules.reserve(static_cast<std::size_t>(rows) * (columns + 1));
-            for (int r = 0; r < rows; ++r) {
-                if (r)
-                    modules += '\n';
-                for (int c = 0; c < columns; ++c)
-                    modules += encoder.IsDark(r, c) ? '1' : '0';
-            }
-            s.textFormats["modules"] = std::move(modules);
-
-            std::string cw;
-            for (const int v : encoder.Codewords()) {
-                if (!cw.empty())
-                    cw += ' ';
-                cw += std::to_string(v);
-            }
-            s.textFormats["codewords"] = std::move(cw);
-
-            // Pictures show the module shape: each module row repeated by the
-            // (rounded) height/width ratio of a module.
-            int repeat = 1;
-            if (encoder.PixelWidth > 0 && encoder.PixelHeight > 0)
-                repeat = std::clamp(
-                    static_cast<int>(std::lround(static_cast<double>(encoder.PixelHeight) / encoder.PixelWidth)), 1,
-                    20);
-            s.columns = columns;
-            s.rows = rows * repeat;
-            s.packed.reserve(image.size() * static_cast<std::size_t>(repeat));
-            for (int r = 0; r < rows; ++r)
-                for (int k = 0; k < repeat; ++k)
-                    s.packed.insert(s.packed.end(), image.begin() + r * stride, image.begin() + (r + 1) * stride);
-            return s;
         }
     };
 

@@ -1,6 +1,8 @@
 // bcgen's QR Code family: TYPE bcCodeQR (also QRCode, QR).
 #include "tools/bcgen/SymbolFamily.h"
 
+#include "barcode/matrix/frxBarcode2D.h"
+
 #include "barcode/matrix/qr/TEncoder.h"
 #include "barcode/matrix/qr/frxBarcodeQR.h"
 #include "platform/CodePage.h"
@@ -64,49 +66,44 @@ namespace {
 
         [[nodiscard]] std::string typeHelp() const override { return "bcCodeQR (QRCode, QR)"; }
 
-        [[nodiscard]] Symbol encode(const Request& request) const override
+        [[nodiscard]] std::vector<std::string> textFormats() const override { return { "modules", "codewords" }; }
+        [[nodiscard]] int defaultMargin() const override { return 4; }
+
+        [[nodiscard]] std::string encode(const Request& request, std::string_view format) const override
         {
-            const TQRErrorLevels level = request.has("--qr-ecl") ? parseLevel(*request.value("--qr-ecl")) : ecL;
-            const TQRCodeEncoding encoding
-                = request.has("--qr-encoding") ? parseEncoding(*request.value("--qr-encoding")) : qrAuto;
-            const int quiet
-                = request.has("--qr-quiet") ? parseInt("--qr-quiet", *request.value("--qr-quiet"), 0, 100) : 0;
-            const std::u16string text = platform::utf8ToUtf16(request.text);
-
             TfrxBarcodeQR qr;
-            qr.SetEncoding(encoding);
-            qr.SetErrorLevels(level);
-            qr.SetQuietZone(quiet);
-            qr.SetText(text);
-
-            Symbol symbol;
-            symbol.columns = qr.ModuleColumns();
-            symbol.rows = qr.ModuleRows();
-            symbol.packed = qr.Image();
-            symbol.defaultMargin = 4;
-            std::string modules;
-            modules.reserve(static_cast<std::size_t>(symbol.rows) * static_cast<std::size_t>(symbol.columns + 1));
-            for (int r = 0; r < symbol.rows; ++r) {
-                if (r > 0)
-                    modules += '\n';
-                for (int c = 0; c < symbol.columns; ++c)
-                    modules += qr.IsDark(r, c) ? '1' : '0';
+            configure(qr, request);
+            if (format.empty())
+                return {};
+            if (format == "modules")
+                return moduleLines(qr);
+            if (format == "codewords") {
+                // The codewords come from the pipeline itself, which the
+                // element does not keep.
+                TEncoder encoder;
+                TQRCode result;
+                encoder.Encode(qr.Text(), qr.Encoding(), result, TErrorCorrectionLevel(qr.ErrorLevels()));
+                return joinNumbers(encoder.Codewords());
             }
-            symbol.textFormats["modules"] = modules;
+            unknownFormat(format, request);
+        }
 
-            // The codewords come from the pipeline itself, which the element
-            // does not keep; cheap enough to run once more for this format.
-            TEncoder encoder;
-            TQRCode result;
-            encoder.Encode(text, encoding, result, TErrorCorrectionLevel(level));
-            std::string codewords;
-            for (const std::uint8_t c : encoder.Codewords()) {
-                if (!codewords.empty())
-                    codewords += ' ';
-                codewords += std::to_string(c);
-            }
-            symbol.textFormats["codewords"] = codewords;
-            return symbol;
+        [[nodiscard]] std::unique_ptr<TfrxView> makeView(const Request& request) const override
+        {
+            auto view = std::make_unique<TfrxBarcode2DView>();
+            view->SetBarType(frx2D::TfrxBarcode2DType::bcCodeQR);
+            configure(static_cast<TfrxBarcodeQR&>(view->BarCode()), request);
+            return view;
+        }
+
+    private:
+        static void configure(TfrxBarcodeQR& qr, const Request& request)
+        {
+            qr.SetEncoding(request.has("--qr-encoding") ? parseEncoding(*request.value("--qr-encoding")) : qrAuto);
+            qr.SetErrorLevels(request.has("--qr-ecl") ? parseLevel(*request.value("--qr-ecl")) : ecL);
+            qr.SetQuietZone(
+                request.has("--qr-quiet") ? parseInt("--qr-quiet", *request.value("--qr-quiet"), 0, 100) : 0);
+            qr.SetText(platform::utf8ToUtf16(request.text));
         }
     };
 

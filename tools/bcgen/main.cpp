@@ -1,21 +1,25 @@
 // bcgen: the label program's barcode encoders on the command line.
 #include "tools/bcgen/CommandLine.h"
-#include "tools/bcgen/Render.h"
+#include "tools/bcgen/ElementPicture.h"
 
-#include <cstdio>
+#include "report/frxClass.h"
+
+#include <QGuiApplication>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
 std::vector<std::unique_ptr<bcgen::SymbolFamily>> families()
 {
     std::vector<std::unique_ptr<bcgen::SymbolFamily>> all;
-    for (auto make : {bcgen::makeLinearFamily, bcgen::makeQrFamily, bcgen::makePdf417Family,
-             bcgen::makeDataMatrixFamily})
-        if (auto f = make())
-            all.push_back(std::move(f));
+    for (auto make :
+        { bcgen::makeLinearFamily, bcgen::makeQrFamily, bcgen::makePdf417Family, bcgen::makeDataMatrixFamily })
+        all.push_back(make());
     return all;
 }
 
@@ -31,6 +35,34 @@ bool writeOutput(const std::string& path, const std::string& bytes)
     out.close();
     return static_cast<bool>(out);
 }
+
+bool isPicture(const std::string& format) { return format == "svg" || format == "png" || format == "pdf"; }
+
+// Qt wants a private runtime folder and complains on standard error when
+// there is none (as under a bare service account); give it a fresh one.
+class RuntimeFolder {
+public:
+    RuntimeFolder()
+    {
+        if (std::getenv("XDG_RUNTIME_DIR"))
+            return;
+        char name[] = "/tmp/bcgen-runtime-XXXXXX";
+        if (mkdtemp(name)) {
+            path_ = name;
+            setenv("XDG_RUNTIME_DIR", name, 1);
+        }
+    }
+    ~RuntimeFolder()
+    {
+        if (!path_.empty())
+            rmdir(path_.c_str());
+    }
+    RuntimeFolder(const RuntimeFolder&) = delete;
+    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+
+private:
+    std::string path_;
+};
 
 } // namespace
 
@@ -55,37 +87,35 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    bcgen::Symbol symbol;
+    std::string bytes;
     try {
-        for (int i = 0; i < cl.request.repeat; ++i)
-            symbol = family->encode(cl.request);
+        const std::string textFormat = isPicture(format) ? std::string() : format;
+        for (int i = 0; i < cl.repeat; ++i)
+            bytes = family->encode(cl.request, textFormat);
+        if (isPicture(format)) {
+            // Fonts need the application; pictures need no display.
+            setenv("QT_QPA_PLATFORM", "offscreen", 0);
+            const RuntimeFolder runtimeFolder;
+            int qtArgc = 1;
+            QGuiApplication app(qtArgc, argv);
+            bcgen::PictureOptions po;
+            po.scale = cl.scale;
+            po.margin = cl.margin.value_or(family->defaultMargin());
+            po.barHeight = cl.height;
+            po.rotation = cl.rotation;
+            po.zoom = cl.zoom;
+            po.showText = cl.showText;
+            po.fontSize = cl.fontSize;
+            const auto view = family->makeView(cl.request);
+            bytes = bcgen::renderPicture(*view, po, format);
+        } else {
+            bytes += "\n";
+        }
     } catch (const bcgen::UsageError& e) {
         std::cerr << "bcgen: " << e.what() << "\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
-        return 1;
-    }
-
-    std::string bytes;
-    try {
-        if (format == "svg" || format == "png") {
-            bcgen::RenderOptions ro;
-            ro.scale = cl.scale;
-            ro.margin = cl.margin.value_or(symbol.defaultMargin);
-            ro.height = cl.height;
-            const auto picture = bcgen::layoutSymbol(symbol, ro);
-            bytes = format == "svg" ? bcgen::toSvg(picture) : bcgen::toPng(picture);
-        } else {
-            const auto it = symbol.textFormats.find(format);
-            if (it == symbol.textFormats.end()) {
-                std::cerr << "bcgen: format " << format << " is not available for " << cl.request.type << "\n";
-                return 2;
-            }
-            bytes = it->second + "\n";
-        }
-    } catch (const std::exception& e) {
-        std::cerr << "bcgen: " << e.what() << "\n";
         return 1;
     }
     if (!writeOutput(cl.output, bytes)) {

@@ -58,7 +58,7 @@ protected:
     static std::string roundTrip(const Case& c)
     {
         const std::string png = (dir_ / "symbol.png").string();
-        const auto gen = testsupport::runProcess({ testsupport::bcgenPath(), "--scale", "4", "--dm-encoding",
+        const auto gen = testsupport::runProcess({ testsupport::bcgenPath(), "--scale", "1", "--no-text", "--dm-encoding",
             c.encoding, "--dm-size", c.size, "--dm-codepage", std::to_string(c.codePage), "-o", png, "--",
             "DataMatrix", c.text });
         if (gen.exitCode != 0)
