@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -132,3 +133,58 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
+
+// Random texts (fixed seed, so a failure repeats) through the symbologies
+// whose encoding depends most on the text: automatic Code 128 sets, the
+// full-ASCII Code 93 and the digit symbologies. A failure names its text.
+TEST(LinearDecodeRandom, ZbarReadsRandomTexts)
+{
+    if (testsupport::runProcess({ "zbarimg", "--version" }).exitCode != 0)
+        GTEST_SKIP() << "zbarimg is not installed";
+    std::mt19937 random(20261216);
+    auto text = [&random](const std::string& alphabet, int minLength, int maxLength) {
+        std::uniform_int_distribution<int> length(minLength, maxLength);
+        std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+        std::string s(static_cast<std::size_t>(length(random)), ' ');
+        for (char& c : s)
+            c = alphabet[pick(random)];
+        return s;
+    };
+    std::string printable; // no "&": it would start control sequences
+    for (char c = ' '; c <= '~'; ++c)
+        if (c != '&')
+            printable += c;
+    const std::string digits = "0123456789";
+    // Digit-heavy texts make the automatic choice switch sets often.
+    const std::string mixed = printable + digits + digits + digits + digits;
+    const std::string code39 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+    const std::string png
+        = (std::filesystem::temp_directory_path() / ("tp-linear-random-" + std::to_string(getpid()) + ".png")).string();
+    for (int i = 0; i < 12; ++i) {
+        const std::string t = text(mixed, 1, 24);
+        EXPECT_EQ(Decode({ "random", "Code128", t, false, {}, t }, png), t) << "Code128 [" << t << "]";
+    }
+    for (int i = 0; i < 8; ++i) {
+        const std::string t = text(printable, 1, 20);
+        EXPECT_EQ(Decode({ "random", "Code93Extended", t, false, {}, t }, png), t) << "Code93Extended [" << t << "]";
+    }
+    for (int i = 0; i < 6; ++i) {
+        // A leading or trailing space would not survive zbar's output as such.
+        const std::string t = "X" + text(code39, 1, 15) + "X";
+        EXPECT_EQ(Decode({ "random", "Code39", t, false, {}, t }, png), t) << "Code39 [" << t << "]";
+    }
+    for (int i = 0; i < 6; ++i) {
+        const std::string t = text(digits, 1, 12);
+        const auto made
+            = testsupport::runProcess({ testsupport::bcgenPath(), "--checksum", "--format", "text", "EAN13", t });
+        const std::string expected = made.out.substr(0, 13);
+        EXPECT_EQ(Decode({ "random", "EAN13", t, true, {}, expected }, png), expected) << "EAN13 [" << t << "]";
+    }
+    for (int i = 0; i < 6; ++i) {
+        const std::string t = text(digits, 2, 16);
+        const std::string even = t.size() % 2 ? "0" + t : t;
+        EXPECT_EQ(Decode({ "random", "2_5_interleaved", even, false, { "-Si25.min-length=2" }, even }, png), even)
+            << "2_5_interleaved [" << even << "]";
+    }
+    std::filesystem::remove(png);
+}
