@@ -38,7 +38,7 @@ namespace {
         bool right;
     };
 
-    // One merge pass. As described, a pass restarts from the first segment
+    // One merge pass. A pass is defined to restart from the first segment
     // after every merge; only the segments next to a merge see a change, so
     // going on from the segment before the merged one finds the same next
     // merge. The list is worked in place: [0, done) is settled, [next, size)
