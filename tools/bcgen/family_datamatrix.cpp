@@ -10,12 +10,11 @@
 namespace bcgen {
 namespace {
 
-constexpr std::array<std::string_view, 7> kEncodingNames { "Auto", "Ascii", "C40", "Txt", "Base256", "X12",
-    "Edifact" };
+constexpr std::array<std::string_view, 7> kEncodingNames { "Auto", "Ascii", "C40", "Txt", "Base256", "X12", "Edifact" };
 
 template <std::size_t N>
-std::size_t indexOfName(const std::string& option, const std::array<std::string_view, N>& names,
-    const std::string& value)
+std::size_t indexOfName(
+    const std::string& option, const std::array<std::string_view, N>& names, const std::string& value)
 {
     for (std::size_t i = 0; i < N; ++i)
         if (equalsIgnoreCase(names[i], value))
@@ -83,13 +82,9 @@ public:
             dm.SetEncoding(static_cast<DatamatrixEncoding>(indexOfName("--dm-encoding", kEncodingNames, *v)));
         if (const auto* v = request.value("--dm-codepage"))
             dm.SetCodePage(parseInt("--dm-codepage", *v, 0, 65535));
-        // The default text is already encoded; an equal text would not
-        // encode again with the options set above.
-        const std::u16string text = platform::utf8ToUtf16(request.text);
-        if (text == dm.Text())
-            dm.SetEncoding(dm.Encoding());
-        else
-            dm.SetText(text);
+        // Each option setter encoded the default text with the options so
+        // far; an equal text keeps that result.
+        dm.SetText(platform::utf8ToUtf16(request.text));
         if (!dm.ErrorText().empty())
             throw std::runtime_error(platform::utf16ToUtf8(dm.ErrorText()));
 

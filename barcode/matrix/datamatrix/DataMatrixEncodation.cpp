@@ -157,8 +157,8 @@ private:
     int count_ = 0;
 };
 
-int encodeC40OrText(
-    std::span<const std::uint8_t> bytes, std::uint8_t* out, int capacity, const ByteValueTable& table, std::uint8_t latch)
+int encodeC40OrText(std::span<const std::uint8_t> bytes, std::uint8_t* out, int capacity, const ByteValueTable& table,
+    std::uint8_t latch)
 {
     if (bytes.empty())
         return 0;
@@ -390,8 +390,8 @@ int encodeBase256(std::span<const std::uint8_t> bytes, std::uint8_t* out, int ca
 
 namespace {
 
-int encodeOne(DatamatrixEncoding encoding, std::span<const std::uint8_t> bytes, std::uint8_t* out, int capacity,
-    int start)
+int encodeOne(
+    DatamatrixEncoding encoding, std::span<const std::uint8_t> bytes, std::uint8_t* out, int capacity, int start)
 {
     switch (encoding) {
     case DatamatrixEncoding::Ascii:

@@ -57,8 +57,8 @@ void TfrxBarcodeDataMatrix::SetText(const std::u16string& value)
 void TfrxBarcodeDataMatrix::SetSymbolSize(DatamatrixSymbolSize value)
 {
     // A value outside the enumeration can only come from a cast.
-    FSymbolSize = static_cast<std::size_t>(value) <= datamatrix::kSymbolSizes.size() ? value
-                                                                                      : DatamatrixSymbolSize::AutoSize;
+    FSymbolSize
+        = static_cast<std::size_t>(value) <= datamatrix::kSymbolSizes.size() ? value : DatamatrixSymbolSize::AutoSize;
     Encode();
 }
 
