@@ -274,3 +274,21 @@ TEST(DataMatrixEncoder, AssignCopiesOptionsWithoutEncoding)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DataMatrixEncoder, ReusedEncoderDrawsLikeAFreshOne)
+{
+    // One encoder through texts of changing sizes keeps nothing stale.
+    const std::u16string texts[] = { u"1", digits(3116), u"ABCDEFGHIJ", u"", digits(400), u"hello" };
+    TfrxBarcodeDataMatrix reused;
+    for (const auto& text : texts) {
+        reused.SetText(text);
+        TfrxBarcodeDataMatrix fresh;
+        fresh.SetText(text);
+        EXPECT_EQ(reused.Image(), fresh.Image());
+        EXPECT_EQ(reused.Codewords(), fresh.Codewords());
+    }
+}
+
+} // namespace
