@@ -59,8 +59,8 @@ void encodeZint(benchmark::State& state, const std::string& text)
     for (auto _ : state) {
         ZBarcode_Clear(symbol);
         symbol->symbology = BARCODE_DATAMATRIX;
-        const int rc
-            = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+        const int rc = ZBarcode_Encode(
+            symbol, reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
         if (rc >= ZINT_ERROR) {
             state.SkipWithError("zint failed");
             break;

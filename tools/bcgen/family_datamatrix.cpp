@@ -85,13 +85,9 @@ namespace {
                 dm.SetEncoding(static_cast<DatamatrixEncoding>(indexOfName("--dm-encoding", kEncodingNames, *v)));
             if (const auto* v = request.value("--dm-codepage"))
                 dm.SetCodePage(parseInt("--dm-codepage", *v, 0, 65535));
-            // The default text is already encoded; an equal text would not
-            // encode again with the options set above.
-            const std::u16string text = platform::utf8ToUtf16(request.text);
-            if (text == dm.Text())
-                dm.SetEncoding(dm.Encoding());
-            else
-                dm.SetText(text);
+            // Each option setter encoded the default text with the options so
+            // far; an equal text keeps that result.
+            dm.SetText(platform::utf8ToUtf16(request.text));
         }
     };
 

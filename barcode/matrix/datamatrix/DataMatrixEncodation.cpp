@@ -65,7 +65,7 @@ void putAscii(Writer& w, std::span<const std::uint8_t> bytes)
     }
 }
 
-// C40 and Text character sets (ISO/IEC 16022, Annex C): for each byte below
+// C40 and Text character sets (ISO/IEC 16022): for each byte below
 // 128 the set it lies in (0 basic, 1 to 3 the shift sets, written as the
 // shift value set - 1 before the value) and its value in that set.
 struct SetValue {
@@ -157,8 +157,8 @@ private:
     int count_ = 0;
 };
 
-int encodeC40OrText(
-    std::span<const std::uint8_t> bytes, std::uint8_t* out, int capacity, const ByteValueTable& table, std::uint8_t latch)
+int encodeC40OrText(std::span<const std::uint8_t> bytes, std::uint8_t* out, int capacity, const ByteValueTable& table,
+    std::uint8_t latch)
 {
     if (bytes.empty())
         return 0;
@@ -214,7 +214,7 @@ int encodeC40OrText(
     return w.failed() ? kEncodationFailed : written + w.count();
 }
 
-// X12 values (ISO/IEC 16022, 5.2.7), -1 outside the set.
+// X12 values (ISO/IEC 16022), -1 outside the set.
 constexpr std::array<std::int8_t, 256> makeX12Values()
 {
     std::array<std::int8_t, 256> v {};
@@ -252,9 +252,9 @@ public:
     void unlatch()
     {
         // A reader that meets a group with one or two codewords left in the
-        // symbol takes them as ASCII (ISO/IEC 16022, 5.2.8.2): an unlatch
-        // there would be read as data. With at most one value pending, write
-        // that value in ASCII and no unlatch.
+        // symbol takes them as ASCII (the end-of-data rule of EDIFACT): an
+        // unlatch there would be read as data. With at most one value
+        // pending, write that value in ASCII and no unlatch.
         if (count_ <= 1 && capacity_ - w_.count() <= 2) {
             if (count_ == 1) {
                 const auto value = static_cast<std::uint8_t>(bits_ >> 18);
@@ -390,8 +390,8 @@ int encodeBase256(std::span<const std::uint8_t> bytes, std::uint8_t* out, int ca
 
 namespace {
 
-int encodeOne(DatamatrixEncoding encoding, std::span<const std::uint8_t> bytes, std::uint8_t* out, int capacity,
-    int start)
+int encodeOne(
+    DatamatrixEncoding encoding, std::span<const std::uint8_t> bytes, std::uint8_t* out, int capacity, int start)
 {
     switch (encoding) {
     case DatamatrixEncoding::Ascii:

@@ -1,5 +1,5 @@
 #pragma once
-// The ECC 200 encodations (ISO/IEC 16022, 5.2): bytes to data codewords in
+// The ECC 200 encodations (ISO/IEC 16022): bytes to data codewords in
 // ASCII, C40, Text, X12, EDIFACT or Base 256, and the automatic choice of the
 // shortest.
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
-// Where the codeword bits of an ECC 200 symbol go (ISO/IEC 16022, 5.8.1 and
-// Annex F, the symbol character placement), and the symbol's module image:
-// finder patterns and clock tracks around every data region.
+// Where the codeword bits of an ECC 200 symbol go (the symbol character
+// placement of ISO/IEC 16022), and the symbol's module image: finder patterns
+// and clock tracks around every data region.
 #include "barcode/matrix/datamatrix/DataMatrixSymbols.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-// Reed-Solomon error correction of ECC 200 (ISO/IEC 16022, 5.7): GF(256)
+// Reed-Solomon error correction of ECC 200 (ISO/IEC 16022): GF(256)
 // with the field polynomial x^8 + x^5 + x^3 + x^2 + 1 (301), generator
 // polynomials (x - 2)(x - 2^2)...(x - 2^k), interleaved blocks.
 #include "barcode/matrix/datamatrix/DataMatrixSymbols.h"

@@ -57,8 +57,8 @@ void TfrxBarcodeDataMatrix::SetText(const std::u16string& value)
 void TfrxBarcodeDataMatrix::SetSymbolSize(DatamatrixSymbolSize value)
 {
     // A value outside the enumeration can only come from a cast.
-    FSymbolSize = static_cast<std::size_t>(value) <= datamatrix::kSymbolSizes.size() ? value
-                                                                                      : DatamatrixSymbolSize::AutoSize;
+    FSymbolSize
+        = static_cast<std::size_t>(value) <= datamatrix::kSymbolSizes.size() ? value : DatamatrixSymbolSize::AutoSize;
     Encode();
 }
 
@@ -170,8 +170,14 @@ void TfrxBarcodeDataMatrix::Encode()
             [needed](const SymbolAttributes& s) { return s.dataCodewords >= needed; });
         // EDIFACT that ends within two codewords of the symbol's end is
         // written differently (no unlatch there): encode for this capacity.
-        if (chosen == DatamatrixEncoding::Edifact && symbol->dataCodewords - needed <= 1)
+        // Never longer than before, so it fits.
+        if (chosen == DatamatrixEncoding::Edifact && symbol->dataCodewords - needed <= 1) {
             used = encode(FEncoding, bytes, area, start, symbol->dataCodewords - start);
+            if (used == kEncodationFailed) {
+                SetErrorText(kTooBig);
+                return;
+            }
+        }
     }
 
     pad(area, start + used, symbol->dataCodewords);

@@ -58,9 +58,9 @@ protected:
     static std::string roundTrip(const Case& c)
     {
         const std::string png = (dir_ / "symbol.png").string();
-        const auto gen = testsupport::runProcess({ testsupport::bcgenPath(), "--scale", "1", "--no-text", "--dm-encoding",
-            c.encoding, "--dm-size", c.size, "--dm-codepage", std::to_string(c.codePage), "-o", png, "--",
-            "DataMatrix", c.text });
+        const auto gen = testsupport::runProcess(
+            { testsupport::bcgenPath(), "--scale", "1", "--no-text", "--dm-encoding", c.encoding, "--dm-size", c.size,
+                "--dm-codepage", std::to_string(c.codePage), "-o", png, "--", "DataMatrix", c.text });
         if (gen.exitCode != 0)
             return "bcgen failed (" + std::to_string(gen.exitCode) + "): " + gen.err;
         const std::string expected = expectedBytes(c);
@@ -159,13 +159,12 @@ TEST_F(DataMatrixDecode, CodePages)
 TEST_F(DataMatrixDecode, EverySizeFilled)
 {
     std::vector<Case> cases;
-    const char* sizes[] = { "Size10x10", "Size12x12", "Size8x18", "Size14x14", "Size8x32", "Size16x16",
-        "Size12x26", "Size18x18", "Size20x20", "Size12x36", "Size22x22", "Size16x36", "Size24x24", "Size26x26",
-        "Size16x48", "Size32x32", "Size36x36", "Size40x40", "Size44x44", "Size48x48", "Size52x52", "Size64x64",
-        "Size72x72", "Size80x80", "Size88x88", "Size96x96", "Size104x104", "Size120x120", "Size132x132",
-        "Size144x144" };
-    const int data[] = { 3, 5, 5, 8, 10, 12, 16, 18, 22, 22, 30, 32, 36, 44, 49, 62, 86, 114, 144, 174, 204, 280,
-        368, 456, 576, 696, 816, 1050, 1304, 1558 };
+    const char* sizes[] = { "Size10x10", "Size12x12", "Size8x18", "Size14x14", "Size8x32", "Size16x16", "Size12x26",
+        "Size18x18", "Size20x20", "Size12x36", "Size22x22", "Size16x36", "Size24x24", "Size26x26", "Size16x48",
+        "Size32x32", "Size36x36", "Size40x40", "Size44x44", "Size48x48", "Size52x52", "Size64x64", "Size72x72",
+        "Size80x80", "Size88x88", "Size96x96", "Size104x104", "Size120x120", "Size132x132", "Size144x144" };
+    const int data[] = { 3, 5, 5, 8, 10, 12, 16, 18, 22, 22, 30, 32, 36, 44, 49, 62, 86, 114, 144, 174, 204, 280, 368,
+        456, 576, 696, 816, 1050, 1304, 1558 };
     for (std::size_t i = 0; i < std::size(sizes); ++i) {
         // One codeword short of full, so one pad codeword shows too.
         cases.push_back({ "digits", digits(2 * static_cast<std::size_t>(data[i] - 1)), "Ascii", sizes[i] });
@@ -192,13 +191,11 @@ TEST_F(DataMatrixDecode, LargestSymbols)
 TEST_F(DataMatrixDecode, RandomTexts)
 {
     const std::string alphabets[] = {
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ",
-        "ABCXYZ0123456789 *>\r",
-        "ABCDEFGHIJ:;<=>?@[\\]^0123456789 !\"$%&'()*+,-./",
-        "abcdefghijklmnopqrstuvwxyz .,",
-        "aZ9 .\x7f~`{|}_-AbC12345\t\n\x01",
-        "0123456789",
-        "\xC3\xA9\xC3\xBC\xC3\x84\xE2\x82\xAC\xC3\x9F" "abc", // é ü Ä € ß in UTF-8
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ", "ABCXYZ0123456789 *>\r",
+        "ABCDEFGHIJ:;<=>?@[\\]^0123456789 !\"$%&'()*+,-./", "abcdefghijklmnopqrstuvwxyz .,",
+        "aZ9 .\x7f~`{|}_-AbC12345\t\n\x01", "0123456789",
+        "\xC3\xA9\xC3\xBC\xC3\x84\xE2\x82\xAC\xC3\x9F"
+        "abc", // é ü Ä € ß in UTF-8
     };
     const char* encodings[] = { "Auto", "Ascii", "C40", "Txt", "Base256", "X12", "Edifact" };
     std::mt19937 random(20240229);

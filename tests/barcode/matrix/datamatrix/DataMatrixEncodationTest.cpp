@@ -66,15 +66,13 @@ TEST(DataMatrixEncodation, Codewords)
             { 238, 89, 233, 109, 36, 254, 235, 66 } },
         { "EDIFACT of ABCD: the last codeword carries the unlatch", E::Edifact, "ABCD", kLarge,
             { 240, 4, 32, 196, 124 } },
-        { "EDIFACT unlatch as second value: two codewords", E::Edifact, "ABCDE", kLarge,
-            { 240, 4, 32, 196, 21, 240 } },
+        { "EDIFACT unlatch as second value: two codewords", E::Edifact, "ABCDE", kLarge, { 240, 4, 32, 196, 21, 240 } },
         { "EDIFACT then a byte it lacks, in ASCII", E::Edifact, "ABCDa", kLarge, { 240, 4, 32, 196, 124, 98 } },
         { "EDIFACT ending two codewords before the end: no unlatch (reader takes ASCII)", E::Edifact, "ABCD", 6,
             { 240, 4, 32, 196 } },
         { "EDIFACT with one value pending near the end: that value in ASCII", E::Edifact, "ABCDE", 6,
             { 240, 4, 32, 196, 70 } },
-        { "EDIFACT three codewords before the end keeps its unlatch", E::Edifact, "ABCD", 7,
-            { 240, 4, 32, 196, 124 } },
+        { "EDIFACT three codewords before the end keeps its unlatch", E::Edifact, "ABCD", 7, { 240, 4, 32, 196, 124 } },
         { "Base 256 of five capitals, randomised", E::Base256, "AAAAA", kLarge, { 231, 49, 2, 152, 45, 195, 89 } },
         { "ASCII over capacity fails", E::Ascii, "ABC", 2, {}, true },
         { "C40 needs latch, two codewords and unlatch", E::C40, "ABC", 3, {}, true },
@@ -129,8 +127,8 @@ TEST(DataMatrixEncodation, AutomaticChoiceOfTenCapitals)
 {
     using E = DatamatrixEncoding;
     // Lengths of the worked comparison: C40 and X12 tie at 9, C40 comes first.
-    const std::pair<E, int> lengths[] = { { E::Ascii, 10 }, { E::Txt, 15 }, { E::C40, 9 }, { E::Base256, 12 },
-        { E::X12, 9 }, { E::Edifact, 10 } };
+    const std::pair<E, int> lengths[]
+        = { { E::Ascii, 10 }, { E::Txt, 15 }, { E::C40, 9 }, { E::Base256, 12 }, { E::X12, 9 }, { E::Edifact, 10 } };
     for (const auto& [e, n] : lengths)
         EXPECT_EQ(run(e, "ABCDEFGHIJ").count, n) << static_cast<int>(e);
     const Encoded r = run(E::Auto, "ABCDEFGHIJ");

@@ -53,8 +53,7 @@ TEST(DataMatrixEncoder, Symbols)
 {
     using E = DatamatrixEncoding;
     const SymbolRow rows[] = {
-        { "worked example of ISO/IEC 16022", u"123456", E::Auto, 1251, 10, 10,
-            { 142, 164, 186, 114, 25, 5, 88, 102 } },
+        { "worked example of ISO/IEC 16022", u"123456", E::Auto, 1251, 10, 10, { 142, 164, 186, 114, 25, 5, 88, 102 } },
         { "default text: one pad", u"12345678", E::Auto, 1251, 12, 12,
             { 142, 164, 186, 208, 129, 179, 240, 183, 204, 194, 113, 173 } },
         { "empty text: pads 129, then 253-state randomised", u"", E::Auto, 1251, 10, 10,
@@ -69,8 +68,8 @@ TEST(DataMatrixEncoder, Symbols)
         { "Cyrillic capital I is byte 200 in code page 1251", u"\u0418", E::Ascii, 1251, 10, 10, { 235, 73, 129 } },
         { "code page 0 is 1252: e acute is byte 233", u"\u00E9", E::Ascii, 0, 10, 10, { 235, 106, 129 } },
         { "a character the code page lacks becomes ?", u"\u4E2D", E::Ascii, 1251, 10, 10, { 64, 129 } },
-        { "EDIFACT ending at the symbol's end: reader's implied ASCII, no unlatch", u"ABCD", E::Edifact, 1251, 12,
-            12, { 240, 4, 32, 196, 129 } },
+        { "EDIFACT ending at the symbol's end: reader's implied ASCII, no unlatch", u"ABCD", E::Edifact, 1251, 12, 12,
+            { 240, 4, 32, 196, 129 } },
     };
     for (const SymbolRow& row : rows) {
         SCOPED_TRACE(row.note);
@@ -83,8 +82,7 @@ TEST(DataMatrixEncoder, Symbols)
         EXPECT_EQ(dm.ModuleColumns(), row.columns);
         const Codewords all = codewordsOf(dm);
         ASSERT_GE(all.size(), row.expected.size());
-        EXPECT_EQ(Codewords(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(row.expected.size())),
-            row.expected);
+        EXPECT_EQ(Codewords(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(row.expected.size())), row.expected);
         EXPECT_EQ(dm.Image().size(), static_cast<std::size_t>(PackedRowStride(row.columns) * row.rows));
     }
 }
@@ -273,6 +271,24 @@ TEST(DataMatrixEncoder, AssignCopiesOptionsWithoutEncoding)
     // The image stays the one of dst's own last encoding.
     EXPECT_EQ(dst.ModuleRows(), 12);
     EXPECT_EQ(dst.ModuleColumns(), 12);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataMatrixEncoder, ReusedEncoderDrawsLikeAFreshOne)
+{
+    // One encoder through texts of changing sizes keeps nothing stale.
+    const std::u16string texts[] = { u"1", digits(3116), u"ABCDEFGHIJ", u"", digits(400), u"hello" };
+    TfrxBarcodeDataMatrix reused;
+    for (const auto& text : texts) {
+        reused.SetText(text);
+        TfrxBarcodeDataMatrix fresh;
+        fresh.SetText(text);
+        EXPECT_EQ(reused.Image(), fresh.Image());
+        EXPECT_EQ(reused.Codewords(), fresh.Codewords());
+    }
 }
 
 } // namespace
