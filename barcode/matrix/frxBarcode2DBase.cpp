@@ -1,6 +1,8 @@
 #include "barcode/matrix/frxBarcode2DBase.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -36,11 +38,27 @@ void TfrxBarcode2DBase::SetColor(platform::TColor value) { FColor = value; }
 void TfrxBarcode2DBase::SetColorBar(platform::TColor value) { FColorBar = value; }
 void TfrxBarcode2DBase::SetErrorText(const std::u16string& value) { FErrorText = value; }
 
-int TfrxBarcode2DBase::GetWidth() const { return FWidth * PixelWidth + 2 * QuietZone; }
+namespace {
+
+// Module sizes and quiet zones come from templates: sums that leave the
+// 32-bit range stop at its edge instead of wrapping.
+int saturated(std::int64_t v)
+{
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+int TfrxBarcode2DBase::GetWidth() const
+{
+    return saturated(std::int64_t { FWidth } * PixelWidth + 2 * std::int64_t { QuietZone });
+}
 
 int TfrxBarcode2DBase::GetHeight() const
 {
-    return FHeight * PixelHeight + 2 * QuietZone + (FShowText ? GetFooterHeight() : 0);
+    return saturated(
+        std::int64_t { FHeight } * PixelHeight + 2 * std::int64_t { QuietZone } + (FShowText ? GetFooterHeight() : 0));
 }
 
 int TfrxBarcode2DBase::GetFooterHeight() const

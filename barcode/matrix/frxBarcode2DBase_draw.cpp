@@ -13,6 +13,10 @@ namespace {
 
 using platform::roundToInt;
 
+constexpr std::int64_t kMaxBitmapPixels = 64LL * 1024 * 1024;
+// Larger than any page of any device; beyond it the sums below could wrap.
+constexpr int kMaxDevicePixels = 1 << 26;
+
 struct ModuleGeometry {
     long double a, da, b, db;
 };
@@ -43,11 +47,14 @@ void TfrxBarcode2DBase::Draw2DBarcode(platform::Canvas& g, long double scalex, l
         return;
     long double sx = scalex * FZoom;
     long double sy = scaley * FZoom;
-    int ww = roundToInt(FWidth * PixelWidth * sx);
-    int hh = roundToInt(FHeight * PixelHeight * sy);
+    int ww = roundToInt(static_cast<long double>(FWidth) * PixelWidth * sx);
+    int hh = roundToInt(static_cast<long double>(FHeight) * PixelHeight * sy);
     const int qx = roundToInt(QuietZone * sx);
     const int qy = roundToInt(QuietZone * sy);
     int tb = 0;
+    for (const int v : { ww, hh, qx, qy, x, y })
+        if (v > kMaxDevicePixels || v < -kMaxDevicePixels)
+            return; // sizes from a template that no device can show
 
     if (FShowText) {
         const platform::Font previous = g.Font();
@@ -57,7 +64,7 @@ void TfrxBarcode2DBase::Draw2DBarcode(platform::Canvas& g, long double scalex, l
         const int points = platform::mulDiv(FFont.Size, g.PixelsPerInchY(), 72);
         const long double z = FFontScaled ? FZoom : 1.0L;
         const long double f = g.IsPrinter() ? 1.0L : scaley;
-        g.SetFontHeight(-roundToInt(points * z * f));
+        g.SetFontHeight(-std::clamp(roundToInt(points * z * f), 1, kMaxDevicePixels));
         g.SetFontEscapement(FRotation * 10);
         g.SetBrushColor(FColor);
         g.SetTransparentText(true);
@@ -108,13 +115,17 @@ void TfrxBarcode2DBase::Draw2DBarcode(platform::Canvas& g, long double scalex, l
     int oy = y + qy;
     int tbModules = tb;
     if (bitmapMode) {
-        int bw = FWidth * pw;
-        int bh = FHeight * ph;
+        std::int64_t bw = std::int64_t { FWidth } * pw;
+        std::int64_t bh = std::int64_t { FHeight } * ph;
         if (FRotation == 90 || FRotation == 270)
             std::swap(bw, bh);
-        if (bw <= 0 || bh <= 0)
+        // A module size from a template can ask for more than any bitmap
+        // holds; such a symbol cannot be shown small, so nothing is drawn.
+        if (bw <= 0 || bh <= 0 || bw * bh > kMaxBitmapPixels)
             return;
-        bitmap = QImage(bw, bh, QImage::Format_RGB32);
+        bitmap = QImage(static_cast<int>(bw), static_cast<int>(bh), QImage::Format_RGB32);
+        if (bitmap.isNull())
+            return;
         bitmap.fill(Qt::white);
         bitmapPainter = std::make_unique<QPainter>(&bitmap);
         bitmapCanvas = std::make_unique<platform::Canvas>(*bitmapPainter);
@@ -148,13 +159,13 @@ void TfrxBarcode2DBase::Draw2DBarcode(platform::Canvas& g, long double scalex, l
         switch (FRotation) {
         case 0:
         case 180:
-            R = roundToInt(FWidth * pw * SX);
-            B = roundToInt(FHeight * ph * SY);
+            R = roundToInt(static_cast<long double>(FWidth) * pw * SX);
+            B = roundToInt(static_cast<long double>(FHeight) * ph * SY);
             T = FRotation == 180 ? tb : 0;
             break;
         default: // 90, 270
-            R = roundToInt(FHeight * ph * SY);
-            B = roundToInt(FWidth * pw * SX);
+            R = roundToInt(static_cast<long double>(FHeight) * ph * SY);
+            B = roundToInt(static_cast<long double>(FWidth) * pw * SX);
             L = FRotation == 270 ? tb : 0;
             break;
         }

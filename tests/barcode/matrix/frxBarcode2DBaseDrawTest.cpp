@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -129,6 +130,61 @@ TEST(Barcode2DDraw, UnknownRotationDrawsNothing)
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x)
             ASSERT_EQ(img.pixel(x, y), qRgb(128, 128, 128));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Barcode2DDraw, PrinterCanvasSizesTextFromItsOwnResolution)
+{
+    // Text height in device pixels for scale 3: on a screen canvas the
+    // scale counts, on the printer canvas only the printer's resolution.
+    auto textHeight = [](bool printer) {
+        MarkerEncoder e;
+        QImage img(400, 400, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        platform::Canvas c(p, printer, 96);
+        e.Draw2DBarcode(c, 3, 3, 0, 0);
+        p.end();
+        int top = -1, bottom = -1;
+        for (int y = 252; y < 400; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (qGray(img.pixel(x, y)) < 128) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                }
+        return bottom - top;
+    };
+    const int screen = textHeight(false);
+    const int printer = textHeight(true);
+    EXPECT_GT(screen, 2 * printer); // 36-pixel font against 12
+    EXPECT_GT(printer, 4);
+}
+
+TEST(Barcode2DDraw, TemplateSizesBeyondAnyDeviceDrawNothingAndDoNotOverflow)
+{
+    MarkerEncoder e;
+    e.PixelWidth = std::numeric_limits<int>::max();
+    e.PixelHeight = std::numeric_limits<int>::max();
+    e.QuietZone = std::numeric_limits<int>::max();
+    EXPECT_EQ(e.GetWidth(), std::numeric_limits<int>::max());
+    QImage img(50, 50, QImage::Format_RGB32);
+    img.fill(QColor(128, 128, 128));
+    QPainter p(&img);
+    platform::Canvas c(p);
+    e.Draw2DBarcode(c, 1, 1, 0, 0);
+    e.Draw2DBarcode(c, 0.5, 0.5, 0, 0); // the bitmap would be far too large
+    platform::Font huge;
+    huge.Size = std::numeric_limits<int>::max();
+    e.SetFont(huge);
+    e.PixelWidth = e.PixelHeight = 4;
+    e.QuietZone = 0;
+    e.Draw2DBarcode(c, 1, 1, 0, 0);
+    p.end();
+    SUCCEED();
 }
 
 } // namespace
