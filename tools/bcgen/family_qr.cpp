@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 
 #include <array>
+#include <stdexcept>
 #include <utility>
 
 namespace bcgen {
@@ -78,6 +79,10 @@ namespace {
             qr.SetErrorLevels(level);
             qr.SetQuietZone(quiet);
             qr.SetText(text);
+            // The label element shows a blank symbol here; a command line says why.
+            if (qr.Builder().Elements().Empty())
+                throw std::runtime_error(
+                    std::string("the text does not fit a QR Code symbol (version 40) at level ") + "LMQH"[level]);
 
             Symbol symbol;
             symbol.columns = qr.ModuleColumns();
