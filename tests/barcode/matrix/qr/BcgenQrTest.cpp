@@ -35,15 +35,15 @@ TEST(BcgenQr, CommandLine)
         { "quiet zone in the symbol", { "--qr-quiet", "2", "QRCode", "1" }, 0, "", "", 25, "0000000000" },
         { "worked example 1-M of ISO/IEC 18004 as codewords",
             { "--qr-ecl", "M", "--format", "codewords", "QR", "01234567" }, 0,
-            "16 32 12 86 97 128 236 17 236 17 236 17 236 17 236 17 165 36 212 193 237 54 199 135 44 85\n", "", 0 },
+            "16 32 12 86 97 128 236 17 236 17 236 17 236 17 236 17 165 36 212 193 237 54 199 135 44 85\n", "", 0, "" },
         { "encoding without its prefix", { "--qr-encoding", "numeric", "--format", "codewords", "QR", "A1" }, 0, "", "",
-            0 },
-        { "bad level", { "--qr-ecl", "X", "QR", "1" }, 2, "", "--qr-ecl takes L, M, Q or H, not \"X\"", 0 },
-        { "bad encoding", { "--qr-encoding", "qrLatin", "QR", "1" }, 2, "", "--qr-encoding takes qrAuto", 0 },
+            0, "" },
+        { "bad level", { "--qr-ecl", "X", "QR", "1" }, 2, "", "--qr-ecl takes L, M, Q or H, not \"X\"", 0, "" },
+        { "bad encoding", { "--qr-encoding", "qrLatin", "QR", "1" }, 2, "", "--qr-encoding takes qrAuto", 0, "" },
         { "quiet zone out of range", { "--qr-quiet", "101", "QR", "1" }, 2, "",
-            "--qr-quiet takes a whole number from 0 to 100", 0 },
+            "--qr-quiet takes a whole number from 0 to 100", 0, "" },
         { "too long for any version", { "QR", digits7090 }, 1, "",
-            "the text does not fit a QR Code symbol (version 40) at level L", 0 },
+            "the text does not fit a QR Code symbol (version 40) at level L", 0, "" },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.note);
