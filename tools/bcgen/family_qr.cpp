@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 
 #include <array>
+#include <stdexcept>
 #include <utility>
 
 namespace bcgen {
@@ -73,6 +74,10 @@ namespace {
         {
             TfrxBarcodeQR qr;
             configure(qr, request);
+            // The label element shows a blank symbol here; a command line says why.
+            if (qr.Builder().Elements().Empty())
+                throw std::runtime_error(std::string("the text does not fit a QR Code symbol (version 40) at level ")
+                    + "LMQH"[qr.ErrorLevels()]);
             if (format.empty())
                 return {};
             if (format == "modules")

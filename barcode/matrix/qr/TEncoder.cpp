@@ -27,6 +27,8 @@ constexpr signed char kAlphanumericTable[96] = {
 // version 40; a longer filtered text has no symbol (Kanji excepted, whose
 // data may end early at a character outside the Kanji ranges).
 constexpr std::size_t kMaxCharacters = 7089;
+// The data capacity of version 40-L in bits.
+constexpr int kMaxDataBits = 2956 * 8;
 
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -129,6 +131,8 @@ int TEncoder::AppendKanjiBytes(std::u16string_view content, TBitArray& bits)
         }
         bits.AppendBits(static_cast<std::uint32_t>((r >> 8) * 0xC0 + (r & 0xFF)), 13);
         ++characters;
+        if (bits.GetSize() > kMaxDataBits)
+            break; // no symbol holds it already; spare the rest of a huge text
     }
     return characters;
 }

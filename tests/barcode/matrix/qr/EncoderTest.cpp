@@ -120,6 +120,27 @@ TEST(QREncoder, KanjiStopsAtACharacterOutsideItsRanges)
     }
 }
 
+TEST(QREncoder, KanjiCapacity)
+{
+    struct Row {
+        std::size_t characters;
+        bool fits;
+        const char* note;
+    };
+    const Row rows[] = {
+        { 1817, true, "ISO/IEC 18004 table 7: 1817 Kanji in 40-L" },
+        { 1818, false, "one more" },
+        { 200000, false, "a huge text ends early, without a symbol" },
+    };
+    for (const Row& r : rows) {
+        TEncoder encoder;
+        TQRCode code;
+        encoder.Encode(qrtest::repeat(u'\u6f22', r.characters), qrShift_JIS, code, TErrorCorrectionLevel(ecL));
+        EXPECT_EQ(code.Matrix() != nullptr, r.fits) << r.note;
+        EXPECT_FALSE(encoder.FEncoderError) << r.note;
+    }
+}
+
 TEST(QREncoder, WorkedExampleOfTheStandard)
 {
     // ISO/IEC 18004 annex: "01234567" in version 1-M, data then EC codewords.
