@@ -54,15 +54,20 @@ int main(int argc, char** argv)
     const int columns = 3;
     const int pad = 16;
     const int captionHeight = 22;
+    // Columns as wide as the widest picture, each row as tall as its tallest.
     int cellWidth = 0;
-    int cellHeight = 0;
-    for (const auto& c : cells) {
+    for (const auto& c : cells)
         cellWidth = std::max(cellWidth, c.image.width());
-        cellHeight = std::max(cellHeight, c.image.height());
-    }
     const int rows = (static_cast<int>(cells.size()) + columns - 1) / columns;
+    std::vector<int> rowTop(static_cast<std::size_t>(rows) + 1, pad);
+    for (int r = 0; r < rows; ++r) {
+        int tallest = 0;
+        for (int k = r * columns; k < std::min<int>((r + 1) * columns, static_cast<int>(cells.size())); ++k)
+            tallest = std::max(tallest, cells[static_cast<std::size_t>(k)].image.height());
+        rowTop[static_cast<std::size_t>(r) + 1] = rowTop[static_cast<std::size_t>(r)] + captionHeight + tallest + pad;
+    }
     const int width = columns * (cellWidth + pad) + pad;
-    const int height = rows * (cellHeight + captionHeight + pad) + pad;
+    const int height = rowTop.back();
 
     QImage sheet(width, height, QImage::Format_RGB32);
     sheet.fill(Qt::white);
@@ -78,7 +83,7 @@ int main(int argc, char** argv)
                       .arg(height);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const int x = pad + static_cast<int>(i % columns) * (cellWidth + pad);
-        const int y = pad + static_cast<int>(i / columns) * (cellHeight + captionHeight + pad);
+        const int y = rowTop[i / columns];
         p.setPen(Qt::black);
         p.drawText(x, y + 15, cells[i].caption);
         p.drawImage(x, y + captionHeight, cells[i].image);
