@@ -7,7 +7,7 @@
 #include <string>
 
 #ifdef TAGPRESS_HAVE_ZINT
-#include <zint.h>
+#include "bench/ZintPeer.h"
 #endif
 #ifdef TAGPRESS_HAVE_DMTX
 #include <dmtx.h>
@@ -53,25 +53,9 @@ BENCHMARK(BM_DataMatrix_Long500);
 #ifdef TAGPRESS_HAVE_ZINT
 void encodeZint(benchmark::State& state, const std::string& text)
 {
-    zint_symbol* symbol = ZBarcode_Create();
-    int rows = 0;
-    int columns = 0;
-    for (auto _ : state) {
-        ZBarcode_Clear(symbol);
-        symbol->symbology = BARCODE_DATAMATRIX;
-        const int rc = ZBarcode_Encode(
-            symbol, reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-        if (rc >= ZINT_ERROR) {
-            state.SkipWithError("zint failed");
-            break;
-        }
-        rows = symbol->rows;
-        columns = symbol->width;
-        benchmark::DoNotOptimize(symbol->encoded_data);
-    }
-    state.counters["rows"] = rows;
-    state.counters["columns"] = columns;
-    ZBarcode_Delete(symbol);
+    const ZintSize size = EncodeWithZint(state, text, [](zint_symbol& s) { s.symbology = BARCODE_DATAMATRIX; });
+    state.counters["rows"] = size.rows;
+    state.counters["columns"] = size.width;
 }
 
 void BM_Zint_Short(benchmark::State& state) { encodeZint(state, kShort); }

@@ -10,7 +10,7 @@
 #include <string>
 
 #ifdef TAGPRESS_HAVE_ZINT
-#include <zint.h>
+#include "bench/ZintPeer.h"
 #endif
 
 // Counting replacement of the global allocation functions; GCC cannot see
@@ -86,20 +86,7 @@ BENCHMARK_CAPTURE(Tagpress, Code93, kCode93);
 #ifdef TAGPRESS_HAVE_ZINT
 void Zint(benchmark::State& state, const Case& c)
 {
-    zint_symbol* symbol = ZBarcode_Create();
-    const std::string text = c.text;
-    for (auto _ : state) {
-        ZBarcode_Clear(symbol);
-        symbol->symbology = c.zintSymbology;
-        const int rc = ZBarcode_Encode(
-            symbol, reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-        if (rc >= ZINT_ERROR) {
-            state.SkipWithError(symbol->errtxt);
-            break;
-        }
-        benchmark::DoNotOptimize(symbol->encoded_data);
-    }
-    ZBarcode_Delete(symbol);
+    (void)EncodeWithZint(state, c.text, [&c](zint_symbol& s) { s.symbology = c.zintSymbology; });
 }
 
 BENCHMARK_CAPTURE(Zint, EAN13, kEan13);

@@ -8,7 +8,7 @@
 #include <string>
 
 #ifdef TAGPRESS_HAVE_ZINT
-#include <zint.h>
+#include "bench/ZintPeer.h"
 #endif
 
 namespace {
@@ -51,19 +51,7 @@ BENCHMARK(BM_PDF417_Ours_Mixed300);
 #ifdef TAGPRESS_HAVE_ZINT
 void EncodeZint(benchmark::State& state, const std::string& text)
 {
-    zint_symbol* symbol = ZBarcode_Create();
-    for (auto _ : state) {
-        ZBarcode_Clear(symbol);
-        symbol->symbology = BARCODE_PDF417;
-        const int rc = ZBarcode_Encode(
-            symbol, reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-        if (rc >= ZINT_ERROR) {
-            state.SkipWithError(symbol->errtxt);
-            break;
-        }
-        benchmark::DoNotOptimize(symbol->encoded_data);
-    }
-    ZBarcode_Delete(symbol);
+    (void)EncodeWithZint(state, text, [](zint_symbol& s) { s.symbology = BARCODE_PDF417; });
 }
 
 void BM_PDF417_Zint_Digits8(benchmark::State& state) { EncodeZint(state, "12345678"); }

@@ -11,7 +11,7 @@
 #include <qrencode.h>
 #endif
 #ifdef TAGPRESS_HAVE_ZINT
-#include <zint.h>
+#include "bench/ZintPeer.h"
 #endif
 
 namespace {
@@ -104,23 +104,12 @@ BENCHMARK(BM_Libqrencode)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 void BM_Libzint(benchmark::State& state)
 {
     const Case& c = benchCase(static_cast<int>(state.range(0)));
-    int width = 0;
-    for (auto _ : state) {
-        zint_symbol* symbol = ZBarcode_Create();
-        symbol->symbology = BARCODE_QRCODE;
-        symbol->option_1 = static_cast<int>(c.level) + 1; // 1..4 = L..H
-        symbol->input_mode = DATA_MODE;
-        const int rc = ZBarcode_Encode(
-            symbol, reinterpret_cast<const unsigned char*>(c.utf8.data()), static_cast<int>(c.utf8.size()));
-        if (rc >= ZINT_ERROR) {
-            ZBarcode_Delete(symbol);
-            state.SkipWithError("libzint failed");
-            break;
-        }
-        width = symbol->width;
-        benchmark::DoNotOptimize(symbol->encoded_data);
-        ZBarcode_Delete(symbol);
-    }
+    const ZintSize size = EncodeWithZint(state, c.utf8, [&c](zint_symbol& s) {
+        s.symbology = BARCODE_QRCODE;
+        s.option_1 = static_cast<int>(c.level) + 1; // 1..4 = L..H
+        s.input_mode = DATA_MODE;
+    });
+    const int width = size.width;
     state.SetLabel(std::string(kCaseNames[state.range(0)]) + ", " + std::to_string(width) + " modules");
 }
 BENCHMARK(BM_Libzint)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
