@@ -3,6 +3,7 @@
 #include "barcode/linear/frxBarcodeRTTI.h"
 #include "report/frxRegistry.h"
 
+#include <QFontInfo>
 #include <QImage>
 #include <QMetaEnum>
 #include <QPainter>
@@ -218,6 +219,35 @@ TEST(LinearElement, RegistersWithDesignerAndScripts)
     // the element's enumeration names are the encoder's
     for (int i = 0; i < kBarcodeTypeCount; ++i)
         EXPECT_STREQ(QMetaEnum::fromType<T>().valueToKey(i), BarcodeTypeName(static_cast<TfrxBarcodeType>(i)));
+}
+
+} // namespace
+
+namespace {
+
+TEST(LinearElement, ModulesLandOnTheirDeviceColumns)
+{
+    // Code 39 at zoom 2 and scale 1: module i covers device columns 2i and
+    // 2i + 1. The start character "*" is bar 1, space 2, bar 1, space 1,
+    // bar 2, space 1, bar 2, space 1, bar 1 (in modules).
+    TfrxBarCodeView v;
+    v.SetZoom(2);
+    v.SetHeight(40);
+    v.SetShowText(false);
+    const QImage img = drawOnImage(v, 1, 300, 60);
+    ASSERT_EQ(v.Width(), 2 * 129);
+    const bool expected[] = { true, false, false, true, false, true, true, false, true, true, false, true };
+    for (int m = 0; m < 12; ++m)
+        for (int dx = 0; dx < 2; ++dx)
+            EXPECT_EQ(qGray(img.pixel(2 * m + dx, 20)) < 128, expected[m]) << "module " << m;
+    EXPECT_FALSE(qGray(img.pixel(2 * 12, 20)) < 128); // the gap after the start character
+    EXPECT_EQ(img.pixel(2 * 129, 20), qRgb(255, 255, 255)); // nothing past the symbol
+}
+
+TEST(LinearElement, ArialResolvesToAMetricCompatibleFace)
+{
+    const QFontInfo info(QFont("Arial"));
+    EXPECT_TRUE(info.family() == "Arial" || info.family() == "Liberation Sans") << info.family().toStdString();
 }
 
 } // namespace
