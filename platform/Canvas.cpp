@@ -241,14 +241,6 @@ int Canvas::TextWidth(std::u16string_view text)
     return painter_->fontMetrics().horizontalAdvance(toQString(text));
 }
 
-int Canvas::TextHeight(std::u16string_view)
-{
-    if (!painter_)
-        return QFontMetrics(makeQFont(font_, fontHeight_)).height();
-    applyFont();
-    return painter_->fontMetrics().height();
-}
-
 void Canvas::TextOut(int x, int y, std::u16string_view text)
 {
     if (recording_) {

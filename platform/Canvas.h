@@ -112,7 +112,6 @@ public:
     [[nodiscard]] int FontEscapement() const { return escapement_; }
 
     [[nodiscard]] int TextWidth(std::u16string_view text);
-    [[nodiscard]] int TextHeight(std::u16string_view text);
     void SetTransparentText(bool transparent) { transparentText_ = transparent; }
     // Text whose cell's top-left corner (before turning) is (x, y).
     void TextOut(int x, int y, std::u16string_view text);

@@ -214,6 +214,8 @@ TEST(LinearElement, RegistersWithDesignerAndScripts)
     EXPECT_TRUE(script.FindEnum("TfrxBarcodeType")->values.endsWith("bcCodeEAN128B, bcCodeEAN128C"));
     EXPECT_EQ(script.FindClass("TfrxBarCodeView")->parent, "TfrxView");
     EXPECT_EQ(TfrxBarCodeView::GetDescription(), "Barcode object");
+    ASSERT_EQ(objects.ComponentClasses().size(), 1u);
+    EXPECT_EQ(objects.ComponentClasses()[0].first, "TfrxBarCodeObject");
     UnregisterLinearBarcode(objects);
     EXPECT_TRUE(objects.InCategory("Barcode").empty());
     // the element's enumeration names are the encoder's
