@@ -13,6 +13,7 @@ namespace {
 using platform::roundToInt;
 
 constexpr int kMaxTextHeight = 1 << 26;
+constexpr int kMaxPictureSize = 1 << 26;
 
 bool isCode128Family(TfrxBarcodeType t)
 {
@@ -182,7 +183,9 @@ void DrawBarcode(TfrxBarcode& b, platform::Canvas& canvas, const platform::Rect&
         PH = w;
         b.SetHeight(PW);
     }
-    if (PW <= 0 || PH <= 0)
+    // Bars longer than any picture can hold only come from a damaged
+    // template (a huge element at a tiny zoom); they could not be shown.
+    if (PW <= 0 || PH <= 0 || PW > kMaxPictureSize || PH > kMaxPictureSize)
         return;
 
     if (showText) {

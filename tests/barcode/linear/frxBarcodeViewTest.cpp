@@ -280,18 +280,23 @@ TEST(LinearElement, WildTemplateValuesDrawWithoutOverflow)
         const char* text;
         int rotation;
         double left;
+        double width;
         double shadow;
         int fontSize;
         const char* note;
     };
     const Case cases[] = {
-        { T::bcCode39, "12345678", kMax, 0, 0, 9, "largest rotation: escapement of the text" },
-        { T::bcCode39, "12345678", kMin, 0, 0, 9, "smallest rotation" },
-        { T::bcCodeEAN13, "590123412345", 0, 1e300, 0, 9, "position beyond any device, margins added" },
-        { T::bcCode93, "abc", 0, 1e300, 0, 9, "error text inset beyond any device" },
-        { T::bcCode39, "12345678", 0, -1e300, 1e300, 9, "shadow wider than any device" },
-        { T::bcCode39, "12345678", 0, 0, 0, kMin, "font size at the low end of the range" },
-        { T::bcCode39, "12345678", 180, 0, 0, -2000000000, "negative font size: a huge cell height" },
+        { T::bcCode39, "12345678", kMax, 0, 120, 0, 9, "largest rotation: escapement of the text" },
+        { T::bcCode39, "12345678", kMin, 0, 120, 0, 9, "smallest rotation" },
+        { T::bcCodeEAN13, "590123412345", 0, 1e300, 120, 0, 9, "position beyond any device, margins added" },
+        { T::bcCode93, "abc", 0, 1e300, 120, 0, 9, "error text inset beyond any device" },
+        { T::bcCode39, "12345678", 0, -1e300, 120, 1e300, 9, "shadow wider than any device" },
+        { T::bcCode39, "12345678", 0, 0, 120, 0, kMin, "font size at the low end of the range" },
+        { T::bcCode39, "12345678", 180, 0, 120, 0, -2000000000, "negative font size: a huge cell height" },
+        // zoom 0.01: one device pixel along the symbol, so the bars are
+        // hundreds of millions of modules long
+        { T::bcCodeEAN13, "590123412345", 270, 0, 1e300, 0, 9, "turned, bars longer than any picture" },
+        { T::bcCodeEAN13, "590123412345", 90, 0, 1e300, 0, 9, "turned the other way" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
@@ -300,8 +305,9 @@ TEST(LinearElement, WildTemplateValuesDrawWithoutOverflow)
         v.SetText(c.text);
         v.SetRotation(c.rotation);
         v.SetLeft(c.left);
-        v.SetWidth(120);
+        v.SetWidth(c.width);
         v.SetHeight(60);
+        v.SetZoom(c.width > 1e6 ? 0.01 : 1);
         v.Frame()->DropShadow = c.shadow != 0;
         v.Frame()->ShadowWidth = c.shadow;
         v.Frame()->Typ = frx::ftLeft | frx::ftRight | frx::ftTop | frx::ftBottom;
