@@ -23,6 +23,9 @@ namespace {
 
     // The platform's font: a negative height is the character (em) height, a
     // positive one the whole cell.
+    // Larger than any text on any device; keeps the arithmetic below in range.
+    constexpr long long kMaxPixelSize = 1 << 26;
+
     QFont makeQFont(const Font& font, int height)
     {
         QFont f(QString::fromStdString(font.Name));
@@ -31,13 +34,14 @@ namespace {
         f.setUnderline(font.Style & fsUnderline);
         f.setStrikeOut(font.Style & fsStrikeOut);
         f.setStyleStrategy(QFont::PreferMatch);
+        const long long size = std::min(std::llabs(static_cast<long long>(height)), kMaxPixelSize);
         if (height < 0) {
-            f.setPixelSize(std::max(1, -height));
+            f.setPixelSize(static_cast<int>(std::max(1LL, size)));
         } else if (height > 0) {
-            f.setPixelSize(height);
-            const int cell = QFontMetrics(f).height();
+            f.setPixelSize(static_cast<int>(size));
+            const long long cell = QFontMetrics(f).height();
             if (cell > 0)
-                f.setPixelSize(std::max(1, height * height / cell));
+                f.setPixelSize(static_cast<int>(std::clamp(size * size / cell, 1LL, kMaxPixelSize)));
         }
         return f;
     }
@@ -329,7 +333,7 @@ void Canvas::replay(const Metafile& m, const Rect& r)
             const auto& state = m.textStates_[c.count];
             if (static_cast<int>(c.count) != fontState) {
                 const double scale = (state.escapement == 900 || state.escapement == 2700) ? sx : sy;
-                font = makeQFont(state.font, static_cast<int>(std::lround(state.height * scale)));
+                font = makeQFont(state.font, roundToInt(state.height * scale));
                 fontState = static_cast<int>(c.count);
             }
             drawTurnedText(p, font, QPointF(mapX(c.origin.X), mapY(c.origin.Y)), state.escapement, c.color,

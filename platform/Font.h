@@ -4,6 +4,8 @@
 #include "platform/Color.h"
 #include "platform/Rounding.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace platform {
@@ -22,7 +24,9 @@ struct Font {
     // convention for a character height (Arial 9 at 96 dpi is -12).
     [[nodiscard]] int Height(int pixelsPerInch = kScreenPixelsPerInch) const
     {
-        return -mulDiv(Size, pixelsPerInch, 72);
+        // mulDiv saturates; its lowest value has no positive counterpart.
+        const std::int32_t h = mulDiv(Size, pixelsPerInch, 72);
+        return h == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max() : -h;
     }
 
     bool operator==(const Font&) const = default;

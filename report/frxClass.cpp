@@ -2,7 +2,19 @@
 
 #include "platform/Rounding.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+namespace {
+
+// Device coordinates stay far inside the integer range whatever a template
+// holds (no device is this large), so the insets, margins, frame lines and
+// shadows that the views add to them cannot wrap around.
+constexpr int kDeviceLimit = 1 << 28;
+
+int deviceCoord(long double v) { return std::clamp(platform::roundToInt(v), -kDeviceLimit, kDeviceLimit); }
+
+} // namespace
 
 QString VarToStr(const QVariant& value)
 {
@@ -63,18 +75,17 @@ bool TfrxView::IsDataField() const { return dataSet_ && !dataField_.isEmpty(); }
 
 void TfrxView::BeginDraw(platform::Canvas&, double scaleX, double scaleY, double offsetX, double offsetY)
 {
-    using platform::roundToInt;
     FScaleX = scaleX;
     FScaleY = scaleY;
     FOffsetX = offsetX;
     FOffsetY = offsetY;
-    FX = roundToInt(offsetX + AbsLeft() * scaleX);
-    FY = roundToInt(offsetY + AbsTop() * scaleY);
-    FX1 = roundToInt(offsetX + (AbsLeft() + Width()) * scaleX);
-    FY1 = roundToInt(offsetY + (AbsTop() + Height()) * scaleY);
+    FX = deviceCoord(offsetX + AbsLeft() * scaleX);
+    FY = deviceCoord(offsetY + AbsTop() * scaleY);
+    FX1 = deviceCoord(offsetX + (AbsLeft() + Width()) * scaleX);
+    FY1 = deviceCoord(offsetY + (AbsTop() + Height()) * scaleY);
     if (frame_->DropShadow) {
-        FX1 -= roundToInt(frame_->ShadowWidth * scaleX);
-        FY1 -= roundToInt(frame_->ShadowWidth * scaleY);
+        FX1 -= deviceCoord(frame_->ShadowWidth * scaleX);
+        FY1 -= deviceCoord(frame_->ShadowWidth * scaleY);
     }
 }
 
@@ -88,18 +99,17 @@ void TfrxView::DrawBackground(platform::Canvas& canvas)
 
 void TfrxView::DrawFrame(platform::Canvas& canvas)
 {
-    using platform::roundToInt;
     const int typ = frame_->Typ;
     if (frame_->DropShadow) {
-        const int sx = roundToInt(frame_->ShadowWidth * FScaleX);
-        const int sy = roundToInt(frame_->ShadowWidth * FScaleY);
+        const int sx = deviceCoord(frame_->ShadowWidth * FScaleX);
+        const int sy = deviceCoord(frame_->ShadowWidth * FScaleY);
         canvas.SetBrushColor(frame_->ShadowColor);
         canvas.FillRect({ FX1, FY + sy, FX1 + sx, FY1 + sy });
         canvas.FillRect({ FX + sx, FY1, FX1 + sx, FY1 + sy });
     }
     if (typ == 0)
         return;
-    const int w = std::max(1, roundToInt(frame_->Width * FScaleX));
+    const int w = std::max(1, deviceCoord(frame_->Width * FScaleX));
     canvas.SetBrushColor(frame_->Color);
     if (typ & frx::ftLeft)
         canvas.FillRect({ FX, FY, FX + w, FY1 });

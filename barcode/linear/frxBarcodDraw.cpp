@@ -3,6 +3,7 @@
 #include "platform/AnsiCodePage.h"
 #include "platform/Rounding.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -10,6 +11,9 @@
 namespace {
 
 using platform::roundToInt;
+
+constexpr int kMaxTextHeight = 1 << 26;
+constexpr int kMaxPictureSize = 1 << 26;
 
 bool isCode128Family(TfrxBarcodeType t)
 {
@@ -54,7 +58,9 @@ void PaintTextParts(TfrxBarcode& b, platform::Canvas& c, int w, int p, int pictu
 {
     const int angle = roundToInt(b.Angle());
     c.SetFont(b.Font());
-    c.SetFontEscapement(angle * 10);
+    // A whole turn more or less turns the text the same; keeps the tenths
+    // of a degree in range for any rotation a template holds.
+    c.SetFontEscapement(angle % 360 * 10);
     c.SetBrushColor(b.Color());
     c.SetTransparentText(true);
     const std::u16string text = platform::fromAnsi(PrintedText(b.Typ(), b.Text()));
@@ -156,7 +162,8 @@ void DrawBarcode(TfrxBarcode& b, platform::Canvas& canvas, const platform::Rect&
     b.SetTop(0);
     if (w <= 0)
         return;
-    const int p = 2 + std::abs(b.Font().Height(platform::kScreenPixelsPerInch));
+    // A font no device can show is bounded so the text rows below stay in range.
+    const int p = 2 + std::min(std::abs(b.Font().Height(platform::kScreenPixelsPerInch)), kMaxTextHeight);
     const double angle = b.Angle();
     const bool along = angle == 0 || angle == 180;
     int PW = 0;
@@ -176,7 +183,9 @@ void DrawBarcode(TfrxBarcode& b, platform::Canvas& canvas, const platform::Rect&
         PH = w;
         b.SetHeight(PW);
     }
-    if (PW <= 0 || PH <= 0)
+    // Bars longer than any picture can hold only come from a damaged
+    // template (a huge element at a tiny zoom); they could not be shown.
+    if (PW <= 0 || PH <= 0 || PW > kMaxPictureSize || PH > kMaxPictureSize)
         return;
 
     if (showText) {

@@ -17,6 +17,9 @@ namespace {
 int leftMargin(TfrxBarcodeType t) { return t == bcCodeEAN13 || t == bcCodeUPC_A ? 8 : 0; }
 int rightMargin(TfrxBarcodeType t) { return t == bcCodeUPC_A || t == bcCodeUPC_E0 || t == bcCodeUPC_E1 ? 9 : 0; }
 
+// The encoder's messages quote its text, which is in the ANSI code page.
+QString failureText(const std::exception& e) { return QString::fromStdU16String(platform::fromAnsi(e.what())); }
+
 } // namespace
 
 TfrxBarCodeView::TfrxBarCodeView(QObject* owner)
@@ -82,7 +85,7 @@ void TfrxBarCodeView::Draw(platform::Canvas& canvas, double scaleX, double scale
             SetHeight(length);
     } catch (const std::exception& e) {
         bc.SetText("12345678");
-        FErrorText = QString::fromStdString(e.what());
+        FErrorText = failureText(e);
     }
 
     if (FHAlign == frx::haRight)
@@ -106,7 +109,7 @@ void TfrxBarCodeView::Draw(platform::Canvas& canvas, double scaleX, double scale
             DrawBarcode(bc, canvas, rect, FShowText);
         } catch (const std::exception& e) {
             // Cannot happen for a text just measured; show it all the same.
-            FErrorText = QString::fromStdString(e.what());
+            FErrorText = failureText(e);
         }
     }
     DrawFrame(canvas);

@@ -64,7 +64,7 @@ int TfrxBarcode2DBase::GetHeight() const
 int TfrxBarcode2DBase::GetFooterHeight() const
 {
     const int fh = std::abs(FFont.Height());
-    return fh + fh / 4;
+    return saturated(std::int64_t { fh } + fh / 4);
 }
 
 bool TfrxBarcode2DBase::IsDark(int row, int column) const

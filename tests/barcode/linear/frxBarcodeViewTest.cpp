@@ -8,6 +8,7 @@
 #include <QMetaEnum>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -41,6 +42,7 @@ TEST(LinearElement, SizesItselfFromTheSymbol)
         { T::bcCodeEAN8, "1234567", true, 67, "no margins" },
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
         TfrxBarCodeView v;
         v.SetBarType(c.type);
         v.SetText(c.text);
@@ -250,6 +252,69 @@ TEST(LinearElement, ArialResolvesToAMetricCompatibleFace)
 {
     const QFontInfo info(QFont("Arial"));
     EXPECT_TRUE(info.family() == "Arial" || info.family() == "Liberation Sans") << info.family().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(LinearElement, FailureMessageShowsTheTextAsTyped)
+{
+    // The message carries the encoder's text, which is in the ANSI code page
+    // (1252 here): it must read as the user's characters again.
+    TfrxBarCodeView v;
+    v.SetBarType(T::bcCode93);
+    v.SetText(QString::fromUtf8("Äb"));
+    v.SetWidth(150);
+    v.SetHeight(60);
+    drawOnImage(v);
+    EXPECT_EQ(v.ErrorText(), QString::fromUtf8("TfrxBarcode:Code93 bad Data <Äb>"));
+}
+
+TEST(LinearElement, WildTemplateValuesDrawWithoutOverflow)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        T type;
+        const char* text;
+        int rotation;
+        double left;
+        double width;
+        double shadow;
+        int fontSize;
+        const char* note;
+    };
+    const Case cases[] = {
+        { T::bcCode39, "12345678", kMax, 0, 120, 0, 9, "largest rotation: escapement of the text" },
+        { T::bcCode39, "12345678", kMin, 0, 120, 0, 9, "smallest rotation" },
+        { T::bcCodeEAN13, "590123412345", 0, 1e300, 120, 0, 9, "position beyond any device, margins added" },
+        { T::bcCode93, "abc", 0, 1e300, 120, 0, 9, "error text inset beyond any device" },
+        { T::bcCode39, "12345678", 0, -1e300, 120, 1e300, 9, "shadow wider than any device" },
+        { T::bcCode39, "12345678", 0, 0, 120, 0, kMin, "font size at the low end of the range" },
+        { T::bcCode39, "12345678", 180, 0, 120, 0, -2000000000, "negative font size: a huge cell height" },
+        // zoom 0.01: one device pixel along the symbol, so the bars are
+        // hundreds of millions of modules long
+        { T::bcCodeEAN13, "590123412345", 270, 0, 1e300, 0, 9, "turned, bars longer than any picture" },
+        { T::bcCodeEAN13, "590123412345", 90, 0, 1e300, 0, 9, "turned the other way" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        TfrxBarCodeView v;
+        v.SetBarType(c.type);
+        v.SetText(c.text);
+        v.SetRotation(c.rotation);
+        v.SetLeft(c.left);
+        v.SetWidth(c.width);
+        v.SetHeight(60);
+        v.SetZoom(c.width > 1e6 ? 0.01 : 1);
+        v.Frame()->DropShadow = c.shadow != 0;
+        v.Frame()->ShadowWidth = c.shadow;
+        v.Frame()->Typ = frx::ftLeft | frx::ftRight | frx::ftTop | frx::ftBottom;
+        v.Font()->SetSize(c.fontSize);
+        drawOnImage(v, 1, 200, 100);
+        (void)v.GetRealBounds();
+    }
 }
 
 } // namespace

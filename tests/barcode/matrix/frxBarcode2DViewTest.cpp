@@ -5,6 +5,7 @@
 #include <QMetaEnum>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -178,6 +179,43 @@ TEST(Barcode2DElement, EnumerationsAndRegistration)
     EXPECT_EQ(script.FindClass("TfrxBarcode2DProperties")->parent, "TPersistent");
     UnregisterBarcode2D(objects);
     EXPECT_TRUE(objects.InCategory("Barcode").empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Barcode2DElement, WildTemplateValuesDrawWithoutOverflow)
+{
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        Type type;
+        double left;
+        double shadow;
+        int fontSize;
+        const char* errorText;
+        const char* note;
+    };
+    const Case cases[] = {
+        { Type::bcCodeQR, 1e300, 0, 9, "", "position beyond any device" },
+        { Type::bcCodeQR, 1e300, 0, 9, "failed", "error text inset beyond any device" },
+        { Type::bcCodeQR, -1e300, 1e300, 9, "", "shadow wider than any device" },
+        { Type::bcCodeQR, 0, 0, kMin, "", "font size at the low end of the range: footer height" },
+        { Type::bcCodeDataMatrix, 0, 0, 2000000000, "", "huge font size: footer height" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        TfrxBarcode2DView v;
+        v.SetBarType(c.type);
+        v.SetLeft(c.left);
+        v.SetErrorText(c.errorText);
+        v.Frame()->DropShadow = c.shadow != 0;
+        v.Frame()->ShadowWidth = c.shadow;
+        v.Frame()->Typ = frx::ftLeft | frx::ftRight | frx::ftTop | frx::ftBottom;
+        v.Font()->SetSize(c.fontSize);
+        drawOn(v, 1, 100, 100);
+        (void)v.GetRealBounds();
+    }
 }
 
 } // namespace
