@@ -265,8 +265,9 @@ void Canvas::TextOut(int x, int y, std::u16string_view text)
 
 void Canvas::TextRect(const Rect& clip, int x, int y, std::u16string_view text)
 {
-    if (!transparentText_)
-        FillRect(clip);
+    // As on the original platform, a solid brush fills the rectangle; a
+    // transparent text background only concerns the characters' own cells.
+    FillRect(clip);
     if (recording_) {
         TextOut(x, y, text);
         return;

@@ -116,7 +116,7 @@ public:
     // Text whose cell's top-left corner (before turning) is (x, y).
     void TextOut(int x, int y, std::u16string_view text);
     // The same, clipped to `clip`, whose area is first filled with the brush
-    // unless the text is transparent.
+    // (none with clNone).
     void TextRect(const Rect& clip, int x, int y, std::u16string_view text);
     // Word-wrapped at the rectangle's width, from its top-left corner.
     void DrawWrapped(const Rect& r, std::u16string_view text);

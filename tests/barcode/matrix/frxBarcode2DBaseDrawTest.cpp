@@ -188,3 +188,22 @@ TEST(Barcode2DDraw, TemplateSizesBeyondAnyDeviceDrawNothingAndDoNotOverflow)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Barcode2DDraw, TextBandIsFilledWithTheTextBackground)
+{
+    MarkerEncoder e;
+    e.SetColor(platform::clRed);
+    QImage img(100, 120, QImage::Format_RGB32);
+    img.fill(QColor(128, 128, 128));
+    QPainter p(&img);
+    platform::Canvas c(p);
+    e.Draw2DBarcode(c, 1, 1, 0, 0);
+    p.end();
+    // The band below the 84-pixel symbol, past the end of the text.
+    EXPECT_EQ(img.pixel(83, 84 + 13), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(50, 84 + 15), qRgb(128, 128, 128)); // the band is 15 deep
+}
+
+} // namespace
