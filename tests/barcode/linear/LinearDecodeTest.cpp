@@ -29,6 +29,26 @@ const std::vector<std::string> kUpcA = { "-Supca.enable" };
 const std::vector<std::string> kUpcE = { "-Supce.enable" };
 const std::vector<std::string> kAddOns = { "-Sean2.enable", "-Sean5.enable" };
 
+// Every character from `first` to `last`, with the space moved inside (a
+// leading space would not survive zbar's output).
+std::string Characters(char first, char last)
+{
+    std::string s;
+    for (char c = first; c <= last; ++c)
+        if (c != ' ')
+            s += c;
+    return first == ' ' ? s.insert(1, 1, ' ') : s;
+}
+
+// "00" to "99": every value of code set C.
+std::string EveryPair()
+{
+    std::string s;
+    for (int v = 0; v < 100; ++v)
+        s += std::to_string(v / 10) + std::to_string(v % 10);
+    return s;
+}
+
 const DecodeRow kRows[] = {
     { "GS1 example", "EAN13", "590123412345", true, {}, "5901234123457" },
     { "with its own check digit", "EAN13", "4006381333931", false, {}, "4006381333931" },
@@ -71,6 +91,9 @@ const DecodeRow kRows[] = {
     { "Code 128 B", "Code128B", "Mixed Case {|}", false, {}, "Mixed Case {|}" },
     { "Code 128 B, set C inside", "Code128B", "No&C;1234&B;x", false, {}, "No1234x" },
     { "Code 128 C", "Code128C", "12345678", false, {}, "12345678" },
+    { "Code 128 A, values 0-63", "Code128A", Characters(' ', '_'), false, {}, Characters(' ', '_') },
+    { "Code 128 B, values 0-94", "Code128B", Characters(' ', '~'), false, {}, Characters(' ', '~') },
+    { "Code 128 C, values 0-99", "Code128C", EveryPair(), false, {}, EveryPair() },
     { "Code 128 C, zeros", "Code128C", "0000", false, {}, "0000" },
     { "EAN-128 (zbar drops the leading FNC1)", "EAN128", "0101234567890128", false, {}, "0101234567890128" },
     { "EAN-128, FNC1 between fields is GS", "EAN128", "10ABC&1;11123456", false, {},

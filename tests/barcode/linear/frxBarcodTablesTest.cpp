@@ -108,4 +108,40 @@ TEST(frxBarcodTables, CodabarAndPostNet)
     }
 }
 
+// Digit values that the standards build into their patterns: 2 of 5 and
+// POSTNET weight their five elements 1-2-4-7-0 and 7-4-2-1-0 (zero is the one
+// summing to 11), MSI spells the digit in binary, Code 39 numbers its
+// characters 0-9, A-Z, "-", ".", space, "$", "/", "+", "%".
+TEST(frxBarcodTables, DigitValuesOfThePatterns)
+{
+    auto weighted = [](const char* marks, char marked, const int(&weights)[5], int step) {
+        int v = 0;
+        for (int i = 0; i < 5; ++i)
+            v += marks[i * step] == marked ? weights[i] : 0;
+        return v == 11 ? 0 : v;
+    };
+    for (int d = 0; d < 10; ++d) {
+        EXPECT_EQ(weighted(k2of5[d], '1', { 1, 2, 4, 7, 0 }, 1), d) << "2 of 5 " << d;
+        EXPECT_EQ(weighted(kPostNet[d], '5', { 7, 4, 2, 1, 0 }, 2), d) << "PostNet " << d;
+        int bits = 0;
+        for (int i = 0; i < 4; ++i) {
+            const std::string bit(kMsi[d] + 2 * i, 2);
+            ASSERT_TRUE(bit == "60" || bit == "51") << "MSI " << d;
+            bits = bits * 2 + (bit == "60");
+        }
+        EXPECT_EQ(bits, d) << "MSI " << d;
+    }
+    const std::string order = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+    for (int v = 0; v < 43; ++v) {
+        const auto& e = kCode39[kCode39Index[static_cast<unsigned char>(order[v])]];
+        EXPECT_EQ(e.c, order[v]);
+        EXPECT_EQ(e.chk, v) << order[v];
+    }
+    for (int v = 0; v < 106; ++v) {
+        EXPECT_EQ(kCode128[v].a, v < 64 ? ' ' + v : ' ') << v;
+        EXPECT_EQ(kCode128[v].b, v < 95 ? ' ' + v : ' ') << v;
+        EXPECT_EQ(std::string(kCode128[v].c, 2), v < 100 ? std::to_string(v / 10) + std::to_string(v % 10) : "  ") << v;
+    }
+}
+
 } // namespace

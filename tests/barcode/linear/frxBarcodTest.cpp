@@ -84,6 +84,7 @@ TEST(frxBarcod, TextAfterEncodingAndFailures)
         { "Code 128 B: two spaces in set C", bcCode128B, "&C;  ", false, csmModulo10, "&C;  ", invalid },
         { "Code 128 B: shift in set C", bcCode128B, "&C;&S;12", false, csmModulo10, "&C;&S;12", invalid },
         { "Code 128 B: shift at the end", bcCode128B, "a&S;", false, csmModulo10, "a&S;", invalid },
+        { "Code 128 B: shift before a sequence", bcCode128B, "a&S;&1;", false, csmModulo10, "a&S;&1;", invalid },
         { "Code 128 A: lower case", bcCode128A, "a", false, csmModulo10, "a", invalid },
         { "Code 93 outside its table", bcCode93, "abc", false, csmModulo10, "abc",
             "TfrxBarcode:Code93 bad Data <abc>" },
