@@ -66,6 +66,10 @@ int WorkingLevel(int dataCount, PDF417ErrorCorrection requested)
         level = dataCount <= 40 ? 2 : dataCount <= 160 ? 3 : dataCount <= 320 ? 4 : 5;
     else
         level = static_cast<int>(requested) - 1;
+    // A template or script can hand over any ordinal: below Level0 asks for
+    // less than level 0, and a negative level has no codewords to count.
+    if (level < 0)
+        level = 0;
     const int fits = LargestLevelFor(kMaxCodewords - dataCount);
     return level < fits ? level : fits;
 }

@@ -45,8 +45,8 @@ void AssembleDataCodewords(
 // --- frxBarcodePDF417ErrorCorrection.cpp
 // Largest level whose 2^(level+1) codewords fit into `freeSpace`, else 0.
 [[nodiscard]] int LargestLevelFor(int freeSpace);
-// The level asked for (automatic by size), lowered to what fits beside n
-// data codewords.
+// The level asked for (automatic by size; an ordinal outside the enum asks
+// for level 0 or more than 8), lowered to what fits beside n data codewords.
 [[nodiscard]] int WorkingLevel(int dataCount, PDF417ErrorCorrection requested);
 // Appends 2^(level+1) error correction codewords to `codewords[0..count)`,
 // written to `out`.

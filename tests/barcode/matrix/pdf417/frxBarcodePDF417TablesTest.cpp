@@ -108,6 +108,8 @@ TEST(PDF417Tables, LevelRules)
     EXPECT_EQ(pdf417::WorkingLevel(900, EC::AutoCorr), 3); // 28 free: 16 fit, 32 do not
     EXPECT_EQ(pdf417::WorkingLevel(500, EC::Level8), 7);
     EXPECT_EQ(pdf417::WorkingLevel(10, EC::Level0), 0);
+    EXPECT_EQ(pdf417::WorkingLevel(10, static_cast<EC>(-1)), 0); // below AutoCorr: the lowest level
+    EXPECT_EQ(pdf417::WorkingLevel(10, static_cast<EC>(10)), 8); // above Level8: lowered to what fits
 }
 
 } // namespace

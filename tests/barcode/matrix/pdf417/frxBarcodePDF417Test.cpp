@@ -1,11 +1,13 @@
 // The encoder as the element uses it: codeword sequences, grids and levels,
 // errors and what stays after them.
 #include "barcode/matrix/pdf417/frxBarcodePDF417.h"
+#include "Pdf417RowReader.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -298,6 +300,41 @@ TEST(PDF417, NumericModeOverAnyBytesStaysInRange)
     for (const int cw : e.Codewords()) {
         EXPECT_GE(cw, 0);
         EXPECT_LE(cw, 928);
+    }
+}
+
+TEST(PDF417, ErrorCorrectionOutsideTheEnumStaysInLevels0To8)
+{
+    // A template or script can hand over any ordinal. Below AutoCorr asks for
+    // less than level 0, above Level8 for more than level 8; either way the
+    // symbol must keep its data and read back (a negative level once dropped
+    // the data and left an unreadable 1 x 3 symbol).
+    struct Case {
+        const char* note;
+        int ordinal;
+        EC same;
+    } const cases[] = {
+        { "-1: as Level0", -1, EC::Level0 },
+        { "-100: as Level0", -100, EC::Level0 },
+        { "10: as Level8", 10, EC::Level8 },
+        { "1000: as Level8", 1000, EC::Level8 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        for (const auto& grid : { std::pair { 0, 0 }, std::pair { 5, 10 } }) {
+            TfrxBarcodePDF417 odd, expected;
+            for (auto* e : { &odd, &expected }) {
+                e->SetColumns(grid.first);
+                e->SetRows(grid.second);
+                e->SetText(u"Hello");
+            }
+            odd.SetErrorCorrection(static_cast<EC>(c.ordinal));
+            expected.SetErrorCorrection(c.same);
+            EXPECT_EQ(std::vector<int>(odd.Codewords().begin(), odd.Codewords().end()),
+                std::vector<int>(expected.Codewords().begin(), expected.Codewords().end()));
+            EXPECT_EQ(odd.Image(), expected.Image());
+            EXPECT_EQ(pdf417test::ReadRows(odd).error, "");
+        }
     }
 }
 
