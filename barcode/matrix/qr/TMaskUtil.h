@@ -7,9 +7,12 @@
 // The data mask pattern conditions of ISO/IEC 18004 (x = column, y = row):
 // true where mask `maskPattern` inverts the module; false for a pattern
 // outside 0..7.
-[[nodiscard]] constexpr bool DataMaskBit(int maskPattern, int x, int y)
+[[nodiscard]] constexpr bool DataMaskBit(int maskPattern, int column, int row)
 {
-    int intermediate = 1;
+    // Wide arithmetic: x * y and x + y must not overflow for any int coordinates.
+    const long long x = column;
+    const long long y = row;
+    long long intermediate = 1;
     switch (maskPattern) {
     case 0:
         intermediate = (x + y) & 1;

@@ -2,12 +2,13 @@
 
 bool TQRCodeBuilder::GetIsBlack(int row, int column) const
 {
-    row -= FQuietZone;
-    column -= FQuietZone;
+    // Wide arithmetic: a caller's index near the int range must not overflow.
+    const long long r = static_cast<long long>(row) - FQuietZone;
+    const long long c = static_cast<long long>(column) - FQuietZone;
     const int n = FElements.Length();
-    if (row < 0 || column < 0 || row >= n || column >= n)
+    if (r < 0 || c < 0 || r >= n || c >= n)
         return false;
-    return FElements.At(column, row);
+    return FElements.At(static_cast<int>(c), static_cast<int>(r));
 }
 
 void TQRCodeBuilder::SetData(const std::u16string& value)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 namespace {
@@ -105,6 +106,48 @@ TEST(QRBuilder, ReEncodeRules)
         const long long before = qrinternal::GenerateCount();
         r.change(builder);
         EXPECT_EQ(qrinternal::GenerateCount() - before, r.encodings) << r.note;
+    }
+}
+
+// The same rules one layer up, where every setter also refreshes the image.
+TEST(QRBuilder, ElementEncoderReEncodeRules)
+{
+    struct Row {
+        const char* note;
+        std::function<void(TfrxBarcodeQR&)> change;
+        long long encodings;
+    };
+    const Row rows[] = {
+        { "Text to the current text", [](TfrxBarcodeQR& q) { q.SetText(u"12345678"); }, 0 },
+        { "Text to another text", [](TfrxBarcodeQR& q) { q.SetText(u"HELLO"); }, 1 },
+        { "ErrorLevels to its current value", [](TfrxBarcodeQR& q) { q.SetErrorLevels(ecL); }, 1 },
+        { "Encoding to its current value", [](TfrxBarcodeQR& q) { q.SetEncoding(qrAuto); }, 0 },
+        { "Encoding to another value", [](TfrxBarcodeQR& q) { q.SetEncoding(qrUTF8BOM); }, 1 },
+        { "QuietZone to its current value", [](TfrxBarcodeQR& q) { q.SetQuietZone(0); }, 0 },
+        { "QuietZone out of range", [](TfrxBarcodeQR& q) { q.SetQuietZone(-1); }, 0 },
+        { "QuietZone to another value", [](TfrxBarcodeQR& q) { q.SetQuietZone(3); }, 1 },
+        { "PixelSize is drawing only", [](TfrxBarcodeQR& q) { q.SetPixelSize(9); }, 0 },
+    };
+    for (const Row& r : rows) {
+        TfrxBarcodeQR qr;
+        const long long before = qrinternal::GenerateCount();
+        r.change(qr);
+        EXPECT_EQ(qrinternal::GenerateCount() - before, r.encodings) << r.note;
+        EXPECT_EQ(qr.ModuleColumns(), qr.Builder().Columns()) << r.note;
+    }
+}
+
+// Indexes far outside the symbol are light, however large.
+TEST(QRBuilder, IsBlackOutsideTheSymbol)
+{
+    TQRCodeBuilder builder;
+    builder.SetData(u"12345678");
+    ASSERT_EQ(builder.Rows(), 21 + 8);
+    EXPECT_TRUE(builder.IsBlack(4, 4)); // the finder's corner
+    const int far[] = { INT_MIN, -1, 29, INT_MAX };
+    for (const int a : far) {
+        EXPECT_FALSE(builder.IsBlack(a, 10)) << a;
+        EXPECT_FALSE(builder.IsBlack(10, a)) << a;
     }
 }
 

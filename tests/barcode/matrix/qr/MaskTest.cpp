@@ -55,6 +55,11 @@ TEST(QRMask, PredicatesAtChosenModules)
         EXPECT_EQ(util.GetDataMaskBit(r.mask, r.x, r.y), r.inverted)
             << "mask " << r.mask << " at x " << r.x << " y " << r.y;
     EXPECT_FALSE(util.GetDataMaskBit(8, 0, 0));
+    // Every mask repeats every 6 columns and 12 rows; coordinates far out,
+    // where x * y and x + y leave the int range, follow the same period.
+    for (int mask = 0; mask < 8; ++mask)
+        EXPECT_EQ(util.GetDataMaskBit(mask, 1'200'000'000, 1'200'000'000), util.GetDataMaskBit(mask, 0, 0))
+            << "mask " << mask;
 }
 
 struct PenaltyRow {
