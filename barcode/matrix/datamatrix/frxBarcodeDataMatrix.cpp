@@ -44,6 +44,9 @@ void TfrxBarcodeDataMatrix::Assign(const TfrxBarcode2DBase& src)
         FEncoding = dm->FEncoding;
         FCodePage = dm->FCodePage;
     }
+    // The text and options came over without encoding; keeping the old
+    // symbol under them would show a wrong picture.
+    Encode();
 }
 
 void TfrxBarcodeDataMatrix::SetText(const std::u16string& value)

@@ -20,6 +20,12 @@ void TfrxBarcodeQR::Assign(const TfrxBarcode2DBase& src)
         SetQuietZone(qr->GetQuietZone());
         SetErrorLevels(qr->ErrorLevels());
     }
+    // The text came over without encoding; a symbol of the old text under
+    // the new one would be a wrong picture.
+    if (FQRCodeBuilder->Data() != FText) {
+        FQRCodeBuilder->SetData(FText);
+        RefreshImage();
+    }
 }
 
 void TfrxBarcodeQR::SetText(const std::u16string& value)

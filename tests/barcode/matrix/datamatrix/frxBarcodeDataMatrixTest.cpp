@@ -253,7 +253,7 @@ TEST(DataMatrixEncoder, WhichSettersEncode)
     EXPECT_EQ(dm.Image(), image);
 }
 
-TEST(DataMatrixEncoder, AssignCopiesOptionsWithoutEncoding)
+TEST(DataMatrixEncoder, AssignCopiesOptionsAndShowsTheCopiedText)
 {
     TfrxBarcodeDataMatrix src;
     src.SetSymbolSize(DatamatrixSymbolSize::Size8x18);
@@ -268,9 +268,10 @@ TEST(DataMatrixEncoder, AssignCopiesOptionsWithoutEncoding)
     EXPECT_EQ(dst.CodePage(), 1252);
     EXPECT_EQ(dst.Text(), u"ABC");
     EXPECT_EQ(dst.PixelSize(), 6);
-    // The image stays the one of dst's own last encoding.
-    EXPECT_EQ(dst.ModuleRows(), 12);
-    EXPECT_EQ(dst.ModuleColumns(), 12);
+    // The picture is the copied text's, not that of dst's default text.
+    EXPECT_EQ(dst.ModuleRows(), 8);
+    EXPECT_EQ(dst.ModuleColumns(), 18);
+    EXPECT_EQ(dst.Image(), src.Image());
 }
 
 } // namespace

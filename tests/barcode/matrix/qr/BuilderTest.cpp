@@ -187,6 +187,9 @@ TEST(QRBuilder, AssignCopiesTheOptions)
     EXPECT_EQ(target.GetQuietZone(), 5);
     EXPECT_EQ(target.PixelSize(), 7);
     EXPECT_EQ(target.Text(), u"copy me");
+    // The picture is the copied text's, not the default text's.
+    EXPECT_EQ(target.Image(), source.Image());
+    EXPECT_EQ(target.ModuleColumns(), source.ModuleColumns());
 }
 
 } // namespace
