@@ -44,7 +44,6 @@ public:
     Metafile(int width, int height);
     [[nodiscard]] int Width() const { return width_; }
     [[nodiscard]] int Height() const { return height_; }
-    [[nodiscard]] bool Empty() const { return commands_.empty(); }
 
 private:
     friend class Canvas;

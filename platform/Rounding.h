@@ -12,7 +12,6 @@ namespace platform {
 // in the current rounding mode, which this program never changes from its
 // default, to nearest with ties to even.
 [[nodiscard]] inline long double roundHalfEven(long double v) { return std::rint(v); }
-[[nodiscard]] inline double roundHalfEven(double v) { return std::rint(v); }
 
 // Rounded to a 64-bit integer; values beyond its range (and NaN, as 0) are
 // clamped so a wild input can never be undefined behaviour.

@@ -3,6 +3,7 @@
 // saved for a look (test-out/linear-elements.png).
 #include "barcode/linear/frxBarcode.h"
 #include "support/DecodeImage.h"
+#include "support/RenderView.h"
 
 #include <QDir>
 #include <QMetaEnum>
@@ -21,29 +22,14 @@ struct Row {
     const char* expected;
 };
 
-// Draws the element at `scale` device pixels per report pixel on white,
-// with room around it for the digits outside its frame.
+// The bars 60 report pixels long; room around for the digits outside the frame.
 QImage render(TfrxBarCodeView& v, double scale)
 {
-    v.SetLeft(20);
-    v.SetTop(20);
     if (v.Rotation() == 0 || v.Rotation() == 180)
         v.SetHeight(60);
     else
         v.SetWidth(60);
-    QImage probe(1, 1, QImage::Format_RGB32);
-    {
-        QPainter p(&probe);
-        platform::Canvas c(p);
-        v.Draw(c, scale, scale, 0, 0); // brings the size up to date
-    }
-    QImage img(
-        static_cast<int>((v.Width() + 40) * scale), static_cast<int>((v.Height() + 40) * scale), QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    platform::Canvas c(p);
-    v.Draw(c, scale, scale, 0, 0);
-    return img;
+    return testsupport::renderView(v, scale, 20);
 }
 
 const Row kRows[] = {

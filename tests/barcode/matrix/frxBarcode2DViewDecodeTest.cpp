@@ -4,6 +4,7 @@
 // (test-out/matrix-elements.png).
 #include "barcode/matrix/frxBarcode2D.h"
 #include "support/DecodeImage.h"
+#include "support/RenderView.h"
 
 #include <QDir>
 #include <QPainter>
@@ -13,24 +14,7 @@ namespace {
 
 using Type = frx2D::TfrxBarcode2DType;
 
-QImage render(TfrxBarcode2DView& v, double scale)
-{
-    v.SetLeft(10);
-    v.SetTop(10);
-    QImage probe(1, 1, QImage::Format_RGB32);
-    {
-        QPainter p(&probe);
-        platform::Canvas c(p);
-        v.Draw(c, scale, scale, 0, 0);
-    }
-    QImage img(
-        static_cast<int>((v.Width() + 20) * scale), static_cast<int>((v.Height() + 20) * scale), QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    platform::Canvas c(p);
-    v.Draw(c, scale, scale, 0, 0);
-    return img;
-}
+QImage render(TfrxBarcode2DView& v, double scale) { return testsupport::renderView(v, scale, 10); }
 
 TEST(Barcode2DElementDecode, ReadersReadEveryRotation)
 {
