@@ -1,9 +1,9 @@
 #include "report/frxClass.h"
 
 #include "platform/Rounding.h"
+#include "report/frxReport.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace {
 
@@ -21,13 +21,6 @@ QString VarToStr(const QVariant& value)
     if (value.isNull() || !value.isValid())
         return {};
     return value.toString();
-}
-
-QVariant TfrxReport::Calc(const QString& expression) const
-{
-    if (!evaluator_)
-        throw std::runtime_error("cannot evaluate \"" + expression.toStdString() + "\": no expression engine");
-    return evaluator_(expression);
 }
 
 TfrxComponent::TfrxComponent(QObject* owner)
@@ -69,6 +62,20 @@ void TfrxView::SetDataSet(TfrxDataSet* ds)
     dataSet_ = ds;
     if (ds)
         dataSetName_ = ds->UserName();
+}
+
+void TfrxView::GetData()
+{
+    if (!dataSet_ && !dataSetName_.isEmpty())
+        if (TfrxReport* report = Report())
+            dataSet_ = report->FindDataSet(dataSetName_);
+}
+
+void TfrxView::SetDataSetName(const QString& name)
+{
+    if (name != dataSetName_)
+        dataSet_ = nullptr; // bound again by name at the next data step
+    dataSetName_ = name;
 }
 
 bool TfrxView::IsDataField() const { return dataSet_ && !dataField_.isEmpty(); }

@@ -12,27 +12,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
-#include <functional>
 
-// The report a component belongs to: evaluates expressions for it.
-class TfrxReport : public QObject {
-    Q_OBJECT
-public:
-    explicit TfrxReport(QObject* parent = nullptr)
-        : QObject(parent)
-    {
-    }
-    using Evaluator = std::function<QVariant(const QString&)>;
-    void SetEvaluator(Evaluator evaluator) { evaluator_ = std::move(evaluator); }
-    // Value of an expression; throws std::runtime_error when it has none.
-    [[nodiscard]] QVariant Calc(const QString& expression) const;
-
-private:
-    Evaluator evaluator_;
-};
+class TfrxReport;
 
 class TfrxComponent : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QString Name READ objectName WRITE setObjectName FINAL)
     Q_PROPERTY(double Left READ Left WRITE SetLeft FINAL)
     Q_PROPERTY(double Top READ Top WRITE SetTop FINAL)
     Q_PROPERTY(double Width READ Width WRITE SetWidth FINAL)
@@ -79,6 +64,8 @@ class TfrxView : public TfrxComponent {
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField FINAL)
     Q_PROPERTY(QString TagStr READ TagStr WRITE SetTagStr FINAL)
     Q_PROPERTY(QString URL READ URL WRITE SetURL FINAL)
+    Q_PROPERTY(bool Visible MEMBER Visible FINAL)
+    Q_PROPERTY(bool Printable MEMBER Printable FINAL)
 
 public:
     explicit TfrxView(QObject* owner = nullptr);
@@ -94,7 +81,7 @@ public:
     [[nodiscard]] TfrxDataSet* DataSet() const { return dataSet_; }
     void SetDataSet(TfrxDataSet* ds);
     [[nodiscard]] QString DataSetName() const { return dataSetName_; }
-    void SetDataSetName(const QString& name) { dataSetName_ = name; }
+    void SetDataSetName(const QString& name);
     [[nodiscard]] QString DataField() const { return dataField_; }
     void SetDataField(const QString& f) { dataField_ = f; }
     [[nodiscard]] QString TagStr() const { return tagStr_; }
@@ -102,11 +89,15 @@ public:
     [[nodiscard]] QString URL() const { return url_; }
     void SetURL(const QString& s) { url_ = s; }
 
+    bool Visible = true;
+    bool Printable = true; // printed and exported, not only shown
+
     // A data set and a data field are both set.
     [[nodiscard]] bool IsDataField() const;
 
-    // The data step, once per record; the view's own does nothing yet.
-    virtual void GetData() { }
+    // The data step, once per record: binds DataSet from DataSetName the
+    // first time it is needed.
+    virtual void GetData();
     virtual void Draw(platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) = 0;
 
 protected:

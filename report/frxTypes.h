@@ -17,7 +17,28 @@ Q_ENUM_NS(TBrushStyle)
 enum TCursor { crDefault = 0, crArrow = -2, crCross = -3, crIBeam = -4, crHandPoint = -21 };
 Q_ENUM_NS(TCursor)
 
+enum TPrinterOrientation { poPortrait, poLandscape };
+Q_ENUM_NS(TPrinterOrientation)
+
+enum TfrxPreviewButton {
+    pbPrint = 0x1,
+    pbLoad = 0x2,
+    pbSave = 0x4,
+    pbExport = 0x8,
+    pbZoom = 0x10,
+    pbFind = 0x20,
+    pbOutline = 0x40,
+    pbPageSetup = 0x80,
+    pbTools = 0x100,
+    pbEdit = 0x200,
+    pbNavigator = 0x400,
+    pbExportQuick = 0x800,
+    pbNoClose = 0x1000,
+};
+Q_DECLARE_FLAGS(TfrxPreviewButtons, TfrxPreviewButton)
+Q_FLAG_NS(TfrxPreviewButtons)
 } // namespace frx
+Q_DECLARE_OPERATORS_FOR_FLAGS(frx::TfrxPreviewButtons)
 
 // Bounds of an object in report pixels (right and bottom are edges).
 struct TfrxRect {

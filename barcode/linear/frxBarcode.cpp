@@ -3,6 +3,7 @@
 #include "barcode/linear/frxBarcodDraw.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/Rounding.h"
+#include "report/frxReport.h"
 #include "report/frxRes.h"
 
 #include <QImage>

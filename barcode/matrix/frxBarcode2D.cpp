@@ -2,6 +2,7 @@
 
 #include "platform/Rounding.h"
 #include "report/frxRegistry.h"
+#include "report/frxReport.h"
 #include "report/frxRes.h"
 
 #include <QImage>

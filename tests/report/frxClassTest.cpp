@@ -1,4 +1,5 @@
 #include "report/frxClass.h"
+#include "report/frxReport.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,5 @@
 #include "barcode/linear/frxBarcodDraw.h"
+#include "report/frxReport.h"
 #include "barcode/linear/frxBarcode.h"
 #include "barcode/linear/frxBarcodeRTTI.h"
 #include "report/frxRegistry.h"

@@ -1,4 +1,5 @@
 #include "barcode/matrix/frxBarcode2D.h"
+#include "report/frxReport.h"
 #include "report/frxRegistry.h"
 
 #include <QImage>

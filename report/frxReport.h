@@ -1,0 +1,179 @@
+#pragma once
+// The report: a template (pages, bands, views) loaded from a file, the data
+// sets it reads, and the prepared pages it lays out. Prepared pages are a
+// compact list of band placements (band, record, position); a page is drawn
+// when it is wanted, onto any canvas, by moving the data set to each
+// placement's record and letting the band's views take their data and draw.
+// Errors of the layout and drawing are collected, not thrown one by one.
+#include "report/frxDataSet.h"
+#include "report/frxExpression.h"
+#include "report/frxPage.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSizeF>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+namespace platform {
+class Canvas;
+}
+
+class TfrxEngineOptions : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool IgnoreDevByZero MEMBER IgnoreDevByZero FINAL)
+public:
+    using QObject::QObject;
+    bool IgnoreDevByZero = true;
+};
+
+
+class TfrxPreviewOptions : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool AllowEdit MEMBER AllowEdit FINAL)
+    Q_PROPERTY(frx::TfrxPreviewButtons Buttons MEMBER Buttons FINAL)
+    Q_PROPERTY(double Zoom MEMBER Zoom FINAL)
+    Q_PROPERTY(bool Modal MEMBER Modal FINAL)
+    Q_PROPERTY(bool Maximized MEMBER Maximized FINAL)
+public:
+    using QObject::QObject;
+    bool AllowEdit = false;
+    frx::TfrxPreviewButtons Buttons = frx::pbPrint | frx::pbLoad | frx::pbSave | frx::pbExport | frx::pbZoom
+        | frx::pbFind | frx::pbOutline | frx::pbPageSetup | frx::pbTools | frx::pbEdit | frx::pbNavigator
+        | frx::pbExportQuick;
+    double Zoom = 1.0;
+    bool Modal = true;
+    bool Maximized = true;
+};
+
+class TfrxPrintOptions : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Printer MEMBER Printer FINAL)
+    Q_PROPERTY(int PrintOnSheet MEMBER PrintOnSheet FINAL)
+    Q_PROPERTY(int Copies MEMBER Copies FINAL)
+public:
+    using QObject::QObject;
+    QString Printer = QStringLiteral("Default");
+    int PrintOnSheet = 0;
+    int Copies = 1;
+};
+
+// One band laid out on a prepared page: its top-left corner in report
+// pixels from the paper's corner, and the master record it shows (-1 for
+// bands without one).
+struct TfrxPlacedBand {
+    TfrxBand* band;
+    int recNo;
+    float left;
+    float top;
+};
+
+struct TfrxPreparedPage {
+    TfrxReportPage* page; // paper size and orientation
+    std::vector<TfrxPlacedBand> bands;
+};
+
+class TfrxReport : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(TfrxEngineOptions* EngineOptions READ EngineOptions CONSTANT FINAL)
+    Q_PROPERTY(TfrxPreviewOptions* PreviewOptions READ PreviewOptions CONSTANT FINAL)
+    Q_PROPERTY(TfrxPrintOptions* PrintOptions READ PrintOptions CONSTANT FINAL)
+    Q_PROPERTY(QString ScriptLanguage MEMBER ScriptLanguage FINAL)
+    Q_PROPERTY(bool StoreInDFM MEMBER StoreInDFM FINAL)
+    Q_PROPERTY(bool DotMatrixReport MEMBER DotMatrixReport FINAL)
+    Q_PROPERTY(QString IniFile MEMBER IniFile FINAL)
+
+public:
+    explicit TfrxReport(QObject* parent = nullptr);
+    ~TfrxReport() override;
+
+    [[nodiscard]] TfrxEngineOptions* EngineOptions() const { return engineOptions_; }
+    [[nodiscard]] TfrxPreviewOptions* PreviewOptions() const { return previewOptions_; }
+    [[nodiscard]] TfrxPrintOptions* PrintOptions() const { return printOptions_; }
+    QString ScriptLanguage = QStringLiteral("PascalScript");
+    bool StoreInDFM = false;
+    bool DotMatrixReport = false;
+    QString IniFile = QStringLiteral("\\Software\\tagpress");
+
+    // --- the template
+    // Removes every page, band and view, the prepared pages and the errors.
+    void Clear();
+    // Empties the report, then reads the template. An absent file leaves the
+    // report empty and is no error. A damaged file leaves the report empty
+    // and returns false with the reader's errors (line and column); unknown
+    // classes and properties are listed in Errors() and skipped.
+    bool LoadFromFile(const QString& fileName);
+    bool LoadFromStream(QIODevice& in);
+    // Writes the template; false (and an error) when it cannot.
+    bool SaveToFile(const QString& fileName);
+    bool SaveToStream(QIODevice& out);
+    [[nodiscard]] std::vector<TfrxReportPage*> Pages() const;
+    // A template object by name, or null.
+    [[nodiscard]] TfrxComponent* FindObject(const QString& name) const;
+
+    // --- data sets the template may name (not owned)
+    void AddDataSet(TfrxDataSet* dataSet);
+    void RemoveDataSet(TfrxDataSet* dataSet);
+    [[nodiscard]] TfrxDataSet* FindDataSet(const QString& userName) const;
+
+    // --- expressions
+    // Value of an expression in the current state of the data sets, parsed
+    // once per text while the template is loaded; throws
+    // frx::expr::ExpressionError.
+    [[nodiscard]] QVariant Calc(const QString& expression) const;
+    // Replaces the expression engine (tests).
+    using Evaluator = std::function<QVariant(const QString&)>;
+    void SetEvaluator(Evaluator evaluator) { evaluator_ = std::move(evaluator); }
+    [[nodiscard]] const frx::expr::Context& ExpressionContext() const;
+    // Parsed text template for a memo's text (cached like Calc).
+    [[nodiscard]] std::shared_ptr<const frx::expr::TextTemplate> TextTemplateFor(const QString& text) const;
+
+    // --- preparing and drawing
+    // Lays the template out into prepared pages. With runDataSteps every
+    // placed view takes its data once, so that errors are known after the
+    // layout (the preview); an export that draws every page anyway skips it.
+    // False when the report has no page to lay out on.
+    bool PrepareReport(bool clearLastReport = true, bool runDataSteps = true);
+    [[nodiscard]] int PageCount() const { return static_cast<int>(prepared_.size()); }
+    [[nodiscard]] const TfrxPreparedPage& PreparedPage(int index) const { return prepared_.at(index); }
+    // Paper size of a prepared page in report pixels.
+    [[nodiscard]] QSizeF PageSizePixels(int index) const;
+    // Draws a prepared page: device pixels per report pixel, offsets in
+    // device pixels. `printing` leaves out views that are not printable.
+    void DrawPage(int index, platform::Canvas& canvas, double scaleX, double scaleY, double offsetX = 0,
+        double offsetY = 0, bool printing = false);
+
+    // Errors of loading, layout and drawing, each message once, in order.
+    [[nodiscard]] const QStringList& Errors() const { return errors_; }
+    void AddError(const QString& message);
+    void ClearErrors();
+
+    // Progress of PrepareReport and exports: (done, total); return false to
+    // stop.
+    using Progress = std::function<bool(int done, int total)>;
+    void SetProgress(Progress progress) { progress_ = std::move(progress); }
+    [[nodiscard]] const Progress& ProgressCallback() const { return progress_; }
+
+private:
+    class Context;
+    friend class Context;
+    friend class TfrxEngine;
+
+    TfrxEngineOptions* engineOptions_;
+    TfrxPreviewOptions* previewOptions_;
+    TfrxPrintOptions* printOptions_;
+    QList<QPointer<TfrxDataSet>> dataSets_;
+    Evaluator evaluator_;
+    std::unique_ptr<Context> context_;
+    mutable QHash<QString, std::shared_ptr<const frx::expr::Expression>> expressions_;
+    mutable QHash<QString, std::shared_ptr<const frx::expr::TextTemplate>> textTemplates_;
+    std::vector<TfrxPreparedPage> prepared_;
+    QStringList errors_;
+    QSet<QString> errorSet_;
+    Progress progress_;
+};
