@@ -1,6 +1,317 @@
-// Placeholder until the layout lands.
+// Layout of a template into prepared pages, and drawing of a prepared page.
+//
+// A prepared page keeps only where each band goes and which record it shows;
+// drawing a page moves the band's data set back to that record and lets the
+// band's views take their data and draw. So a run of any length costs a few
+// bytes per label until it is drawn, and every page is drawn from the same
+// template objects.
+#include "platform/Canvas.h"
 #include "report/frxReport.h"
+#include "report/frxReportContext.h"
 
-bool TfrxReport::PrepareReport(bool, bool) { return false; }
-QSizeF TfrxReport::PageSizePixels(int) const { return {}; }
-void TfrxReport::DrawPage(int, platform::Canvas&, double, double, double, double, bool) { }
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+// Master records on one page at most; a band of no height would otherwise
+// put every record of a huge data set on one page.
+constexpr int kMaxBandsPerPage = 10000;
+
+struct PageBands {
+    std::vector<TfrxReportTitle*> titles;
+    std::vector<TfrxPageHeader*> headers;
+    std::vector<TfrxMasterData*> masters;
+    std::vector<TfrxPageFooter*> footers;
+    std::vector<TfrxReportSummary*> summaries;
+};
+
+template <class T> void collect(TfrxBand* band, std::vector<T*>& into)
+{
+    if (auto* b = qobject_cast<T*>(band))
+        into.push_back(b);
+}
+
+PageBands bandsOf(const TfrxReportPage& page)
+{
+    std::vector<TfrxBand*> bands;
+    for (QObject* child : page.children())
+        if (auto* band = qobject_cast<TfrxBand*>(child); band && band->Visible)
+            bands.push_back(band);
+    // Bands of one kind print in the order they stand on the page.
+    std::stable_sort(bands.begin(), bands.end(), [](TfrxBand* a, TfrxBand* b) { return a->Top() < b->Top(); });
+    PageBands result;
+    for (TfrxBand* band : bands) {
+        collect(band, result.titles);
+        collect(band, result.headers);
+        collect(band, result.masters);
+        collect(band, result.footers);
+        collect(band, result.summaries);
+    }
+    return result;
+}
+
+QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+
+} // namespace
+
+// Lays out one template page after another.
+class TfrxEngine {
+public:
+    explicit TfrxEngine(TfrxReport& report, bool runDataSteps)
+        : report_(report)
+        , runDataSteps_(runDataSteps)
+    {
+    }
+
+    bool Run()
+    {
+        const auto pages = report_.Pages();
+        if (pages.empty())
+            return false;
+        for (TfrxReportPage* page : pages)
+            if (!layoutPage(*page))
+                return false; // stopped through the progress callback
+        return true;
+    }
+
+private:
+    bool layoutPage(TfrxReportPage& page)
+    {
+        page_ = &page;
+        bands_ = bandsOf(page);
+        const double paperW = frxMmToPixels(finiteOr(page.PaperWidth(), 210));
+        const double paperH = frxMmToPixels(finiteOr(page.PaperHeight(), 297));
+        left_ = frxMmToPixels(finiteOr(page.LeftMargin, 0));
+        top_ = frxMmToPixels(finiteOr(page.TopMargin, 0));
+        const double right = paperW - frxMmToPixels(finiteOr(page.RightMargin, 0));
+        bottom_ = paperH - frxMmToPixels(finiteOr(page.BottomMargin, 0));
+        pageColumns_ = std::clamp(page.Columns, 1, 100);
+        pageColumnWidth_
+            = page.ColumnWidth > 0 ? frxMmToPixels(page.ColumnWidth) : std::max(0.0, right - left_) / pageColumns_;
+        firstPage_ = true;
+        startPage();
+        for (TfrxReportTitle* title : bands_.titles)
+            place(*title, -1, left_);
+        for (TfrxMasterData* master : bands_.masters)
+            if (!layoutMaster(*master))
+                return false;
+        flushHeaders();
+        for (TfrxReportSummary* summary : bands_.summaries)
+            place(*summary, -1, left_);
+        finishPage();
+        return true;
+    }
+
+    void startPage()
+    {
+        report_.prepared_.push_back({ page_, {} });
+        report_.context_->page = static_cast<int>(report_.prepared_.size()) - 1;
+        y_ = top_;
+        pageColumn_ = 0;
+        placedOnPage_ = 0;
+        double footerHeight = 0;
+        for (TfrxPageFooter* footer : bands_.footers)
+            footerHeight += std::max(0.0, footer->Height());
+        dataBottom_ = bottom_ - footerHeight;
+        if (!firstPage_)
+            for (TfrxPageHeader* header : bands_.headers)
+                place(*header, -1, left_);
+        else {
+            // The report title stands above the page header on the first page.
+            firstPage_ = false;
+            pendingHeaders_ = true;
+        }
+    }
+
+    void finishPage()
+    {
+        flushHeaders();
+        double fy = dataBottom_;
+        for (TfrxPageFooter* footer : bands_.footers) {
+            placeAt(*footer, -1, left_, fy);
+            fy += std::max(0.0, footer->Height());
+        }
+    }
+
+    void newPage()
+    {
+        finishPage();
+        startPage();
+    }
+
+    void flushHeaders()
+    {
+        if (!pendingHeaders_)
+            return;
+        pendingHeaders_ = false;
+        for (TfrxPageHeader* header : bands_.headers)
+            place(*header, -1, left_);
+    }
+
+    bool layoutMaster(TfrxMasterData& master)
+    {
+        flushHeaders();
+        TfrxDataSet* ds = nullptr;
+        int count = 0;
+        if (!master.DataSetName.isEmpty()) {
+            ds = report_.FindDataSet(master.DataSetName);
+            if (!ds) {
+                report_.AddError(QStringLiteral("%1: data set \"%2\" does not exist")
+                                     .arg(master.objectName(), master.DataSetName));
+                return true;
+            }
+            count = ds->RecordCount();
+        } else {
+            count = std::max(0, master.RowCount);
+        }
+        const int columns = std::clamp(master.Columns, 1, 1000);
+        const double bandHeight = std::max(0.0, finiteOr(master.Height(), 0));
+        const double rowHeight = bandHeight + std::max(0.0, finiteOr(master.RowGap, 0));
+        const double columnWidth = master.ColumnWidth > 0 ? master.ColumnWidth : master.Width();
+        const double columnStep = std::max(0.0, finiteOr(columnWidth, 0)) + std::max(0.0, finiteOr(master.ColumnGap, 0));
+        int column = 0;
+        int onPage = 0;
+        const Progress& progress = report_.ProgressCallback();
+        for (int rec = 0; rec < count; ++rec) {
+            const bool full = onPage >= kMaxBandsPerPage;
+            if (column == 0 && ((y_ + bandHeight > dataBottom_ + 1e-6 && placedOnPage_ > 0) || full
+                                   || (master.StartNewPage && rec > 0))) {
+                if (pageColumn_ + 1 < pageColumns_ && !master.StartNewPage && !full) {
+                    ++pageColumn_;
+                    y_ = columnTop_;
+                } else {
+                    newPage();
+                    flushHeaders();
+                    columnTop_ = y_;
+                    onPage = 0;
+                }
+            }
+            if (rec == 0)
+                columnTop_ = y_;
+            const double x = left_ + pageColumn_ * pageColumnWidth_ + column * columnStep;
+            placeAt(master, ds ? rec : rec, x, y_);
+            if (ds)
+                runData(master, ds, rec);
+            ++onPage;
+            if (++column >= columns) {
+                column = 0;
+                y_ += rowHeight;
+            }
+            if (progress && (rec & 255) == 255 && !progress(rec + 1, count))
+                return false;
+        }
+        if (column != 0)
+            y_ += rowHeight;
+        return true;
+    }
+
+    using Progress = TfrxReport::Progress;
+
+    void place(TfrxBand& band, int recNo, double x)
+    {
+        if (y_ + band.Height() > dataBottom_ + 1e-6 && placedOnPage_ > 0 && !qobject_cast<TfrxPageHeader*>(&band))
+            newPage();
+        placeAt(band, recNo, x, y_);
+        runData(band, nullptr, recNo);
+        y_ += std::max(0.0, finiteOr(band.Height(), 0));
+    }
+
+    void placeAt(TfrxBand& band, int recNo, double x, double y)
+    {
+        report_.prepared_.back().bands.push_back({ &band, recNo, static_cast<float>(x), static_cast<float>(y) });
+        ++placedOnPage_;
+    }
+
+    void runData(TfrxBand& band, TfrxDataSet* ds, int recNo)
+    {
+        if (!runDataSteps_)
+            return;
+        if (ds)
+            ds->SetRecNo(recNo);
+        report_.context_->line = recNo + 1;
+        for (QObject* child : band.children())
+            if (auto* view = qobject_cast<TfrxView*>(child); view && view->Visible) {
+                try {
+                    view->GetData();
+                } catch (const std::exception& e) {
+                    report_.AddError(QStringLiteral("%1: %2").arg(view->objectName(), describe(e)));
+                }
+            }
+    }
+
+    TfrxReport& report_;
+    bool runDataSteps_;
+    TfrxReportPage* page_ = nullptr;
+    PageBands bands_;
+    double left_ = 0;
+    double top_ = 0;
+    double bottom_ = 0;
+    double dataBottom_ = 0;
+    double y_ = 0;
+    double columnTop_ = 0;
+    double pageColumnWidth_ = 0;
+    int pageColumns_ = 1;
+    int pageColumn_ = 0;
+    int placedOnPage_ = 0;
+    bool firstPage_ = true;
+    bool pendingHeaders_ = false;
+};
+
+bool TfrxReport::PrepareReport(bool clearLastReport, bool runDataSteps)
+{
+    if (clearLastReport) {
+        prepared_.clear();
+        ClearErrors();
+    }
+    const int before = static_cast<int>(prepared_.size());
+    TfrxEngine engine(*this, runDataSteps);
+    const bool ok = engine.Run();
+    context_->totalPages = static_cast<int>(prepared_.size());
+    prepared_.shrink_to_fit();
+    return ok && static_cast<int>(prepared_.size()) > before;
+}
+
+QSizeF TfrxReport::PageSizePixels(int index) const
+{
+    const TfrxReportPage* page = prepared_.at(index).page;
+    return { frxMmToPixels(page->PaperWidth()), frxMmToPixels(page->PaperHeight()) };
+}
+
+void TfrxReport::DrawPage(
+    int index, platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY, bool printing)
+{
+    const TfrxPreparedPage& prepared = prepared_.at(index);
+    context_->page = index;
+    context_->totalPages = static_cast<int>(prepared_.size());
+    const TfrxBand* lastBand = nullptr;
+    TfrxDataSet* ds = nullptr;
+    for (const TfrxPlacedBand& placed : prepared.bands) {
+        TfrxBand& band = *placed.band;
+        if (&band != lastBand) {
+            lastBand = &band;
+            ds = nullptr;
+            if (auto* master = qobject_cast<TfrxMasterData*>(&band); master && !master->DataSetName.isEmpty())
+                ds = FindDataSet(master->DataSetName);
+        }
+        if (ds)
+            ds->SetRecNo(placed.recNo);
+        context_->line = placed.recNo + 1;
+        const double dx = offsetX + (placed.left - band.AbsLeft()) * scaleX;
+        const double dy = offsetY + (placed.top - band.AbsTop()) * scaleY;
+        for (QObject* child : band.children()) {
+            auto* view = qobject_cast<TfrxView*>(child);
+            if (!view || !view->Visible || (printing && !view->Printable))
+                continue;
+            try {
+                view->GetData();
+                view->Draw(canvas, scaleX, scaleY, dx, dy);
+            } catch (const std::exception& e) {
+                AddError(QStringLiteral("%1: %2").arg(view->objectName(), describe(e)));
+            }
+        }
+    }
+}

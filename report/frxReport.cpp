@@ -1,40 +1,10 @@
 #include "report/frxReport.h"
 
+#include "report/frxReportContext.h"
 #include "report/frxXML.h"
 
 #include <QFile>
 #include <QSaveFile>
-
-class TfrxReport::Context : public frx::expr::Context {
-public:
-    explicit Context(const TfrxReport& report)
-        : report_(report)
-    {
-    }
-    [[nodiscard]] TfrxDataSet* FindDataSet(const QString& name) const override { return report_.FindDataSet(name); }
-    [[nodiscard]] std::optional<QVariant> Variable(const QString& name) const override
-    {
-        if (name.compare(u"Page#", Qt::CaseInsensitive) == 0 || name.compare(u"Page", Qt::CaseInsensitive) == 0)
-            return QVariant(page + 1);
-        if (name.compare(u"TotalPages#", Qt::CaseInsensitive) == 0)
-            return QVariant(totalPages);
-        if (name.compare(u"Line#", Qt::CaseInsensitive) == 0 || name.compare(u"Line", Qt::CaseInsensitive) == 0)
-            return QVariant(line);
-        if (name.compare(u"Date", Qt::CaseInsensitive) == 0)
-            return QVariant(QDate::currentDate());
-        if (name.compare(u"Time", Qt::CaseInsensitive) == 0)
-            return QVariant(QTime::currentTime());
-        return std::nullopt;
-    }
-    [[nodiscard]] bool IgnoreDivByZero() const override { return report_.EngineOptions()->IgnoreDevByZero; }
-
-    int page = 0;
-    int totalPages = 0;
-    int line = 0;
-
-private:
-    const TfrxReport& report_;
-};
 
 TfrxReport::TfrxReport(QObject* parent)
     : QObject(parent)

@@ -1,0 +1,30 @@
+#pragma once
+// Exports of the prepared pages. Every file is written under a temporary
+// name and renamed when complete: a failed or cancelled export leaves no
+// half file, and an existing file is replaced only by a complete one. The
+// report's progress callback hears of every page and may cancel.
+#include <QString>
+#include <QStringList>
+
+class TfrxReport;
+
+struct TfrxExportResult {
+    bool ok = false;
+    QString error; // why not, for the user
+    QStringList files; // what was written
+};
+
+// One PDF of all pages: author and creator "tagpress", subject "tagpress PDF
+// export", fonts embedded, symbols as vector paths.
+TfrxExportResult frxExportPDF(TfrxReport& report, const QString& fileName);
+
+// One picture per page at `dpi` (PNG, or any format Qt writes by the file
+// name's extension). A single page is written under the name given; more
+// pages as name-1.png, name-2.png, ...
+TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, int dpi);
+
+// One SVG per page, named as the pictures are.
+TfrxExportResult frxExportSVG(TfrxReport& report, const QString& fileName);
+
+// The file name of page `index` (from 0) of `pageCount` pages.
+[[nodiscard]] QString frxPageFileName(const QString& fileName, int index, int pageCount);

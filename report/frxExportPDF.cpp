@@ -1,0 +1,160 @@
+// PDF through Qt's PDF writer. Qt writes no author or subject into the
+// document information, so once its file is complete we append a standard
+// incremental update with a new information dictionary: the original bytes
+// stay untouched, and readers take the newer dictionary.
+#include "platform/Canvas.h"
+#include "report/frxExport.h"
+#include "report/frxReport.h"
+
+#include <QDateTime>
+#include <QIODevice>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int kResolution = 1200; // device dots per inch of the PDF canvas
+
+// Passes writes through and remembers how many bytes went by and the last
+// few of them (where the writer's trailer stands).
+class TailRecorder : public QIODevice {
+public:
+    explicit TailRecorder(QIODevice& target)
+        : target_(target)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    [[nodiscard]] qint64 Written() const { return written_; }
+    [[nodiscard]] const QByteArray& Tail() const { return tail_; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        const qint64 n = target_.write(data, size);
+        if (n > 0) {
+            written_ += n;
+            tail_.append(data, n);
+            if (tail_.size() > 8192)
+                tail_.remove(0, tail_.size() - 4096);
+        }
+        return n;
+    }
+
+private:
+    QIODevice& target_;
+    qint64 written_ = 0;
+    QByteArray tail_;
+};
+
+QByteArray pdfText(const QString& s)
+{
+    QByteArray out = "(";
+    for (char c : s.toLatin1()) {
+        if (c == '(' || c == ')' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + ")";
+}
+
+// Appends the information dictionary as an incremental update; false when
+// the writer's trailer cannot be found.
+bool appendInfo(TailRecorder& out, const QString& title)
+{
+    static const QRegularExpression trailer(
+        QStringLiteral(R"(trailer\s*<<(.*?)>>\s*startxref\s*(\d+)\s*%%EOF\s*$)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const auto m = trailer.match(QString::fromLatin1(out.Tail()));
+    if (!m.hasMatch())
+        return false;
+    const QString dict = m.captured(1);
+    const auto size = QRegularExpression(QStringLiteral(R"(/Size\s+(\d+))")).match(dict);
+    const auto root = QRegularExpression(QStringLiteral(R"(/Root\s+(\d+\s+\d+\s+R))")).match(dict);
+    if (!size.hasMatch() || !root.hasMatch())
+        return false;
+    const qint64 object = size.captured(1).toLongLong();
+    const qint64 objectOffset = out.Written();
+    const QByteArray date = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    QByteArray update = QByteArray::number(object) + " 0 obj\n<<\n";
+    if (!title.isEmpty())
+        update += "/Title " + pdfText(title) + "\n";
+    update += "/Author (tagpress)\n/Subject (tagpress PDF export)\n/Creator (tagpress)\n/Producer "
+        + pdfText(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())) + "\n/CreationDate (D:" + date
+        + "Z)\n>>\nendobj\n";
+    const qint64 xref = objectOffset + update.size();
+    update += "xref\n" + QByteArray::number(object) + " 1\n"
+        + QByteArray::number(objectOffset).rightJustified(10, '0') + " 00000 n \ntrailer\n<<\n/Size "
+        + QByteArray::number(object + 1) + "\n/Root " + root.captured(1).toLatin1() + "\n/Info "
+        + QByteArray::number(object) + " 0 R\n/Prev " + m.captured(2).toLatin1() + "\n>>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return out.write(update) == update.size();
+}
+
+QPageSize pageSizeOf(const QSizeF& pixels)
+{
+    return QPageSize(QSizeF(frxPixelsToMm(pixels.width()), frxPixelsToMm(pixels.height())), QPageSize::Millimeter,
+        QString(), QPageSize::ExactMatch);
+}
+
+} // namespace
+
+TfrxExportResult frxExportPDF(TfrxReport& report, const QString& fileName)
+{
+    TfrxExportResult result;
+    if (report.PageCount() == 0) {
+        result.error = QStringLiteral("There are no pages to export");
+        return result;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString());
+        return result;
+    }
+    TailRecorder out(file);
+    bool cancelled = false;
+    {
+        QPdfWriter writer(&out);
+        writer.setCreator(QStringLiteral("tagpress"));
+        writer.setResolution(kResolution);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setPageSize(pageSizeOf(report.PageSizePixels(0)));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            result.error = QStringLiteral("Cannot write file \"%1\"").arg(fileName);
+            file.cancelWriting();
+            return result;
+        }
+        const double scale = kResolution / 96.0;
+        platform::Canvas canvas(painter, false, kResolution);
+        const auto& progress = report.ProgressCallback();
+        for (int i = 0; i < report.PageCount(); ++i) {
+            if (i > 0) {
+                writer.setPageSize(pageSizeOf(report.PageSizePixels(i)));
+                writer.newPage();
+            }
+            report.DrawPage(i, canvas, scale, scale, 0, 0, true);
+            if (progress && !progress(i + 1, report.PageCount())) {
+                cancelled = true;
+                break;
+            }
+        }
+        painter.end();
+    }
+    if (cancelled) {
+        file.cancelWriting();
+        result.error = QStringLiteral("The export was cancelled");
+        return result;
+    }
+    if (!appendInfo(out, QString()) || !file.commit()) {
+        result.error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString());
+        return result;
+    }
+    result.ok = true;
+    result.files.append(fileName);
+    return result;
+}

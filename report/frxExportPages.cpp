@@ -1,0 +1,131 @@
+// Page-per-file exports: pictures (PNG and the other formats Qt writes) and
+// SVG. Each page is drawn, written and let go before the next, so a long run
+// holds one page picture at a time.
+#include "platform/Canvas.h"
+#include "report/frxExport.h"
+#include "report/frxReport.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// Larger pictures than this are refused rather than allocated: 400
+// megapixels is an A4 page at about 4,800 dpi.
+constexpr double kMaxPixels = 400e6;
+// SVG coordinates in tenths of a report pixel keep module edges exact.
+constexpr double kSvgScale = 10;
+
+using PageWriter = std::function<bool(int index, QSaveFile& file, QString& error)>;
+
+TfrxExportResult exportPages(TfrxReport& report, const QString& fileName, const PageWriter& writePage)
+{
+    TfrxExportResult result;
+    const int count = report.PageCount();
+    if (count == 0) {
+        result.error = QStringLiteral("There are no pages to export");
+        return result;
+    }
+    const auto& progress = report.ProgressCallback();
+    for (int i = 0; i < count; ++i) {
+        const QString name = frxPageFileName(fileName, i, count);
+        QSaveFile file(name);
+        if (!file.open(QIODevice::WriteOnly)) {
+            result.error = QStringLiteral("Cannot create file \"%1\". %2").arg(name, file.errorString());
+            return result;
+        }
+        QString error;
+        if (!writePage(i, file, error)) {
+            file.cancelWriting();
+            result.error = QStringLiteral("Cannot write file \"%1\". %2").arg(name, error);
+            return result;
+        }
+        if (!file.commit()) {
+            result.error = QStringLiteral("Cannot write file \"%1\". %2").arg(name, file.errorString());
+            return result;
+        }
+        result.files.append(name);
+        if (progress && !progress(i + 1, count)) {
+            result.error = QStringLiteral("The export was cancelled");
+            return result;
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace
+
+QString frxPageFileName(const QString& fileName, int index, int pageCount)
+{
+    if (pageCount <= 1)
+        return fileName;
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix();
+    QString base = fileName;
+    if (!suffix.isEmpty())
+        base.chop(suffix.size() + 1);
+    return base + u'-' + QString::number(index + 1) + (suffix.isEmpty() ? QString() : u'.' + suffix);
+}
+
+TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, int dpi)
+{
+    if (dpi < 1 || dpi > 4800) {
+        TfrxExportResult result;
+        result.error = QStringLiteral("A resolution of %1 dpi cannot be exported (1 to 4800)").arg(dpi);
+        return result;
+    }
+    const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+    const double scale = dpi / 96.0;
+    return exportPages(report, fileName, [&](int index, QSaveFile& file, QString& error) {
+        const QSizeF size = report.PageSizePixels(index) * scale;
+        if (!(size.width() >= 1 && size.height() >= 1 && size.width() * size.height() <= kMaxPixels)) {
+            error = QStringLiteral("the page is too large for a picture at %1 dpi").arg(dpi);
+            return false;
+        }
+        QImage image(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())),
+            QImage::Format_RGB32);
+        if (image.isNull()) {
+            error = QStringLiteral("not enough memory for the page picture");
+            return false;
+        }
+        image.fill(Qt::white);
+        const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        {
+            QPainter painter(&image);
+            platform::Canvas canvas(painter, false, dpi);
+            report.DrawPage(index, canvas, scale, scale, 0, 0, true);
+        }
+        QImageWriter writer(&file, format.isEmpty() ? QByteArray("png") : format);
+        if (!writer.write(image)) {
+            error = writer.errorString();
+            return false;
+        }
+        return true;
+    });
+}
+
+TfrxExportResult frxExportSVG(TfrxReport& report, const QString& fileName)
+{
+    return exportPages(report, fileName, [&](int index, QSaveFile& file, QString&) {
+        const QSizeF size = report.PageSizePixels(index) * kSvgScale;
+        QSvgGenerator generator;
+        generator.setOutputDevice(&file);
+        generator.setResolution(static_cast<int>(96 * kSvgScale));
+        generator.setSize(size.toSize());
+        generator.setViewBox(QRectF(QPointF(0, 0), size));
+        generator.setTitle(QStringLiteral("tagpress"));
+        QPainter painter(&generator);
+        platform::Canvas canvas(painter, false, static_cast<int>(96 * kSvgScale));
+        report.DrawPage(index, canvas, kSvgScale, kSvgScale, 0, 0, true);
+        return painter.end();
+    });
+}
