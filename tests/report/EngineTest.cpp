@@ -1,0 +1,233 @@
+// Layout of bands into prepared pages and the exports of those pages, on a
+// label sheet built in code: A4, 3 x 8 labels of 70 x 37 mm, no margins.
+#include "barcode/linear/frxBarcode.h"
+#include "report/frxExport.h"
+#include "report/frxReport.h"
+#include "support/Process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Numbers : public TfrxTableSource {
+public:
+    explicit Numbers(int count)
+        : count_(count)
+    {
+    }
+    int RecordCount() const override { return count_; }
+    QStringList FieldNames() const override { return { QStringLiteral("CODE") }; }
+    QVariant Value(int record, int) const override { return QStringLiteral("59012341%1").arg(1000 + record); }
+
+private:
+    int count_;
+};
+
+struct Sheet {
+    explicit Sheet(int records)
+        : table(records)
+    {
+        data.SetDataSource(&table);
+        report.AddDataSet(&data);
+        page = new TfrxReportPage(&report);
+        page->LeftMargin = page->RightMargin = page->TopMargin = page->BottomMargin = 0;
+        master = new TfrxMasterData(page);
+        master->setObjectName(QStringLiteral("MasterData1"));
+        master->DataSetName = QStringLiteral("labels");
+        master->SetWidth(frxMmToPixels(70));
+        master->SetHeight(frxMmToPixels(37));
+        master->Columns = 3;
+    }
+    TfrxBarCodeView* addBarcode()
+    {
+        auto* bc = new TfrxBarCodeView(master);
+        bc->setObjectName(QStringLiteral("BarCode1"));
+        bc->SetBarType(frxBarcodeTypes::bcCodeEAN13);
+        bc->SetCalcCheckSum(true);
+        bc->SetDataSetName(QStringLiteral("labels"));
+        bc->SetDataField(QStringLiteral("CODE"));
+        bc->SetLeft(20);
+        bc->SetTop(10);
+        bc->SetHeight(80);
+        bc->SetZoom(1.5);
+        return bc;
+    }
+    Numbers table;
+    TfrxDBDataset data { QStringLiteral("labels") };
+    TfrxReport report;
+    TfrxReportPage* page;
+    TfrxMasterData* master;
+};
+
+TEST(EngineLayout, LabelsFillTheSheetAcrossThenDownThenOnTheNextPage)
+{
+    Sheet sheet(50);
+    ASSERT_TRUE(sheet.report.PrepareReport());
+    ASSERT_EQ(sheet.report.PageCount(), 3);
+    EXPECT_EQ(sheet.report.PreparedPage(0).bands.size(), 24u);
+    EXPECT_EQ(sheet.report.PreparedPage(1).bands.size(), 24u);
+    EXPECT_EQ(sheet.report.PreparedPage(2).bands.size(), 2u);
+    for (int page = 0; page < 3; ++page)
+        for (std::size_t i = 0; i < sheet.report.PreparedPage(page).bands.size(); ++i) {
+            const TfrxPlacedBand& b = sheet.report.PreparedPage(page).bands[i];
+            EXPECT_EQ(b.recNo, page * 24 + static_cast<int>(i));
+            EXPECT_NEAR(b.left, frxMmToPixels(70.0 * (i % 3)), 1e-3) << page << " " << i;
+            EXPECT_NEAR(b.top, frxMmToPixels(37.0 * (i / 3)), 1e-3) << page << " " << i;
+        }
+}
+
+TEST(EngineLayout, HeaderFooterMarginsGapsAndEmptyData)
+{
+    Sheet sheet(10);
+    sheet.page->LeftMargin = 5;
+    sheet.page->TopMargin = 8;
+    sheet.page->BottomMargin = 8;
+    sheet.master->ColumnGap = 4;
+    sheet.master->RowGap = 2;
+    auto* header = new TfrxPageHeader(sheet.page);
+    header->SetHeight(40);
+    auto* footer = new TfrxPageFooter(sheet.page);
+    footer->SetHeight(30);
+    ASSERT_TRUE(sheet.report.PrepareReport());
+    // 297 mm less margins, header and footer leave room for 7 rows of labels.
+    const double room = frxMmToPixels(297 - 16) - 70;
+    const int rows = static_cast<int>((room + 2) / (frxMmToPixels(37) + 2));
+    ASSERT_EQ(rows, 7);
+    ASSERT_EQ(sheet.report.PageCount(), 1);
+    const auto& bands = sheet.report.PreparedPage(0).bands;
+    ASSERT_EQ(bands.size(), 12u); // header, 10 labels, footer
+    EXPECT_EQ(bands.front().band, header);
+    EXPECT_NEAR(bands.front().top, frxMmToPixels(8), 1e-3);
+    EXPECT_NEAR(bands[2].left, frxMmToPixels(5) + 1 * (frxMmToPixels(70) + 4), 1e-3);
+    EXPECT_NEAR(bands[4].top, frxMmToPixels(8) + 40 + frxMmToPixels(37) + 2, 1e-3);
+    EXPECT_EQ(bands.back().band, footer);
+    EXPECT_NEAR(bands.back().top, frxMmToPixels(297 - 8) - 30, 1e-3);
+
+    Sheet none(0);
+    ASSERT_TRUE(none.report.PrepareReport());
+    EXPECT_EQ(none.report.PageCount(), 1);
+    EXPECT_TRUE(none.report.PreparedPage(0).bands.empty());
+
+    TfrxReport empty;
+    EXPECT_FALSE(empty.PrepareReport());
+    EXPECT_EQ(empty.PageCount(), 0);
+}
+
+TEST(EngineLayout, AMissingDataSetIsListedAfterTheLayout)
+{
+    Sheet sheet(3);
+    sheet.master->DataSetName = QStringLiteral("nowhere");
+    ASSERT_TRUE(sheet.report.PrepareReport());
+    ASSERT_EQ(sheet.report.Errors().size(), 1);
+    EXPECT_EQ(sheet.report.Errors()[0], QStringLiteral("MasterData1: data set \"nowhere\" does not exist"));
+}
+
+TEST(EngineDraw, EachLabelDrawsItsOwnRecord)
+{
+    Sheet sheet(4);
+    sheet.addBarcode();
+    ASSERT_TRUE(sheet.report.PrepareReport(true, false));
+    QImage page(794, 1123, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        platform::Canvas canvas(p);
+        sheet.report.DrawPage(0, canvas, 1, 1);
+    }
+    EXPECT_TRUE(sheet.report.Errors().isEmpty()) << sheet.report.Errors().join(u'\n').toStdString();
+    // Dark bars inside each of the four labels' rectangles, none in the fifth.
+    auto darkIn = [&](int label) {
+        const int x0 = static_cast<int>(frxMmToPixels(70.0 * (label % 3))) + 30;
+        const int y0 = static_cast<int>(frxMmToPixels(37.0 * (label / 3))) + 40;
+        int dark = 0;
+        for (int x = x0; x < x0 + 120; ++x)
+            dark += qGray(page.pixel(x, y0)) < 128;
+        return dark;
+    };
+    for (int label = 0; label < 4; ++label)
+        EXPECT_GT(darkIn(label), 20) << label;
+    EXPECT_EQ(darkIn(4), 0);
+}
+
+TEST(EngineExport, PdfCarriesItsMetadataAndEveryPage)
+{
+    QTemporaryDir dir;
+    Sheet sheet(30);
+    sheet.addBarcode();
+    ASSERT_TRUE(sheet.report.PrepareReport(true, false));
+    const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+    const TfrxExportResult r = frxExportPDF(sheet.report, pdf);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const auto info = testsupport::runProcess({ "pdfinfo", pdf.toStdString() });
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("Author:          tagpress\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Creator:         tagpress\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Subject:         tagpress PDF export\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Page size:       595 x 842 pts (A4)"), std::string::npos) << info.out;
+    const auto fonts = testsupport::runProcess({ "pdffonts", pdf.toStdString() });
+    EXPECT_NE(fonts.out.find("Identity-H       yes"), std::string::npos) << fonts.out;
+    EXPECT_EQ(fonts.out.find("Identity-H       no"), std::string::npos) << "every font embedded:\n" << fonts.out;
+    const auto text = testsupport::runProcess({ "pdftotext", "-layout", pdf.toStdString(), "-" });
+    EXPECT_NE(text.out.find("5 901234 110006"), std::string::npos) << text.out;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("labels.pdf") });
+}
+
+TEST(EngineExport, PicturesAndSvgOnePerPage)
+{
+    QTemporaryDir dir;
+    Sheet sheet(30);
+    sheet.addBarcode();
+    ASSERT_TRUE(sheet.report.PrepareReport(true, false));
+    const TfrxExportResult png = frxExportImages(sheet.report, dir.filePath(QStringLiteral("p.png")), 150);
+    ASSERT_TRUE(png.ok) << png.error.toStdString();
+    ASSERT_EQ(png.files.size(), 2);
+    EXPECT_TRUE(png.files[1].endsWith(QStringLiteral("p-2.png")));
+    const QImage first(png.files[0]);
+    EXPECT_EQ(first.size(), QSize(1241, 1754)); // A4 at 150 dpi
+    EXPECT_EQ(first.dotsPerMeterX(), 5906);
+    const TfrxExportResult svg = frxExportSVG(sheet.report, dir.filePath(QStringLiteral("p.svg")));
+    ASSERT_TRUE(svg.ok) << svg.error.toStdString();
+    QFile f(svg.files[0]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    EXPECT_TRUE(xml.contains("width=\"210mm\"")) << xml.left(400).toStdString();
+    EXPECT_TRUE(xml.contains("<path") || xml.contains("<polygon") || xml.contains("<rect"));
+}
+
+TEST(EngineExport, AFailedWriteLeavesNothingAndSaysWhy)
+{
+    QTemporaryDir dir;
+    Sheet sheet(3);
+    ASSERT_TRUE(sheet.report.PrepareReport());
+    const TfrxExportResult r = frxExportPDF(sheet.report, dir.filePath(QStringLiteral("missing/x.pdf")));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("Cannot create file"))) << r.error.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(EngineExport, ACancelledExportLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("old.pdf"));
+    {
+        QFile old(pdf);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    Sheet sheet(60);
+    ASSERT_TRUE(sheet.report.PrepareReport());
+    sheet.report.SetProgress([](int done, int) { return done < 2; });
+    EXPECT_FALSE(frxExportPDF(sheet.report, pdf).ok);
+    QFile old(pdf);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+} // namespace
