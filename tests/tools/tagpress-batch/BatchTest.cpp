@@ -1,0 +1,176 @@
+// tagpress-batch as a user runs it: a program folder in, records or label
+// pages out, with the exit codes and messages of each failure; the printed
+// symbols read back by zbar, label by label.
+#include "support/DecodeImage.h"
+#include "support/Process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kBatch = TAGPRESS_BINARY_DIR "/tools/tagpress-batch/tagpress-batch";
+
+class ProgramFolder {
+public:
+    ProgramFolder()
+    {
+        setenv("TAGPRESS_DECIMAL_SEPARATOR", ".", 1);
+        setenv("TAGPRESS_ANSI_CODEPAGE", "1252", 1);
+        QDir(dir_.path()).mkpath(QStringLiteral("EN"));
+    }
+    void write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void useTemplate(const char* source) const
+    {
+        QFile::remove(path(QStringLiteral("EN/barcodeqr.fr3")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAGPRESS_SOURCE_DIR "/") + QString::fromLatin1(source),
+            path(QStringLiteral("EN/barcodeqr.fr3"))));
+    }
+    [[nodiscard]] QString path(const QString& name) const { return dir_.filePath(name); }
+    [[nodiscard]] std::string folder() const { return dir_.path().toStdString(); }
+    [[nodiscard]] testsupport::ProcessResult run(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), { kBatch, "--folder", folder() });
+        return testsupport::runProcess(args);
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+const QByteArray kItems = "item\tbarcode\tqty\tprice\tpack\tsttype\r\n"
+                          "A1\t590123412345\t2.5\t1.23456\t2.5\tCr\xE8me\r\n"
+                          "B2\t4006381333931\t1\t\t3.5\tx\r\n"
+                          "C3\t123\t0.4\t5\t1\ty\r\n"
+                          "D4\t1234567890123456789012345\t3.5\t-3.25\t\t\r\n";
+
+TEST(BatchRecords, PrintsEveryLabelRecordInItsExactForm)
+{
+    ProgramFolder f;
+    f.write(QStringLiteral("barcode.txt"), "/nowhere/erp.fdb\r\n");
+    f.write(QStringLiteral("ttt.txt"), kItems);
+    const auto r = f.run({ "--records" });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string a = "590123412345\t\tA1\t1\t1.2346\t\t\t\t\t\t2\t\tCr\xC3\xA8me\n";
+    const std::string b = "4006381333931\t\tB2\t1\t0\t\t\t\t\t\t4\t\tx\n";
+    const std::string d = "12345678901234567890\t\tD4\t1\t-3.25\t\t\t\t\t\t0\t\t\n";
+    EXPECT_EQ(r.out, a + a + b + d + d + d + d);
+}
+
+TEST(BatchRecords, StartUpErrorsArePrintedAsTheErrorBoxShowsThemAndTheRunGoesOn)
+{
+    ProgramFolder f;
+    f.write(QStringLiteral("ttt.txt"), "item\tqty\nA\t1\nB\tx1\nC\t1\n");
+    const auto r = f.run({ "--records" });
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.err,
+        "tagpress-batch: The specified file was not found.\n"
+        "tagpress-batch: 'x1' is not a valid floating point value for field 'qty'.\n");
+    // The row before the failing line printed; the failing row holds only
+    // its item, saved by the run's first step, with no copies.
+    EXPECT_EQ(r.out, "\t\tA\t1\t0\t\t\t\t\t\t0\t\t\n");
+}
+
+TEST(BatchUsage, BadUsageExitsTwo)
+{
+    ProgramFolder f;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>> {
+             { "--bogus" }, { "--dpi", "0" }, { "--dpi", "12x" }, { "-o", "labels.gif" }, { "--template" } }) {
+        const auto r = f.run(args);
+        EXPECT_EQ(r.exitCode, 2) << args[0];
+        EXPECT_NE(r.err.find("Try 'tagpress-batch --help'"), std::string::npos) << r.err;
+    }
+    const auto help = testsupport::runProcess({ kBatch, "--help" });
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--records"), std::string::npos);
+}
+
+TEST(BatchRun, ADamagedTemplateOrAnUnwritableOutputFailsAndLeavesNothing)
+{
+    ProgramFolder f;
+    f.write(QStringLiteral("barcode.txt"), "x\n");
+    f.write(QStringLiteral("ttt.txt"), kItems);
+    f.write(QStringLiteral("EN/barcodeqr.fr3"), "<?xml version=\"1.0\"?>\n<TfrxReport>\n  <TfrxReportPage>\n");
+    const std::string out = f.path(QStringLiteral("out.pdf")).toStdString();
+    auto r = f.run({ "-o", out });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("line "), std::string::npos) << r.err;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(out)));
+
+    f.useTemplate("demo/EN/barcodeqr.fr3");
+    r = f.run({ "-o", f.path(QStringLiteral("no/such/folder/out.pdf")).toStdString() });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Cannot create file"), std::string::npos) << r.err;
+
+    QFile::remove(f.path(QStringLiteral("EN/barcodeqr.fr3")));
+    r = f.run({ "-o", out });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("does not exist"), std::string::npos) << r.err;
+}
+
+// Cuts a 300 dpi page of the 3 x 8 sheet into its labels.
+QImage labelOf(const QImage& page, int index)
+{
+    const double w = 70 / 25.4 * 300;
+    const double h = 37 / 25.4 * 300;
+    return page.copy(static_cast<int>((index % 3) * w), static_cast<int>((index / 3) * h), static_cast<int>(w),
+        static_cast<int>(h));
+}
+
+std::string withCheckDigit(const std::string& body)
+{
+    int sum = 0;
+    for (std::size_t i = 0; i < body.size(); ++i)
+        sum += (body[i] - '0') * (i % 2 ? 3 : 1);
+    return body + std::to_string((10 - sum % 10) % 10);
+}
+
+TEST(BatchRun, EveryLabelOfThePdfReadsBackAtThreeHundredDpi)
+{
+    ProgramFolder f;
+    f.write(QStringLiteral("barcode.txt"), "x\n");
+    QByteArray items = "item\tbarcode\tqty\tprice\tsttype\n";
+    std::vector<std::string> codes;
+    for (int i = 0; i < 26; ++i) {
+        const std::string body = "59" + std::to_string(1000000000 + i * 7919);
+        codes.push_back(body);
+        items += "IT" + QByteArray::number(i) + "\t" + QByteArray::fromStdString(body) + "\t1\t" + QByteArray::number(i)
+            + ".5\tbox\n";
+    }
+    f.write(QStringLiteral("ttt.txt"), items);
+    for (const char* tmpl : { "bench/labels/ean13-3x8.fr3", "bench/labels/qr-3x8.fr3" }) {
+        SCOPED_TRACE(tmpl);
+        f.useTemplate(tmpl);
+        const QString pdf = f.path(QStringLiteral("labels.pdf"));
+        const auto r = f.run({ "-o", pdf.toStdString() });
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto info = testsupport::runProcess({ "pdfinfo", pdf.toStdString() });
+        EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
+        const auto text = testsupport::runProcess({ "pdftotext", pdf.toStdString(), "-" });
+        EXPECT_NE(text.out.find("IT0 box"), std::string::npos) << text.out;
+        EXPECT_NE(text.out.find("EUR 25.50"), std::string::npos) << text.out;
+        const std::string stem = f.path(QStringLiteral("page")).toStdString();
+        ASSERT_EQ(testsupport::runProcess({ "pdftoppm", "-r", "300", "-f", "1", "-l", "1", "-png", "-singlefile",
+                                              pdf.toStdString(), stem })
+                      .exitCode,
+            0);
+        const QImage page(QString::fromStdString(stem + ".png"));
+        ASSERT_FALSE(page.isNull());
+        const bool ean = std::string(tmpl).find("ean13") != std::string::npos;
+        for (int i = 0; i < 24; ++i) {
+            const auto read = testsupport::zbarRead(labelOf(page, i));
+            EXPECT_EQ(read.out, ean ? withCheckDigit(codes[i]) : codes[i]) << "label " << i;
+        }
+    }
+}
+
+} // namespace

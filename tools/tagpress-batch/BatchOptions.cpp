@@ -1,0 +1,112 @@
+#include "tools/tagpress-batch/BatchOptions.h"
+
+#include <QFileInfo>
+#include <charconv>
+
+namespace batch {
+namespace {
+
+constexpr OptionSpec kOptions[] = {
+    { "--folder", nullptr, "DIR", "program folder with barcode.txt, ttt.txt, tagpress.ini and EN/ (default: this program's folder)" },
+    { "--template", nullptr, "FILE", "label template (default: DIR/EN/barcodeqr.fr3)" },
+    { "--output", "-o", "OUT", "output file: .pdf, .png or .svg (default: labels.pdf); pictures and SVG one file per page" },
+    { "--dpi", nullptr, "N", "resolution of PNG pages, 1 to 4800 (default: 300)" },
+    { "--records", nullptr, nullptr, "print the label records as tab-separated lines instead of rendering" },
+    { "--help", "-h", nullptr, "show this help" },
+};
+
+const OptionSpec* find(const std::string& arg)
+{
+    for (const OptionSpec& o : kOptions)
+        if (arg == o.name || (o.alias && arg == o.alias))
+            return &o;
+    return nullptr;
+}
+
+} // namespace
+
+std::span<const OptionSpec> optionTable() { return kOptions; }
+
+BatchOptions parseOptions(const std::vector<std::string>& args)
+{
+    BatchOptions opts;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        const OptionSpec* spec = find(arg);
+        if (!spec)
+            throw UsageError("unknown option '" + args[i] + "'");
+        if (spec->argument && !inlineValue) {
+            if (i + 1 >= args.size())
+                throw UsageError("option '" + arg + "' needs " + spec->argument);
+            value = args[++i];
+        } else if (!spec->argument && inlineValue) {
+            throw UsageError("option '" + arg + "' takes no value");
+        }
+        const std::string name = spec->name;
+        const QString text = QString::fromLocal8Bit(value);
+        if (name == "--folder") {
+            if (text.isEmpty())
+                throw UsageError("--folder needs a folder");
+            opts.folder = text;
+        } else if (name == "--template") {
+            if (text.isEmpty())
+                throw UsageError("--template needs a file");
+            opts.templateFile = text;
+        } else if (name == "--output") {
+            if (text.isEmpty())
+                throw UsageError("-o needs a file name");
+            opts.output = text;
+        } else if (name == "--dpi") {
+            int dpi = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), dpi);
+            if (ec != std::errc() || end != value.data() + value.size() || dpi < 1 || dpi > 4800)
+                throw UsageError("--dpi takes a whole number from 1 to 4800, not '" + value + "'");
+            opts.dpi = dpi;
+        } else if (name == "--records") {
+            opts.records = true;
+        } else if (name == "--help") {
+            opts.help = true;
+        }
+    }
+    if (!opts.records && !opts.help && outputFormat(opts.output).isEmpty())
+        throw UsageError("cannot write '" + opts.output.toStdString() + "': the output must end in .pdf, .png or .svg");
+    return opts;
+}
+
+QString outputFormat(const QString& output)
+{
+    const QString suffix = QFileInfo(output).suffix().toLower();
+    if (suffix == u"pdf" || suffix == u"png" || suffix == u"svg")
+        return suffix;
+    return {};
+}
+
+std::string usageText()
+{
+    std::string text = "usage: tagpress-batch [--folder DIR] [--template FILE] [-o OUT.pdf|.png|.svg] [--dpi N] "
+                       "[--records]\n\n"
+                       "The label run without a window: reads barcode.txt and ttt.txt of the program folder,\n"
+                       "makes one label per copy, lays the labels out with the template and writes them.\n\n";
+    for (const OptionSpec& o : kOptions) {
+        std::string left = std::string("  ") + (o.alias ? std::string(o.alias) + ", " : "") + o.name;
+        if (o.argument)
+            left += std::string(" ") + o.argument;
+        if (left.size() < 24)
+            left.resize(24, ' ');
+        else
+            left += "\n" + std::string(24, ' ');
+        text += left + o.help + "\n";
+    }
+    text += "\nExit status: 0 done; 1 the run failed (template damaged, output not writable, errors in\n"
+            "the layout); 2 bad usage; 3 done, but a start-up step reported an error.\n";
+    return text;
+}
+
+} // namespace batch

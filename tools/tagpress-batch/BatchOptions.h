@@ -1,0 +1,43 @@
+#pragma once
+// tagpress-batch's command line. The options are a table, so the parser
+// and the help text (and anything else that lists them) cannot drift.
+#include <QString>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace batch {
+
+struct OptionSpec {
+    const char* name; // "--folder"; a short alias in `alias` ("-o")
+    const char* alias;
+    const char* argument; // null: a switch
+    const char* help;
+};
+
+[[nodiscard]] std::span<const OptionSpec> optionTable();
+
+struct BatchOptions {
+    QString folder; // empty: the executable's folder
+    QString templateFile; // empty: <folder>EN/barcodeqr.fr3
+    QString output = QStringLiteral("labels.pdf");
+    int dpi = 300;
+    bool records = false;
+    bool help = false;
+};
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws UsageError.
+[[nodiscard]] BatchOptions parseOptions(const std::vector<std::string>& args);
+[[nodiscard]] std::string usageText();
+
+// The export format by the output's extension: "pdf", "png", "svg"; empty
+// when there is none we write.
+[[nodiscard]] QString outputFormat(const QString& output);
+
+} // namespace batch

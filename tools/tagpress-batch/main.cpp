@@ -1,0 +1,166 @@
+// tagpress-batch: what starting the label window and pressing "Bar Code "
+// do, without a window. Start-up errors are printed as the error box would
+// show them and the run goes on, as the window does.
+#include "labelapp/core/ItemList.h"
+#include "labelapp/core/ItemListLoader.h"
+#include "labelapp/core/LabelDataLinks.h"
+#include "labelapp/core/LabelError.h"
+#include "labelapp/core/LabelExpansion.h"
+#include "labelapp/core/LabelRun.h"
+#include "labelapp/core/LabelSettings.h"
+#include "labelapp/core/LabelTable.h"
+#include "labelapp/core/RecordsText.h"
+#include "labelapp/core/StartupFiles.h"
+#include "labelapp/core/TemplateClasses.h"
+#include "report/frxExport.h"
+#include "report/frxReport.h"
+#include "tools/tagpress-batch/BatchOptions.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+enum Exit { kDone = 0, kRunFailed = 1, kUsage = 2, kStartupError = 3 };
+
+void say(const QString& message) { std::fprintf(stderr, "tagpress-batch: %s\n", message.toLocal8Bit().constData()); }
+
+QString withSlash(const QString& folder)
+{
+    QString f = QDir::cleanPath(QDir(folder).absolutePath());
+    return f.endsWith(u'/') ? f : f + u'/';
+}
+
+// A progress line that rewrites itself, only where someone watches.
+TfrxReport::Progress progressLine(const char* what)
+{
+    if (!isatty(STDERR_FILENO))
+        return {};
+    return [what](int done, int total) {
+        std::fprintf(stderr, "\rtagpress-batch: %s %d of %d ", what, done, total);
+        if (done >= total)
+            std::fprintf(stderr, "\r\033[K");
+        return true;
+    };
+}
+
+TfrxExportResult exportReport(TfrxReport& report, const batch::BatchOptions& opts)
+{
+    const QString format = batch::outputFormat(opts.output);
+    report.SetProgress(progressLine("page"));
+    if (format == u"png")
+        return frxExportImages(report, opts.output, opts.dpi);
+    if (format == u"svg")
+        return frxExportSVG(report, opts.output);
+    return frxExportPDF(report, opts.output);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The batch never opens a window; fonts still need Qt's GUI side.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    batch::BatchOptions opts;
+    try {
+        opts = batch::parseOptions(args);
+    } catch (const batch::UsageError& e) {
+        std::fprintf(stderr, "tagpress-batch: %s\nTry 'tagpress-batch --help'.\n", e.what());
+        return kUsage;
+    }
+    if (opts.help) {
+        std::cout << batch::usageText();
+        return kDone;
+    }
+    QGuiApplication app(argc, argv);
+    const QString folder = opts.folder.isEmpty() ? labelapp::programFolder() : withSlash(opts.folder);
+    const auto settings = labelapp::loadLabelSettings(folder);
+    for (const QString& problem : settings.problems)
+        say(QStringLiteral("warning: ") + problem);
+    labelapp::registerTemplateClasses();
+
+    bool startupError = false;
+    auto startupStep = [&](const auto& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            say(labelapp::errorBoxText(QString::fromUtf8(e.what())));
+            startupError = true;
+        }
+    };
+    // FormCreate: the database path (the connection follows it).
+    startupStep([&] { (void)labelapp::readDatabasePath(labelapp::databasePathFile(folder)); });
+    // FormShow: the item list.
+    labelapp::ItemList list;
+    startupStep(
+        [&] { labelapp::ItemListLoader(settings.settings.decimalSeparator).loadFromFile(list, labelapp::itemListPath(folder)); });
+
+    labelapp::LabelTable table;
+    if (opts.records) {
+        try {
+            table.open();
+            labelapp::expandItemList(list, table, settings.settings.maxLabels);
+        } catch (const std::exception& e) {
+            say(labelapp::errorBoxText(QString::fromUtf8(e.what())));
+            return kRunFailed;
+        }
+        labelapp::writeRecords(table, std::cout);
+        std::cout.flush();
+        return std::cout ? (startupError ? kStartupError : kDone) : kRunFailed;
+    }
+
+    TfrxReport report;
+    labelapp::LabelDataLinks links(report, table);
+    const QString templateFile = opts.templateFile.isEmpty() ? labelapp::templatePath(folder) : opts.templateFile;
+    TfrxExportResult written;
+    labelapp::LabelRunResult run;
+    try {
+        run = labelapp::runLabels(
+            list, table, report, templateFile,
+            [&](TfrxReport& r) {
+                r.SetProgress(progressLine("label"));
+                if (r.PrepareReport(true, false))
+                    written = exportReport(r, opts);
+            },
+            settings.settings.maxLabels);
+    } catch (const std::exception& e) {
+        say(labelapp::errorBoxText(QString::fromUtf8(e.what())));
+        return kRunFailed;
+    }
+
+    using Template = labelapp::LabelRunResult::Template;
+    int status = startupError ? kStartupError : kDone;
+    if (run.templateState == Template::Absent) {
+        say(QStringLiteral("the template \"%1\" does not exist").arg(templateFile));
+        return kRunFailed;
+    }
+    for (const QString& e : run.templateErrors)
+        say(e);
+    if (run.templateState == Template::Damaged)
+        return kRunFailed;
+    if (!run.escapedError.isEmpty()) {
+        say(run.escapedError);
+        return kRunFailed;
+    }
+    for (const QString& e : run.reportErrors)
+        if (!run.templateErrors.contains(e)) {
+            say(e);
+            status = kRunFailed;
+        }
+    if (!written.ok) {
+        say(written.error.isEmpty() ? QStringLiteral("the template has no page to lay out") : written.error);
+        return kRunFailed;
+    }
+    if (isatty(STDERR_FILENO))
+        say(QStringLiteral("%1 labels on %2 pages: %3")
+                .arg(run.labelCount)
+                .arg(report.PageCount())
+                .arg(written.files.size() == 1 ? written.files.front()
+                                                : QStringLiteral("%1 files").arg(written.files.size())));
+    return status;
+}
