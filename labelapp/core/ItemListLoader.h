@@ -1,0 +1,34 @@
+#pragma once
+// Reads the item list file (ttt.txt): a tab-separated text table with a
+// header line, in UTF-8 or UTF-16 by its byte-order mark or else in the ANSI
+// code page. Errors are LabelError with the English message; a stopped load
+// keeps the rows saved so far and leaves the failing line as the pending row
+// with the values to the left of the failing one.
+#include <QString>
+#include <string_view>
+
+namespace labelapp {
+
+class ItemList;
+
+class ItemListLoader {
+public:
+    // decimalSeparator: the regional decimal separator (LabelSettings).
+    explicit ItemListLoader(char16_t decimalSeparator)
+        : decimalSeparator_(decimalSeparator)
+    {
+    }
+
+    // Reads the whole file, then loads it as loadFromBytes. A file that
+    // cannot be read: `Cannot open file "<full path>". <system error text>`,
+    // and the list is left as it was.
+    void loadFromFile(ItemList& list, const QString& fileName) const;
+    // An empty text leaves the list as it was; otherwise the list is emptied
+    // and refilled, one row per data line.
+    void loadFromBytes(ItemList& list, std::string_view bytes) const;
+
+private:
+    char16_t decimalSeparator_;
+};
+
+} // namespace labelapp

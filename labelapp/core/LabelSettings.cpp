@@ -1,0 +1,82 @@
+#include "labelapp/core/LabelSettings.h"
+
+#include <QSettings>
+#include <limits>
+
+namespace labelapp {
+
+namespace {
+
+    const QString iniName = QStringLiteral("tagpress.ini");
+    constexpr std::int64_t maxLabelsLimit = std::numeric_limits<std::int32_t>::max(); // records are counted in int
+
+    // QSettings reads an unquoted value with commas as a list; the text as written is wanted.
+    QString textValue(const QSettings& ini, const QString& key)
+    {
+        const QVariant v = ini.value(key);
+        if (v.typeId() == QMetaType::QStringList)
+            return v.toStringList().join(QLatin1Char(','));
+        return v.toString();
+    }
+
+    // One character that cannot be part of a number otherwise.
+    bool usableSeparator(const QString& text)
+    {
+        if (text.size() != 1)
+            return false;
+        const QChar c = text[0];
+        return !c.isDigit() && !c.isSpace() && c.category() != QChar::Other_Control && c != u'+' && c != u'-'
+            && c != u'e' && c != u'E';
+    }
+
+    void applySeparator(const QString& text, const QString& source, char16_t& target, QStringList& problems)
+    {
+        if (usableSeparator(text)) {
+            target = text[0].unicode();
+            return;
+        }
+        problems << QStringLiteral("%1: decimal_separator \"%2\" is not one character that can separate decimals; "
+                                   "using \"%3\"")
+                        .arg(source, text, QString(QChar(target)));
+    }
+
+    void applyMaxLabels(const QString& text, const QString& source, std::int64_t& target, QStringList& problems)
+    {
+        bool ok = false;
+        const qlonglong value = text.trimmed().toLongLong(&ok);
+        if (ok && value >= 1 && value <= maxLabelsLimit) {
+            target = value;
+            return;
+        }
+        problems << QStringLiteral("%1: max_labels \"%2\" is not a whole number from 1 to %3; using %4")
+                        .arg(source, text)
+                        .arg(maxLabelsLimit)
+                        .arg(target);
+    }
+
+} // namespace
+
+LoadedLabelSettings loadLabelSettings(
+    const QString& programFolder, const QProcessEnvironment& environment, const QLocale& systemLocale)
+{
+    LoadedLabelSettings loaded;
+    LabelSettings& s = loaded.settings;
+    // A locale whose decimal point is not one character (none known) keeps the full stop.
+    const QString localePoint = systemLocale.decimalPoint();
+    if (usableSeparator(localePoint))
+        s.decimalSeparator = localePoint[0].unicode();
+
+    QSettings ini(programFolder + iniName, QSettings::IniFormat);
+    if (ini.contains(QStringLiteral("locale/decimal_separator")))
+        applySeparator(
+            textValue(ini, QStringLiteral("locale/decimal_separator")), iniName, s.decimalSeparator, loaded.problems);
+    if (ini.contains(QStringLiteral("labels/max_labels")))
+        applyMaxLabels(textValue(ini, QStringLiteral("labels/max_labels")), iniName, s.maxLabels, loaded.problems);
+
+    const QString separatorVariable = QStringLiteral("TAGPRESS_DECIMAL_SEPARATOR");
+    if (environment.contains(separatorVariable))
+        applySeparator(environment.value(separatorVariable), separatorVariable, s.decimalSeparator, loaded.problems);
+    return loaded;
+}
+
+} // namespace labelapp

@@ -1,0 +1,34 @@
+#pragma once
+// Installation settings of the label program: tagpress.ini in the program
+// folder, overridden by the environment.
+//   [locale] decimal_separator  one character; TAGPRESS_DECIMAL_SEPARATOR
+//            wins over the file; default: the system locale's
+//   [labels] max_labels         labels one run may make, 1 .. 2147483647;
+//            default 1000000
+// A value that cannot be used keeps the default and is named in a problem line.
+#include <QLocale>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace labelapp {
+
+inline constexpr std::int64_t kDefaultMaxLabels = 1'000'000;
+
+struct LabelSettings {
+    char16_t decimalSeparator = u'.';
+    std::int64_t maxLabels = kDefaultMaxLabels;
+};
+
+struct LoadedLabelSettings {
+    LabelSettings settings;
+    QStringList problems; // one line per value that could not be used
+};
+
+// A missing file gives the defaults.
+[[nodiscard]] LoadedLabelSettings loadLabelSettings(const QString& programFolder,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+    const QLocale& systemLocale = QLocale::system());
+
+} // namespace labelapp

@@ -1,0 +1,66 @@
+#include "labelapp/core/LabelSettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using labelapp::loadLabelSettings;
+
+TEST(LabelSettingsTest, DecimalSeparatorAndLimit)
+{
+    struct Case {
+        const char* note;
+        QByteArray ini; // null: no file
+        const char* environment; // null: not set
+        const char* locale;
+        char16_t separator;
+        std::int64_t maxLabels;
+        int problems;
+    };
+    // clang-format off
+    const Case cases[] = {
+        { "no file: the locale's separator", QByteArray(), nullptr, "de_DE", u',', 1000000, 0 },
+        { "no file, English locale", QByteArray(), nullptr, "en_US", u'.', 1000000, 0 },
+        { "file over locale", "[locale]\ndecimal_separator=.\n", nullptr, "de_DE", u'.', 1000000, 0 },
+        { "unquoted comma in the file", "[locale]\ndecimal_separator=,\n", nullptr, "en_US", u',', 1000000, 0 },
+        { "environment over file", "[locale]\ndecimal_separator=.\n", ",", "en_US", u',', 1000000, 0 },
+        { "empty environment value is a problem", QByteArray(), "", "de_DE", u',', 1000000, 1 },
+        { "two characters keep the default", "[locale]\ndecimal_separator=..\n", nullptr, "en_US", u'.', 1000000, 1 },
+        { "a digit cannot separate decimals", "[locale]\ndecimal_separator=5\n", nullptr, "en_US", u'.', 1000000, 1 },
+        { "bad environment keeps the file's", "[locale]\ndecimal_separator=,\n", "e", "en_US", u',', 1000000, 1 },
+        { "max_labels", "[labels]\nmax_labels=50\n", nullptr, "en_US", u'.', 50, 0 },
+        { "max_labels beyond a record count", "[labels]\nmax_labels=2147483648\n", nullptr, "en_US", u'.', 1000000, 1 },
+        { "max_labels not a number", "[labels]\nmax_labels=lots\n", nullptr, "en_US", u'.', 1000000, 1 },
+        { "max_labels zero", "[labels]\nmax_labels=0\n", nullptr, "en_US", u'.', 1000000, 1 },
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        if (!c.ini.isNull()) {
+            QFile file(dir.filePath(QStringLiteral("tagpress.ini")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.ini);
+        }
+        QProcessEnvironment environment;
+        if (c.environment)
+            environment.insert(QStringLiteral("TAGPRESS_DECIMAL_SEPARATOR"), QString::fromUtf8(c.environment));
+        const auto loaded = loadLabelSettings(dir.path() + u'/', environment, QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(loaded.settings.decimalSeparator, c.separator);
+        EXPECT_EQ(loaded.settings.maxLabels, c.maxLabels);
+        EXPECT_EQ(loaded.problems.size(), c.problems) << loaded.problems.join(u'\n').toStdString();
+    }
+}
+
+TEST(LabelSettingsTest, ProblemNamesTheValue)
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("TAGPRESS_DECIMAL_SEPARATOR"), QStringLiteral("ab"));
+    const auto loaded = loadLabelSettings(QStringLiteral("/nonexistent/"), environment, QLocale(QLocale::English));
+    ASSERT_EQ(loaded.problems.size(), 1);
+    EXPECT_EQ(loaded.problems[0],
+        QStringLiteral(
+            "TAGPRESS_DECIMAL_SEPARATOR: decimal_separator \"ab\" is not one character that can separate decimals; "
+            "using \".\""));
+}
