@@ -30,7 +30,7 @@ namespace {
 
 QString templatePath(const QString& programFolder) { return programFolder + QStringLiteral("EN/barcodeqr.fr3"); }
 
-LabelRunResult runLabels(ItemList& list, LabelTable& table, TfrxReport& report, const QString& programFolder,
+LabelRunResult runLabels(ItemList& list, LabelTable& table, TfrxReport& report, const QString& templateFile,
     const ShowReport& show, std::int64_t maxLabels)
 {
     const CloseAtEnd closeAtEnd(table);
@@ -39,7 +39,7 @@ LabelRunResult runLabels(ItemList& list, LabelTable& table, TfrxReport& report, 
     LabelRunResult result;
     result.labelCount = table.RecordCount();
     try {
-        const QString path = templatePath(programFolder);
+        const QString& path = templateFile;
         const bool present = QFileInfo::exists(path);
         const bool loaded = report.LoadFromFile(path);
         result.templateState = !present ? LabelRunResult::Template::Absent

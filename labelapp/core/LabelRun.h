@@ -38,7 +38,8 @@ using ShowReport = std::function<void(TfrxReport&)>;
 [[nodiscard]] QString templatePath(const QString& programFolder);
 
 // The report must already read the table as "frxsttemp" (LabelDataLinks).
+// `templateFile` is templatePath(programFolder) for the window.
 [[nodiscard]] LabelRunResult runLabels(ItemList& list, LabelTable& table, TfrxReport& report,
-    const QString& programFolder, const ShowReport& show, std::int64_t maxLabels);
+    const QString& templateFile, const ShowReport& show, std::int64_t maxLabels);
 
 } // namespace labelapp

@@ -21,6 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -63,8 +66,14 @@ TfrxExportResult exportReport(TfrxReport& report, const batch::BatchOptions& opt
 
 int main(int argc, char** argv)
 {
-    // The batch never opens a window; fonts still need Qt's GUI side.
+    // The batch never opens a window; fonts still need Qt's GUI side, which
+    // wants a private runtime folder: the one Qt would pick, made quietly.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        const std::string runtime = "/tmp/runtime-" + std::to_string(getuid());
+        if (mkdir(runtime.c_str(), 0700) == 0 || errno == EEXIST)
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 0);
+    }
     std::vector<std::string> args(argv + 1, argv + argc);
     batch::BatchOptions opts;
     try {

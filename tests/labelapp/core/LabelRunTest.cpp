@@ -34,7 +34,7 @@ protected:
 
     LabelRunResult run(const labelapp::ShowReport& show, std::int64_t maxLabels = 1000)
     {
-        return labelapp::runLabels(list_, table_, report_, folder_, show, maxLabels);
+        return labelapp::runLabels(list_, table_, report_, labelapp::templatePath(folder_), show, maxLabels);
     }
 
     QTemporaryDir dir_;

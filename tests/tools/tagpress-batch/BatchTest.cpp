@@ -74,7 +74,7 @@ TEST(BatchRecords, StartUpErrorsArePrintedAsTheErrorBoxShowsThemAndTheRunGoesOn)
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_EQ(r.err,
         "tagpress-batch: The specified file was not found.\n"
-        "tagpress-batch: 'x1' is not a valid floating point value for field 'qty'.\n");
+        "tagpress-batch: 'x1' is not a valid floating point value for field 'qty'\n");
     // The row before the failing line printed; the failing row holds only
     // its item, saved by the run's first step, with no copies.
     EXPECT_EQ(r.out, "\t\tA\t1\t0\t\t\t\t\t\t0\t\t\n");

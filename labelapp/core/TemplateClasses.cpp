@@ -1,0 +1,20 @@
+#include "labelapp/core/TemplateClasses.h"
+
+#include "barcode/linear/frxBarcode.h"
+#include "barcode/matrix/frxBarcode2D.h"
+#include "report/frxClassFactory.h"
+
+#include <mutex>
+
+namespace labelapp {
+
+void registerTemplateClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        frxRegisterClass<TfrxBarCodeView>();
+        frxRegisterClass<TfrxBarcode2DView>();
+    });
+}
+
+} // namespace labelapp
