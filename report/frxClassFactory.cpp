@@ -1,7 +1,10 @@
 #include "report/frxClassFactory.h"
 
+#include "report/frxPage.h"
+
 #include <QHash>
 #include <QMutex>
+#include <mutex>
 
 namespace {
 
@@ -41,4 +44,17 @@ bool frxIsClassRegistered(const QString& className)
     Table& t = table();
     QMutexLocker guard(&t.lock);
     return t.classes.contains(className);
+}
+
+void frxRegisterEngineClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        frxRegisterClass<TfrxReportPage>();
+        frxRegisterClass<TfrxReportTitle>();
+        frxRegisterClass<TfrxPageHeader>();
+        frxRegisterClass<TfrxMasterData>();
+        frxRegisterClass<TfrxPageFooter>();
+        frxRegisterClass<TfrxReportSummary>();
+    });
 }

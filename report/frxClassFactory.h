@@ -14,6 +14,10 @@ void frxRegisterClass(const QString& className, TfrxCreateFunction create);
 [[nodiscard]] QObject* frxCreateObject(const QString& className, QObject* parent);
 [[nodiscard]] bool frxIsClassRegistered(const QString& className);
 
+// Registers the engine's own template classes (the report page and its
+// bands); safe to call any number of times from any thread.
+void frxRegisterEngineClasses();
+
 template <class T> void frxRegisterClass()
 {
     frxRegisterClass(QString::fromLatin1(T::staticMetaObject.className()),

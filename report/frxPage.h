@@ -89,9 +89,11 @@ public:
 
 class TfrxReportPage : public TfrxPage {
     Q_OBJECT
+    // Orientation before the paper: switching it swaps width and height, so
+    // a template applying it after the sizes would turn a landscape page.
+    Q_PROPERTY(frx::TPrinterOrientation Orientation READ Orientation WRITE SetOrientation FINAL)
     Q_PROPERTY(double PaperWidth READ PaperWidth WRITE SetPaperWidth FINAL)
     Q_PROPERTY(double PaperHeight READ PaperHeight WRITE SetPaperHeight FINAL)
-    Q_PROPERTY(frx::TPrinterOrientation Orientation READ Orientation WRITE SetOrientation FINAL)
     Q_PROPERTY(double LeftMargin MEMBER LeftMargin FINAL)
     Q_PROPERTY(double RightMargin MEMBER RightMargin FINAL)
     Q_PROPERTY(double TopMargin MEMBER TopMargin FINAL)
