@@ -364,17 +364,34 @@ namespace {
 
 } // namespace
 
+void Canvas::BeginClip(const Rect& r)
+{
+    if (!painter_)
+        return;
+    painter_->save();
+    painter_->setClipRect(toQRect(r), Qt::IntersectClip);
+}
+
+void Canvas::EndClip()
+{
+    if (!painter_)
+        return;
+    painter_->restore();
+    // The restored painter has the pen, brush and font of BeginClip's time.
+    penDirty_ = brushDirty_ = fontDirty_ = true;
+}
+
 void Canvas::Line(int x1, int y1, int x2, int y2)
 {
     if (!painter_ || penColor_ == clNone || (x1 == x2 && y1 == y2))
         return;
     QPen pen(toQColor(penColor_));
     pen.setWidthF(penWidth_ < 1 ? 1.0 : penWidth_);
-    pen.setCapStyle(Qt::FlatCap);
     // Along an upright line the ends are pixel edges, across it the middle
     // of the pixels; a slanted line runs from pixel middle to pixel middle.
     const bool horizontal = y1 == y2;
     const bool vertical = x1 == x2;
+    pen.setCapStyle(horizontal || vertical ? Qt::FlatCap : Qt::RoundCap);
     const QPointF from(x1 + (horizontal ? 0.0 : 0.5), y1 + (vertical ? 0.0 : 0.5));
     const QPointF to(x2 + (horizontal ? 0.0 : 0.5), y2 + (vertical ? 0.0 : 0.5));
     painter_->save();

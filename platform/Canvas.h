@@ -126,10 +126,16 @@ public:
     // --- Drawing of the report's views (text, lines, shapes, pictures). A
     // recording canvas ignores these: no recorded picture holds them.
 
-    // A line from (x1, y1) to (x2, y2) in the pen's colour and width,
-    // centred on the pixels it runs along and cut square at the end points,
-    // so a horizontal line from x1 to x2 covers pixels x1..x2-1 like a
-    // rectangle would. Slanted lines are smoothed.
+    // Drawing between these is cut at r (inside any clipping already in
+    // force); pairs nest.
+    void BeginClip(const Rect& r);
+    void EndClip();
+
+    // A line from (x1, y1) to (x2, y2) in the pen's colour and width. An
+    // upright line is centred on the pixels it runs along and cut square at
+    // the end points, so a horizontal line from x1 to x2 covers pixels
+    // x1..x2-1 like a rectangle would. A slanted line runs between the
+    // pixels' middles with round ends, smoothed.
     void Line(int x1, int y1, int x2, int y2);
     // Filled with the brush and outlined with the pen (clNone for either:
     // none). The outline lies inside r, so the shape covers r and no more,

@@ -89,7 +89,8 @@ void TfrxPictureView::Draw(platform::Canvas& canvas, double scaleX, double scale
             w = frxDeviceLength(image.width() * FScaleX);
             h = frxDeviceLength(image.height() * FScaleY);
         } else if (KeepAspectRatio) {
-            const double k = std::min(static_cast<double>(boxW) / image.width(), static_cast<double>(boxH) / image.height());
+            const double k
+                = std::min(static_cast<double>(boxW) / image.width(), static_cast<double>(boxH) / image.height());
             w = std::max(1, frxDeviceLength(image.width() * k));
             h = std::max(1, frxDeviceLength(image.height() * k));
         }

@@ -19,11 +19,20 @@ void TfrxShapeView::Draw(platform::Canvas& canvas, double scaleX, double scaleY,
         return;
     const platform::TColor fill = BrushStyle() == frx::bsClear ? platform::clNone : Color();
     const platform::TColor outline = Frame()->Color;
-    const int pen = std::clamp(frxDeviceLength(Frame()->Width * FScaleX), 1, std::max(1, std::min(r.Width(), r.Height()) / 2));
+    const int pen
+        = std::clamp(frxDeviceLength(Frame()->Width * FScaleX), 1, std::max(1, std::min(r.Width(), r.Height()) / 2));
     canvas.SetBrushColor(fill);
     canvas.SetPenColor(outline);
     canvas.SetPenWidth(pen);
+    // Joins of a wide outline at sharp corners, and the ends of the
+    // diagonals, would reach out of the rectangle.
+    canvas.BeginClip(r);
+    drawShape(canvas, r, outline, pen);
+    canvas.EndClip();
+}
 
+void TfrxShapeView::drawShape(platform::Canvas& canvas, const platform::Rect& r, platform::TColor outline, int pen)
+{
     switch (Shape) {
     case frx::skRectangle:
         canvas.FillRect(r);

@@ -17,4 +17,7 @@ public:
     int Curve = 10; // corner radius of skRoundRectangle in report pixels
 
     void Draw(platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
+
+private:
+    void drawShape(platform::Canvas& canvas, const platform::Rect& r, platform::TColor outline, int pen);
 };
