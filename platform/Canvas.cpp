@@ -5,11 +5,13 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPen>
 #include <QPolygon>
 #include <QString>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -350,6 +352,163 @@ void Canvas::StretchDraw(const Rect& r, const QImage& image)
 {
     if (painter_)
         painter_->drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), image);
+}
+
+// --- Drawing of the report's views. Each sets up the painter for itself
+// and restores it, so the pen, brush and font the canvas last applied stay
+// in force for the drawing code around it.
+
+namespace {
+
+    QRect toQRect(const Rect& r) { return QRect(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height())); }
+
+} // namespace
+
+void Canvas::BeginClip(const Rect& r)
+{
+    if (!painter_)
+        return;
+    painter_->save();
+    painter_->setClipRect(toQRect(r), Qt::IntersectClip);
+}
+
+void Canvas::EndClip()
+{
+    if (!painter_)
+        return;
+    painter_->restore();
+    // The restored painter has the pen, brush and font of BeginClip's time.
+    penDirty_ = brushDirty_ = fontDirty_ = true;
+}
+
+void Canvas::Line(int x1, int y1, int x2, int y2)
+{
+    if (!painter_ || penColor_ == clNone || (x1 == x2 && y1 == y2))
+        return;
+    QPen pen(toQColor(penColor_));
+    pen.setWidthF(penWidth_ < 1 ? 1.0 : penWidth_);
+    // Along an upright line the ends are pixel edges, across it the middle
+    // of the pixels; a slanted line runs from pixel middle to pixel middle.
+    const bool horizontal = y1 == y2;
+    const bool vertical = x1 == x2;
+    pen.setCapStyle(horizontal || vertical ? Qt::FlatCap : Qt::RoundCap);
+    const QPointF from(x1 + (horizontal ? 0.0 : 0.5), y1 + (vertical ? 0.0 : 0.5));
+    const QPointF to(x2 + (horizontal ? 0.0 : 0.5), y2 + (vertical ? 0.0 : 0.5));
+    painter_->save();
+    painter_->setRenderHint(QPainter::Antialiasing, !horizontal && !vertical);
+    painter_->setPen(pen);
+    painter_->drawLine(from, to);
+    painter_->restore();
+}
+
+namespace {
+
+    // The pen (or none) and the rectangle its middle runs along, so that
+    // the outline stays inside r.
+    std::pair<QPen, QRectF> outlineInside(const Rect& r, TColor color, int width)
+    {
+        if (color == clNone)
+            return { QPen(Qt::NoPen), QRectF(toQRect(r)) };
+        const double w = std::min<double>(std::max(1, width), std::min(r.Width(), r.Height()) / 2.0);
+        QPen pen(toQColor(color));
+        pen.setWidthF(std::max(w, 1.0));
+        pen.setJoinStyle(Qt::MiterJoin);
+        return { pen, QRectF(toQRect(r)).adjusted(w / 2, w / 2, -w / 2, -w / 2) };
+    }
+
+} // namespace
+
+void Canvas::Ellipse(const Rect& r)
+{
+    if (!painter_ || r.Width() <= 0 || r.Height() <= 0)
+        return;
+    const auto [pen, path] = outlineInside(r, penColor_, penWidth_);
+    painter_->save();
+    painter_->setRenderHint(QPainter::Antialiasing, true);
+    painter_->setPen(pen);
+    painter_->setBrush(brushColor_ == clNone ? QBrush(Qt::NoBrush) : QBrush(toQColor(brushColor_)));
+    painter_->drawEllipse(path);
+    painter_->restore();
+}
+
+void Canvas::RoundRect(const Rect& r, int cornerWidth, int cornerHeight)
+{
+    if (!painter_ || r.Width() <= 0 || r.Height() <= 0)
+        return;
+    const auto [pen, path] = outlineInside(r, penColor_, penWidth_);
+    const double rx = std::clamp(cornerWidth / 2.0, 0.0, path.width() / 2);
+    const double ry = std::clamp(cornerHeight / 2.0, 0.0, path.height() / 2);
+    painter_->save();
+    painter_->setRenderHint(QPainter::Antialiasing, true);
+    painter_->setPen(pen);
+    painter_->setBrush(brushColor_ == clNone ? QBrush(Qt::NoBrush) : QBrush(toQColor(brushColor_)));
+    painter_->drawRoundedRect(path, rx, ry);
+    painter_->restore();
+}
+
+void Canvas::TextInBox(const Rect& box, const Rect& clip, std::u16string_view text, const TextLayout& layout)
+{
+    if (!painter_ || text.empty() || font_.Color == clNone || clip.Width() <= 0 || clip.Height() <= 0)
+        return;
+    QString s = toQString(text);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(u'\r', u'\n');
+
+    int flags = 0;
+    switch (layout.hAlign) {
+    case TextHAlign::Left:
+        flags |= Qt::AlignLeft;
+        break;
+    case TextHAlign::Right:
+        flags |= Qt::AlignRight;
+        break;
+    case TextHAlign::Center:
+        flags |= Qt::AlignHCenter;
+        break;
+    case TextHAlign::Justify:
+        flags |= Qt::AlignJustify;
+        break;
+    }
+    switch (layout.vAlign) {
+    case TextVAlign::Top:
+        flags |= Qt::AlignTop;
+        break;
+    case TextVAlign::Bottom:
+        flags |= Qt::AlignBottom;
+        break;
+    case TextVAlign::Center:
+        flags |= Qt::AlignVCenter;
+        break;
+    }
+    if (layout.wordWrap)
+        flags |= Qt::TextWordWrap;
+
+    // Turned text is set upright in a box of the turned size around the
+    // same middle, then the painter turns it into place.
+    const int turn = ((layout.rotation % 360) + 360) % 360;
+    const bool across = turn == 90 || turn == 270;
+    const double w = std::max(0, across ? box.Height() : box.Width());
+    const double h = std::max(0, across ? box.Width() : box.Height());
+
+    applyFont();
+    painter_->save();
+    painter_->setClipRect(toQRect(clip), Qt::IntersectClip);
+    painter_->setPen(toQColor(font_.Color));
+    painter_->translate((box.Left + box.Right) / 2.0, (box.Top + box.Bottom) / 2.0);
+    painter_->rotate(-turn);
+    painter_->drawText(QRectF(-w / 2, -h / 2, w, h), flags, s);
+    painter_->restore();
+}
+
+void Canvas::StretchDraw(const Rect& r, const QImage& image, const Rect& clip)
+{
+    if (!painter_ || image.isNull() || r.Width() <= 0 || r.Height() <= 0 || clip.Width() <= 0 || clip.Height() <= 0)
+        return;
+    painter_->save();
+    painter_->setClipRect(toQRect(clip), Qt::IntersectClip);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter_->drawImage(toQRect(r), image);
+    painter_->restore();
 }
 
 } // namespace platform

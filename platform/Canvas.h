@@ -123,6 +123,45 @@ public:
     void StretchDraw(const Rect& r, const Metafile& picture);
     void StretchDraw(const Rect& r, const QImage& image);
 
+    // --- Drawing of the report's views (text, lines, shapes, pictures). A
+    // recording canvas ignores these: no recorded picture holds them.
+
+    // Drawing between these is cut at r (inside any clipping already in
+    // force); pairs nest.
+    void BeginClip(const Rect& r);
+    void EndClip();
+
+    // A line from (x1, y1) to (x2, y2) in the pen's colour and width. An
+    // upright line is centred on the pixels it runs along and cut square at
+    // the end points, so a horizontal line from x1 to x2 covers pixels
+    // x1..x2-1 like a rectangle would. A slanted line runs between the
+    // pixels' middles with round ends, smoothed.
+    void Line(int x1, int y1, int x2, int y2);
+    // Filled with the brush and outlined with the pen (clNone for either:
+    // none). The outline lies inside r, so the shape covers r and no more,
+    // whatever the pen's width. Curves are smoothed.
+    void Ellipse(const Rect& r);
+    // Corners are quarter ellipses of cornerWidth x cornerHeight pixels.
+    void RoundRect(const Rect& r, int cornerWidth, int cornerHeight);
+
+    enum class TextHAlign : std::uint8_t { Left, Right, Center, Justify };
+    enum class TextVAlign : std::uint8_t { Top, Bottom, Center };
+    struct TextLayout {
+        TextHAlign hAlign = TextHAlign::Left;
+        TextVAlign vAlign = TextVAlign::Top;
+        bool wordWrap = true;
+        int rotation = 0; // counter-clockwise: 0, 90, 180 or 270 degrees
+    };
+    // Text set in `box` in the font's colour without background, clipped to
+    // `clip`. Lines end at line breaks ("\r\n", "\r" or "\n") and, with
+    // wordWrap, between words at the box's width (at its height when turned
+    // by 90 or 270 degrees, the text reading upwards for 90).
+    void TextInBox(const Rect& box, const Rect& clip, std::u16string_view text, const TextLayout& layout);
+    // The image stretched onto r (smoothed), clipped to `clip`. The image is
+    // handed on as it is, so a device that keeps pictures (PDF) stores one
+    // QImage once however often it is drawn.
+    void StretchDraw(const Rect& r, const QImage& image, const Rect& clip);
+
 private:
     void applyFont();
     void applyPen();

@@ -8,6 +8,18 @@ Q_NAMESPACE
 enum TfrxHAlign { haLeft, haRight, haCenter, haBlock };
 Q_ENUM_NS(TfrxHAlign)
 
+enum TfrxVAlign { vaTop, vaBottom, vaCenter };
+Q_ENUM_NS(TfrxVAlign)
+
+// How a text view turns the values of its expressions into text.
+enum TfrxFormatKind { fkText, fkNumeric, fkDateTime, fkBoolean };
+Q_ENUM_NS(TfrxFormatKind)
+
+// skDiagonal1 runs from the top-left to the bottom-right corner,
+// skDiagonal2 from the bottom-left to the top-right.
+enum TfrxShapeKind { skRectangle, skRoundRectangle, skEllipse, skTriangle, skDiamond, skDiagonal1, skDiagonal2 };
+Q_ENUM_NS(TfrxShapeKind)
+
 enum TfrxFrameType { ftLeft = 1, ftRight = 2, ftTop = 4, ftBottom = 8 };
 Q_ENUM_NS(TfrxFrameType)
 

@@ -3,6 +3,7 @@
 #include "barcode/linear/frxBarcode.h"
 #include "barcode/matrix/frxBarcode2D.h"
 #include "report/frxClassFactory.h"
+#include "report/frxViews.h"
 
 #include <mutex>
 
@@ -12,6 +13,8 @@ void registerTemplateClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        frxRegisterEngineClasses();
+        frxRegisterViewClasses();
         frxRegisterClass<TfrxBarCodeView>();
         frxRegisterClass<TfrxBarcode2DView>();
     });
