@@ -220,14 +220,13 @@ namespace {
                 op = UnaryOp::Plus;
             else
                 return primary();
+            // A negative number is one literal, so "-9223372036854775808" is
+            // the smallest integer and "-5" costs nothing per evaluation.
+            skipSpace();
+            if (op == UnaryOp::Negate && isDigit(peek()))
+                return number(at);
             Nesting level(*this);
-            NodePtr operand = unary();
-            // A negative literal stays a literal, so "-9223372036854775808" and
-            // "-5" cost nothing per evaluation.
-            if (op == UnaryOp::Negate)
-                if (auto* constant = dynamic_cast<ConstantNode*>(operand.get()))
-                    return std::make_unique<ConstantNode>(ApplyUnary(op, constant->Evaluate(nullContext()), at), at);
-            return std::make_unique<UnaryNode>(op, std::move(operand), at);
+            return std::make_unique<UnaryNode>(op, unary(), at);
         }
 
         NodePtr primary()
@@ -237,7 +236,7 @@ namespace {
                 failUnexpected();
             const QChar c = peek();
             if (isDigit(c) || c == u'$')
-                return number();
+                return number(-1);
             if (c == u'\'')
                 return std::make_unique<ConstantNode>(QVariant(quoted(u'\'', QStringLiteral("text"))), here());
             if (c == u'<')
@@ -265,9 +264,11 @@ namespace {
             ++pos_;
         }
 
-        NodePtr number()
+        // A number literal; `minus` is the position of a "-" before it, -1 if none.
+        NodePtr number(int minus)
         {
-            const int at = here();
+            const int at = minus >= 0 ? minus : here();
+            const qsizetype start = pos_;
             if (peek() == u'$') {
                 ++pos_;
                 const qsizetype from = pos_;
@@ -277,7 +278,7 @@ namespace {
                 const qlonglong v = QStringView(text_).mid(from, pos_ - from).toLongLong(&ok, 16);
                 if (!ok)
                     Fail(QStringLiteral("bad hexadecimal number \"%1\"")
-                             .arg(text_.mid(at, std::min(pos_ - at, qsizetype(40)))),
+                             .arg(text_.mid(start, std::min(pos_ - start, qsizetype(40)))),
                         at);
                 return std::make_unique<ConstantNode>(QVariant(v), at);
             }
@@ -296,12 +297,13 @@ namespace {
                 if (peek() == u'+' || peek() == u'-')
                     ++pos_;
                 if (!isDigit(peek()))
-                    Fail(
-                        QStringLiteral("bad number \"%1\"").arg(text_.mid(at, std::min(pos_ - at, qsizetype(40)))), at);
+                    Fail(QStringLiteral("bad number \"%1\"")
+                             .arg(text_.mid(start, std::min(pos_ - start, qsizetype(40)))),
+                        at);
                 while (isDigit(peek()))
                     ++pos_;
             }
-            const QString digits = text_.mid(at, pos_ - at);
+            const QString digits = (minus >= 0 ? QStringLiteral("-") : QString()) + text_.mid(start, pos_ - start);
             bool ok = false;
             if (!isFloat) {
                 const qlonglong v = digits.toLongLong(&ok);
@@ -440,15 +442,6 @@ namespace {
             Fail(QStringLiteral("%1 takes %2 argument%3")
                      .arg(QLatin1String(f.name), expected, f.maxArguments == 1 ? QString() : QStringLiteral("s")),
                 at);
-        }
-
-        static const Context& nullContext()
-        {
-            struct NoData : Context {
-                [[nodiscard]] TfrxDataSet* FindDataSet(const QString&) const override { return nullptr; }
-            };
-            static const NoData context;
-            return context;
         }
 
         const QString& text_;

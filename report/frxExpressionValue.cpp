@@ -90,6 +90,27 @@ namespace {
         return QVariant(op == BinaryOp::Add ? x + y : op == BinaryOp::Subtract ? x - y : x * y);
     }
 
+    // Whole days and milliseconds apart count separately, so the time of
+    // day keeps its precision next to a large day number.
+    double daysBetween(const QVariant& a, const QVariant& b)
+    {
+        const auto split = [](const QVariant& v) -> std::pair<qint64, qint64> {
+            switch (v.typeId()) {
+            case QMetaType::QDate:
+                return { v.toDate().toJulianDay(), 0 };
+            case QMetaType::QTime:
+                return { kDayZero, v.toTime().msecsSinceStartOfDay() };
+            default: {
+                const QDateTime dt = v.toDateTime();
+                return { dt.date().toJulianDay(), dt.time().msecsSinceStartOfDay() };
+            }
+            }
+        };
+        const auto [dayA, msA] = split(a);
+        const auto [dayB, msB] = split(b);
+        return static_cast<double>(dayA - dayB) + static_cast<double>(msA - msB) / kMsPerDay;
+    }
+
     QVariant arithmetic(BinaryOp op, const QVariant& a, const QVariant& b, const Context& context, int position)
     {
         const ValueKind ka = KindOf(a);
@@ -129,7 +150,7 @@ namespace {
         const bool da = ka == ValueKind::DateTime;
         const bool db = kb == ValueKind::DateTime;
         if (op == BinaryOp::Subtract && da && db)
-            return QVariant(ToDays(a) - ToDays(b));
+            return QVariant(daysBetween(a, b));
         if ((op == BinaryOp::Add && ((da && isNumeric(kb)) || (db && isNumeric(ka))))
             || (op == BinaryOp::Subtract && da && isNumeric(kb))) {
             const QVariant& date = da ? a : b;
