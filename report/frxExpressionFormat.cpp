@@ -183,6 +183,7 @@ namespace {
             for (qsizetype k = 0; k < d.whole.size() - layout.intPlaces; ++k)
                 wholeDigit(k);
         };
+        bool exponentDone = false;
         for (qsizetype i = 0; i < section.size();) {
             const QChar c = section[i];
             if (isQuote(c)) {
@@ -192,7 +193,14 @@ namespace {
                 i = end;
                 continue;
             }
+            // After the exponent every character is literal, as the layout read it.
+            if (exponentDone) {
+                out.append(c);
+                ++i;
+                continue;
+            }
             if (const qsizetype length = layout.scientific ? exponentAt(section, i) : 0; length > 0) {
+                exponentDone = true;
                 excessWhole();
                 out.append(c);
                 if (d.exponent < 0)
@@ -211,7 +219,7 @@ namespace {
                 excessWhole();
                 const qsizetype index = d.whole.size() - (layout.intPlaces - intSeen);
                 ++intSeen;
-                if (index >= 0)
+                if (index >= 0 && index < d.whole.size())
                     wholeDigit(index);
             } else if ((c == u'0' || c == u'#') && point) {
                 if (decSeen < d.fraction.size())

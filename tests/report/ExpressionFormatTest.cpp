@@ -54,6 +54,7 @@ const FloatCase kFloats[] = {
     { "0.00E+00", 0.000123, "1.23E-04", "" },
     { "0.0e-0", 1234.5, "1.2e3", "sign only when negative" },
     { "0.0E+00", -1234.5, "-1.2E+03", "" },
+    { "0.0E+0 #0", 1234.5, "1.2E+3 #0", "places after the exponent are literal (fuzz finding)" },
     { "", 1.5, "1.5", "empty format: FloatToStr" },
     { "0.00", std::numeric_limits<double>::infinity(), "INF", "" },
     { "0", 1e20, "100000000000000000000", "large value in full" },
