@@ -11,6 +11,7 @@ namespace {
 struct Table {
     QMutex lock;
     QHash<QString, TfrxCreateFunction> classes;
+    QHash<QString, int> enumValues; // by lower-case name
 };
 
 Table& table()
@@ -46,6 +47,29 @@ bool frxIsClassRegistered(const QString& className)
     return t.classes.contains(className);
 }
 
+void frxRegisterEnumerations(const QMetaObject& owner)
+{
+    Table& t = table();
+    QMutexLocker guard(&t.lock);
+    for (int i = owner.enumeratorOffset(); i < owner.enumeratorCount(); ++i) {
+        const QMetaEnum e = owner.enumerator(i);
+        if (e.isFlag())
+            continue;
+        for (int k = 0; k < e.keyCount(); ++k)
+            t.enumValues.insert(QString::fromLatin1(e.key(k)).toLower(), e.value(k));
+    }
+}
+
+std::optional<int> frxFindEnumValue(const QString& name)
+{
+    Table& t = table();
+    QMutexLocker guard(&t.lock);
+    const auto it = t.enumValues.constFind(name.toLower());
+    if (it == t.enumValues.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
 void frxRegisterEngineClasses()
 {
     static std::once_flag once;
@@ -56,5 +80,6 @@ void frxRegisterEngineClasses()
         frxRegisterClass<TfrxMasterData>();
         frxRegisterClass<TfrxPageFooter>();
         frxRegisterClass<TfrxReportSummary>();
+        frxRegisterEnumerations(frx::staticMetaObject);
     });
 }

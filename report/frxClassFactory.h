@@ -2,7 +2,9 @@
 // Template classes by name: the template reader creates each element's
 // object through this table. The engine's own classes are always known; the
 // barcode elements and other kinds add themselves at program start.
+#include <QMetaEnum>
 #include <QObject>
+#include <optional>
 #include <QString>
 #include <functional>
 
@@ -23,3 +25,9 @@ template <class T> void frxRegisterClass()
     frxRegisterClass(QString::fromLatin1(T::staticMetaObject.className()),
         [](QObject* parent) -> QObject* { return new T(parent); });
 }
+
+// Enumerations whose value names expressions may use (bcCodeEAN13, ecM):
+// every enumeration of a meta-object's namespace or class.
+void frxRegisterEnumerations(const QMetaObject& owner);
+// The value of a registered enumeration name (letter case ignored).
+[[nodiscard]] std::optional<int> frxFindEnumValue(const QString& name);

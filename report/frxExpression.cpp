@@ -1,12 +1,15 @@
-// Placeholder until the expression engine lands.
 #include "report/frxExpression.h"
+
+#include "report/frxExpressionParser.h"
 
 namespace frx::expr {
 
-class Node {
-public:
-    virtual ~Node() = default;
-};
+namespace {
+
+    // A memo's text with its expressions; no label needs more.
+    constexpr qsizetype kMaxTemplateLength = 1 << 20;
+
+} // namespace
 
 Expression::Expression(QString text, std::unique_ptr<Node> root)
     : text_(std::move(text))
@@ -17,16 +20,55 @@ Expression::Expression(Expression&&) noexcept = default;
 Expression& Expression::operator=(Expression&&) noexcept = default;
 Expression::~Expression() = default;
 
-Expression Expression::Parse(const QString&) { throw ExpressionError("expressions are not available yet"); }
-QVariant Expression::Evaluate(const Context&) const { return {}; }
+Expression Expression::Parse(const QString& text)
+{
+    if (text.size() > kMaxExpressionLength)
+        Fail(QStringLiteral("expression too long (maximum %1 characters)").arg(kMaxExpressionLength), 0);
+    ParsedExpression parsed = ParseExpressionText(text, 0);
+    return Expression(text, std::move(parsed.root));
+}
+
+QVariant Expression::Evaluate(const Context& context) const { return root_->Evaluate(context); }
+
 TextTemplate TextTemplate::Parse(const QString& text)
 {
-    TextTemplate t;
-    t.literals_.push_back(text);
-    return t;
+    if (text.size() > kMaxTemplateLength)
+        Fail(QStringLiteral("text too long (maximum %1 characters)").arg(kMaxTemplateLength), 0);
+    TextTemplate result;
+    QString literal;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c != u'[') {
+            literal.append(c);
+            ++i;
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == u'[') {
+            literal.append(u'[');
+            i += 2;
+            continue;
+        }
+        ParsedExpression parsed = ParseExpressionText(text, i + 1, QChar(u']'));
+        result.literals_.push_back(std::move(literal));
+        literal.clear();
+        result.expressions_.push_back(std::make_shared<const Expression>(
+            Expression(text.mid(i + 1, parsed.end - i - 1), std::move(parsed.root))));
+        i = parsed.end + 1;
+    }
+    result.literals_.push_back(std::move(literal));
+    return result;
 }
-QString TextTemplate::Evaluate(const Context&, const Formatter&) const { return literals_.front(); }
-QString FormatFloat(const QString&, double value, QChar, QChar) { return QString::number(value); }
-QString FormatDateTime(const QString&, const QDateTime& value) { return value.toString(); }
+
+QString TextTemplate::Evaluate(const Context& context, const Formatter& format) const
+{
+    QString result = literals_.front();
+    for (std::size_t i = 0; i < expressions_.size(); ++i) {
+        const QVariant value = expressions_[i]->Evaluate(context);
+        result += format ? format(value) : ToText(value, context.DecimalSeparator());
+        result += literals_[i + 1];
+    }
+    return result;
+}
 
 } // namespace frx::expr

@@ -2,16 +2,51 @@
 // Template expressions: parsed once into a tree, evaluated per record.
 //
 // Syntax (reads like the report scripts' Pascal):
-//   literals     12  1.5  2.5e3  'text' ('' inside is one quote)  True  False  Null
+//   literals     12  $1F  1.5  2.5e3  'text' ('' inside is one quote)  True
+//                False  Null
 //   fields       <frxsttemp.ITEM>  <"my data"."unit price"> (quote a name that
-//                holds blanks, dots or quotes; "" inside is one quote)
+//                holds blanks, dots or quotes; "" inside is one quote);
+//                <Page#> (no dot) is the name Page#
 //   names        enumeration values (bcCodeEAN13) and report variables
-//                (Page#, TotalPages#, Line#, Date, Time) by name
+//                (Page#, TotalPages#, Line#, Date, Time) by name, asked of
+//                Context::Variable on every evaluation
 //   operators    lowest first: or xor | and | not | = <> < > <= >= |
 //                + - (numbers add, texts concatenate) | * / div mod | unary - +
 //   functions    FormatFloat FormatDateTime Copy Length Trim UpperCase
 //                LowerCase IntToStr FloatToStr StrToFloat StrToInt Round
-//                Trunc Date Now Time IIF Pos (names in any case)
+//                Trunc Date Now Time IIF Pos (names in any case; Date, Now
+//                and Time also without brackets)
+//
+// Values are QVariants of a few kinds: null, bool, qlonglong, double,
+// QString, and QDate/QTime/QDateTime. Data set and context values are
+// brought to these kinds (any integer type to qlonglong).
+//   - Arithmetic: integer op integer stays integer, except "/" which is
+//     always floating; mixing gives double; an integer result beyond 64 bits
+//     goes on as double. Null counts as 0.
+//   - "+" with a text on either side concatenates; the other side becomes
+//     text as FloatToStr writes numbers (null empty, True/False, dates as
+//     yyyy-mm-dd, times hh:nn:ss).
+//   - "/" by zero gives 0 when Context::IgnoreDivByZero(), else an error;
+//     "div" and "mod" by zero are always errors. Their operands are whole
+//     numbers (floats round, halves to even).
+//   - Dates: date +/- number moves by days (a QDate moved by whole days stays
+//     a QDate), date - date gives the days between.
+//   - Comparisons: numbers numerically, texts by UTF-16 code unit (case
+//     sensitive), booleans False < True, dates by time. Null compares as the
+//     other side's empty value (0, '', False). Text against number (or any
+//     other mix of kinds) is an error.
+//   - and/or/xor/not: on booleans (null is False) logical, "and" and "or"
+//     stopping once the result is known; on integers bitwise.
+//   - Round rounds halves to even (2.5 -> 2, 3.5 -> 4), as FormatFloat does;
+//     Trunc cuts toward zero. Copy(S, Index, Count) counts from 1 and clamps
+//     like Pascal. IIF(C, A, B) evaluates only the branch it returns.
+//     Text arguments accept any value (converted as for "+"); number
+//     arguments accept numbers and null.
+//
+// Limits that keep hostile text harmless: 65536 characters per expression,
+// 256 nested brackets/signs/calls, 1024 tree levels (a chain "1+1+...").
+// An Expression caches field indexes inside itself: evaluate one from one
+// thread at a time.
 //
 // Text with embedded expressions ("EUR [FormatFloat('0.00',
 // <frxsttemp.PRICE1>)]") is a TextTemplate: literal parts and expressions in
@@ -79,6 +114,7 @@ public:
     [[nodiscard]] const QString& Text() const { return text_; }
 
 private:
+    friend class TextTemplate;
     Expression(QString text, std::unique_ptr<Node> root);
     QString text_;
     std::unique_ptr<Node> root_;
@@ -86,13 +122,14 @@ private:
 
 // A text with embedded expressions in square brackets. A bracket inside a
 // quoted string or a field name of an expression does not end it; "[[" is
-// a literal "[".
+// a literal "["; a "[" without its "]" is an error. Positions of errors,
+// also while evaluating, count in the whole text.
 class TextTemplate {
 public:
     // Throws ExpressionError (position within the whole text).
     static TextTemplate Parse(const QString& text);
     // Each expression's value goes through `format` (the memo's display
-    // format); without one, VarToStr.
+    // format); without one it becomes text as "+" converts it.
     using Formatter = std::function<QString(const QVariant&)>;
     [[nodiscard]] QString Evaluate(const Context& context, const Formatter& format = {}) const;
     [[nodiscard]] bool IsConstant() const { return expressions_.empty(); }
@@ -104,8 +141,26 @@ private:
 
 // Number and date formatting as the report functions do it (also used by
 // the memo's display format).
+//
+// FormatFloat: per section "0" (digit always shown), "#" (digit if any),
+// "." (decimal separator, shown when decimals follow), "," (thousands
+// grouping), "E+00"/"E-00" (exponent, sign always / only when negative),
+// 'text' or "text" literally, any other character literally. Up to three
+// sections split by ";": positive; negative (its digits without a sign);
+// zero (used when the rounded value shows only zeros). Rounding to the
+// places is exact on the double, halves to even. The minus sign stands just
+// before the first digit. An empty format or a value that is not finite
+// gives FloatToStr.
 [[nodiscard]] QString FormatFloat(
     const QString& format, double value, QChar decimalSeparator = u'.', QChar thousandSeparator = u',');
+// The shortest digits that read back as the same double; plain from 1E-5
+// up to below 1E15, otherwise "1.5E20"/"1E-7"; INF, -INF and NAN.
+[[nodiscard]] QString FloatToStr(double value, QChar decimalSeparator = u'.');
+// FormatDateTime: yyyy (yyy) yy (y) mmmm mmm mm m dddd ddd dd d hh h nn n
+// ss s zzz z am/pm a/p (letters in any case; m or mm right after an hour
+// are minutes; with am/pm the hours count 1 to 12), 'text' or "text"
+// literally, other characters literally. Month and day names are English.
+// An invalid value formats as 1899-12-30 00:00.
 [[nodiscard]] QString FormatDateTime(const QString& format, const QDateTime& value);
 
 } // namespace frx::expr

@@ -1,6 +1,7 @@
 #pragma once
 // What expressions see of the report while it lays out and draws: its data
 // sets, the page being made or drawn, the record's line number, today.
+#include "report/frxClassFactory.h"
 #include "report/frxReport.h"
 
 #include <QDate>
@@ -25,6 +26,8 @@ public:
             return QVariant(QDate::currentDate());
         if (name.compare(u"Time", Qt::CaseInsensitive) == 0)
             return QVariant(QTime::currentTime());
+        if (const auto value = frxFindEnumValue(name))
+            return QVariant(*value);
         return std::nullopt;
     }
     [[nodiscard]] bool IgnoreDivByZero() const override { return report_.EngineOptions()->IgnoreDevByZero; }

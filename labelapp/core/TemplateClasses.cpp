@@ -17,6 +17,8 @@ void registerTemplateClasses()
         frxRegisterViewClasses();
         frxRegisterClass<TfrxBarCodeView>();
         frxRegisterClass<TfrxBarcode2DView>();
+        frxRegisterEnumerations(frxBarcodeTypes::staticMetaObject);
+        frxRegisterEnumerations(frx2D::staticMetaObject);
     });
 }
 

@@ -81,7 +81,7 @@ TEST(ReportView, DataBindingAndExpressions)
     EXPECT_EQ(VarToStr(ds.Value("ITEM")), "A1");
     EXPECT_EQ(VarToStr(ds.Value("NOTHING")), ""); // null gives an empty text
     EXPECT_EQ(v.Report(), &report);
-    EXPECT_THROW((void)report.Calc("1+1"), std::runtime_error);
+    EXPECT_THROW((void)report.Calc("1 +"), std::runtime_error);
     report.SetEvaluator([](const QString& e) { return QVariant(e.size()); });
     EXPECT_EQ(report.Calc("abc").toInt(), 3);
 }
