@@ -98,9 +98,10 @@ median_of() {
 }
 
 # check_pdf PDF N DIR LOG RUN: the PDF exists and has one page per 24 labels.
-# With --check, on the first run, every label of page 1 is cut out at 300 dpi and must decode to
-# its row's barcode (EAN-13: the body plus a check digit); zbar misses some QR
-# Codes on a whole dense page, so the labels are read one by one.
+# With --check, on the first run, every label of page 1 is cut out at 300 dpi
+# and must decode to its row's barcode (EAN-13: the body plus a check digit,
+# which zbar verifies); zbar misses some QR Codes on a whole dense page, so the
+# labels are read one by one.
 check_pdf() {
   local pdf=$1 count=$2 dir=$3 log=$4 run=$5
   [[ -s $pdf ]] || die "no PDF written: see $log"
@@ -109,13 +110,17 @@ check_pdf() {
   want=$(((count + labels_per_page - 1) / labels_per_page))
   [[ "$pages" == "$want" ]] || die "$pdf has ${pages:-no} pages, expected $want: see $log"
   [[ $check -eq 1 && $run -eq 1 ]] || return 0
-  pdftotext -f 1 -l 1 "$pdf" - | grep -q IT000001 || die "$pdf: page 1 lacks the text IT000001"
-  local cell=$dir/cell label body decoded
+  local text
+  text=$(pdftotext -f 1 -l 1 "$pdf" - 2>/dev/null || true)
+  [[ $text == *"IT000001 "* && $text == *"EUR "* ]] || die "$pdf: page 1 lacks the texts of row 1"
+  local cell=$dir/cell label row column body decoded
   # 70 x 37 mm at 300 dpi is 826.8 x 437.0 pixels.
   for ((label = 0; label < count && label < labels_per_page; label++)); do
+    row=$((label / 3))
+    column=$((label % 3))
     body=$(sed -n "$((label + 2))p" "$dir/rows.csv" | cut -d, -f4)
     pdftoppm -r 300 -f 1 -l 1 -singlefile -png \
-      -x $((label % 3 * 8268 / 10)) -y $((label / 3 * 437)) -W 826 -H 437 "$pdf" "$cell"
+      -x $((column * 8268 / 10)) -y $((row * 437)) -W 826 -H 437 "$pdf" "$cell"
     decoded=$(zbarimg -q --raw "$cell.png" 2>/dev/null || true)
     [[ "$decoded" == "$body" || "$decoded" =~ ^${body}[0-9]$ ]] ||
       die "$pdf: label $((label + 1)) reads '${decoded}', expected $body"
