@@ -138,7 +138,11 @@ measure() {
   local seconds=() peaks=() run
   for ((run = 1; run <= runs; run++)); do
     rm -f "$pdf"
-    if ! "$timer" -f '%e %M' -o "$dir/time.txt" "$@" -o "$pdf" >"$log" 2>&1; then
+    # tagpress-batch exits with 3 when only a start-up step failed (the
+    # folder names no ERP database here): the labels are written all the same.
+    local status=0
+    "$timer" -f '%e %M' -o "$dir/time.txt" "$@" -o "$pdf" >"$log" 2>&1 || status=$?
+    if [[ $status -ne 0 && ! ($program == tagpress && $status -eq 3) ]]; then
       die "$program failed on $symbology, $count labels: see $log"
     fi
     check_pdf "$pdf" "$count" "$dir" "$log" "$run"
