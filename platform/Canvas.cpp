@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -491,6 +492,30 @@ void Canvas::TextInBox(const Rect& box, const Rect& clip, std::u16string_view te
     const double h = std::max(0, across ? box.Width() : box.Height());
 
     applyFont();
+    // One upright line that fits its box needs no clipping and no layout:
+    // placed by hand, it is one short text operation in a PDF.
+    if (turn == 0 && !s.contains(u'\n') && box.Left >= clip.Left && box.Top >= clip.Top && box.Right <= clip.Right
+        && box.Bottom <= clip.Bottom) {
+        const QFontMetricsF fm(painter_->font(), painter_->device());
+        const double advance = fm.horizontalAdvance(s);
+        const double lineHeight = fm.height();
+        if (advance <= w && lineHeight <= h) {
+            double x = box.Left;
+            if (layout.hAlign == TextHAlign::Right)
+                x = box.Right - advance;
+            else if (layout.hAlign == TextHAlign::Center)
+                x = box.Left + (w - advance) / 2;
+            double y = box.Top;
+            if (layout.vAlign == TextVAlign::Bottom)
+                y = box.Bottom - lineHeight;
+            else if (layout.vAlign == TextVAlign::Center)
+                y = box.Top + (h - lineHeight) / 2;
+            painter_->setPen(toQColor(font_.Color));
+            painter_->drawText(QPointF(x, y + fm.ascent()), s);
+            penDirty_ = true;
+            return;
+        }
+    }
     painter_->save();
     painter_->setClipRect(toQRect(clip), Qt::IntersectClip);
     painter_->setPen(toQColor(font_.Color));
