@@ -4,12 +4,16 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
+#include <QRegion>
 #include <QString>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace platform {
 namespace {
@@ -62,6 +66,91 @@ namespace {
         p.drawText(QPoint(0, fm.ascent()), text);
         p.restore();
     }
+
+    // ---- Many rectangles of one colour as one shape ----
+
+    // The device pixels QPainter::fillRect covers for `area` without
+    // smoothing: each edge rounded on its own, as the raster engine does.
+    QRect deviceFillRect(const QTransform& toDevice, const QRectF& area)
+    {
+        const QRectF d = toDevice.mapRect(area);
+        int x1 = qRound(d.left());
+        int x2 = qRound(d.right());
+        int y1 = qRound(d.top());
+        int y2 = qRound(d.bottom());
+        if (x2 < x1)
+            std::swap(x1, x2);
+        if (y2 < y1)
+            std::swap(y1, y2);
+        return QRect(x1, y1, x2 - x1, y2 - y1);
+    }
+
+    // One shape of many rectangles: a PDF gets one path of "re" pieces and
+    // a single fill, a raster device fills the rectangles as they are.
+    void fillAsOneShape(QPainter& p, const QList<QRect>& rects, TColor color)
+    {
+        if (rects.isEmpty())
+            return;
+        // Pixels are pixels: plain fills are the raster engine's fast path.
+        if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster) {
+            const QColor c = toQColor(color);
+            for (const QRect& r : rects)
+                p.fillRect(r, c);
+            return;
+        }
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(toQColor(color));
+        p.drawRects(rects.constData(), static_cast<int>(rects.size()));
+        p.restore();
+    }
+
+    // Fills taken one after another, kept as one region per colour: a later
+    // fill takes its pixels from the colours before it, so the union drawn
+    // at the end shows what the fills drawn in turn would have shown.
+    class FillBatch {
+    public:
+        void add(const QRect& device, TColor color)
+        {
+            if (device.isEmpty())
+                return;
+            QRegion* own = nullptr;
+            for (auto& [c, region] : layers_) {
+                if (c == color)
+                    own = &region;
+                else if (region.intersects(device))
+                    region -= device;
+            }
+            if (!own)
+                own = &layers_.emplace_back(color, QRegion()).second;
+            *own += device;
+        }
+
+        // Device pixels: the painter's transform is set aside while filling.
+        void flush(QPainter& p)
+        {
+            if (layers_.empty())
+                return;
+            const bool turned = !p.transform().isIdentity();
+            if (turned) {
+                p.save();
+                p.resetTransform();
+            }
+            QList<QRect> rects;
+            for (const auto& [color, region] : layers_) {
+                rects.clear();
+                for (const QRect& r : region)
+                    rects.push_back(r);
+                fillAsOneShape(p, rects, color);
+            }
+            if (turned)
+                p.restore();
+            layers_.clear();
+        }
+
+    private:
+        std::vector<std::pair<TColor, QRegion>> layers_;
+    };
 
 } // namespace
 
@@ -308,12 +397,24 @@ void Canvas::replay(const Metafile& m, const Rect& r)
     // is hinted and cached like any other text on the device.
     int fontState = -1;
     QFont font;
+    // Rectangles map to rectangles of device pixels only under a painter
+    // that neither turns nor shears; otherwise each is filled as recorded.
+    const QTransform toDevice = p.transform();
+    const bool merge = mergeReplayedFills_ && toDevice.type() <= QTransform::TxScale;
+    FillBatch fills;
     for (const auto& c : m.commands_) {
+        if (c.kind != Metafile::Command::Kind::FillRect) {
+            fills.flush(p);
+        }
         switch (c.kind) {
-        case Metafile::Command::Kind::FillRect:
-            p.fillRect(QRectF(mapX(c.rect.Left), mapY(c.rect.Top), c.rect.Width() * sx, c.rect.Height() * sy),
-                toQColor(c.color));
+        case Metafile::Command::Kind::FillRect: {
+            const QRectF area(mapX(c.rect.Left), mapY(c.rect.Top), c.rect.Width() * sx, c.rect.Height() * sy);
+            if (merge)
+                fills.add(deviceFillRect(toDevice, area), c.color);
+            else
+                p.fillRect(area, toQColor(c.color));
             break;
+        }
         case Metafile::Command::Kind::Polygon: {
             QPolygonF poly;
             for (std::uint32_t i = 0; i < c.count; ++i) {
@@ -343,6 +444,7 @@ void Canvas::replay(const Metafile& m, const Rect& r)
         }
         }
     }
+    fills.flush(p);
     fontDirty_ = true;
 }
 
@@ -350,6 +452,37 @@ void Canvas::StretchDraw(const Rect& r, const QImage& image)
 {
     if (painter_)
         painter_->drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), image);
+}
+
+// ---- Many rectangles of one colour as one shape ----
+
+void Canvas::FillRects(std::span<const Rect> rects, TColor color)
+{
+    if (color == clNone || rects.empty())
+        return;
+    if (recording_) {
+        for (const Rect& in : rects) {
+            const Rect r { std::min(in.Left, in.Right), std::min(in.Top, in.Bottom), std::max(in.Left, in.Right),
+                std::max(in.Top, in.Bottom) };
+            if (r.Right > r.Left && r.Bottom > r.Top)
+                recording_->commands_.push_back({ Metafile::Command::Kind::FillRect, color, clNone, 0, r, {}, 0, 0 });
+        }
+        return;
+    }
+    QList<QRect> shape;
+    shape.reserve(static_cast<qsizetype>(rects.size()));
+    for (const Rect& in : rects) {
+        const long long left = std::min(in.Left, in.Right);
+        const long long top = std::min(in.Top, in.Bottom);
+        const long long width = std::max(in.Left, in.Right) - left;
+        const long long height = std::max(in.Top, in.Bottom) - top;
+        // A rectangle wider than a QRect can hold has no device to show it on.
+        if (width > 0 && height > 0 && width <= std::numeric_limits<int>::max()
+            && height <= std::numeric_limits<int>::max())
+            shape.push_back(QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
+                static_cast<int>(height)));
+    }
+    fillAsOneShape(*painter_, shape, color);
 }
 
 } // namespace platform

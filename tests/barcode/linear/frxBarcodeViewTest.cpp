@@ -365,3 +365,46 @@ TEST(LinearElement, WildTemplateValuesDrawWithoutOverflow)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LinearElement, BarsOfOneColourAsOneShapeKeepEveryPixel)
+{
+    struct Symbol {
+        T type;
+        const char* text;
+    };
+    const Symbol symbols[] = { { T::bcCodeEAN13, "590123412345" }, { T::bcCodeUPC_E0, "123456" },
+        { T::bcCode128, "Stock 0042-AB" }, { T::bcCodePostNet, "12345" }, { T::bcCode39, "HELLO" } };
+    for (const auto& s : symbols)
+        for (const int rotation : { 0, 90, 180, 270 })
+            for (const double scale : { 1.0, 1.5, 2.37, 3.125 })
+                for (const double zoom : { 1.0, 1.3 }) {
+                    SCOPED_TRACE(testing::Message() << s.text << " rotation " << rotation << " scale " << scale
+                                                    << " zoom " << zoom);
+                    auto draw = [&](bool merge) {
+                        TfrxBarCodeView v;
+                        v.SetBarType(s.type);
+                        v.SetText(s.text);
+                        v.SetCalcCheckSum(true);
+                        v.SetRotation(rotation);
+                        v.SetZoom(zoom);
+                        if (rotation == 0 || rotation == 180)
+                            v.SetHeight(47);
+                        else
+                            v.SetWidth(47);
+                        v.SetLeft(13);
+                        v.SetTop(11);
+                        QImage img(520, 520, QImage::Format_RGB32);
+                        img.fill(QColor(128, 128, 128));
+                        QPainter p(&img);
+                        platform::Canvas c(p);
+                        c.SetMergeReplayedFills(merge);
+                        v.Draw(c, scale, scale, 0, 0);
+                        return img;
+                    };
+                    EXPECT_TRUE(draw(true) == draw(false));
+                }
+}
+
+} // namespace
