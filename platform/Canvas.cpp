@@ -105,51 +105,71 @@ namespace {
         p.restore();
     }
 
-    // Fills taken one after another, kept as one region per colour: a later
-    // fill takes its pixels from the colours before it, so the union drawn
-    // at the end shows what the fills drawn in turn would have shown.
+    // Fills taken one after another and drawn as one shape per colour. As
+    // long as no fill covers pixels of another colour the order between
+    // colours does not matter; a fill that does (a text box over the bars)
+    // first has the shapes so far drawn, so it lands on top as before.
     class FillBatch {
     public:
+        explicit FillBatch(QPainter& p)
+            : painter_(p)
+        {
+        }
+        ~FillBatch() { flush(); }
+        FillBatch(const FillBatch&) = delete;
+        FillBatch& operator=(const FillBatch&) = delete;
+
         void add(const QRect& device, TColor color)
         {
             if (device.isEmpty())
                 return;
-            QRegion* own = nullptr;
-            for (auto& [c, region] : layers_) {
-                if (c == color)
-                    own = &region;
-                else if (region.intersects(device))
-                    region -= device;
-            }
-            if (!own)
-                own = &layers_.emplace_back(color, QRegion()).second;
-            *own += device;
+            for (const auto& shape : shapes_)
+                if (shape.color != color && shape.area.intersects(device)) {
+                    flush();
+                    break;
+                }
+            auto own
+                = std::find_if(shapes_.begin(), shapes_.end(), [color](const Shape& s) { return s.color == color; });
+            if (own == shapes_.end())
+                own = shapes_.insert(shapes_.end(), Shape { color, {}, {} });
+            // Neighbours of one height (or width) are one rectangle.
+            QRect* last = own->rects.isEmpty() ? nullptr : &own->rects.last();
+            if (last && last->top() == device.top() && last->bottom() == device.bottom()
+                && (last->right() + 1 == device.left() || device.right() + 1 == last->left()))
+                *last = last->united(device);
+            else if (last && last->left() == device.left() && last->right() == device.right()
+                && (last->bottom() + 1 == device.top() || device.bottom() + 1 == last->top()))
+                *last = last->united(device);
+            else
+                own->rects.push_back(device);
+            own->area += device;
         }
 
         // Device pixels: the painter's transform is set aside while filling.
-        void flush(QPainter& p)
+        void flush()
         {
-            if (layers_.empty())
+            if (shapes_.empty())
                 return;
-            const bool turned = !p.transform().isIdentity();
-            if (turned) {
-                p.save();
-                p.resetTransform();
+            const bool transformed = !painter_.transform().isIdentity();
+            if (transformed) {
+                painter_.save();
+                painter_.resetTransform();
             }
-            QList<QRect> rects;
-            for (const auto& [color, region] : layers_) {
-                rects.clear();
-                for (const QRect& r : region)
-                    rects.push_back(r);
-                fillAsOneShape(p, rects, color);
-            }
-            if (turned)
-                p.restore();
-            layers_.clear();
+            for (const auto& shape : shapes_)
+                fillAsOneShape(painter_, shape.rects, shape.color);
+            if (transformed)
+                painter_.restore();
+            shapes_.clear();
         }
 
     private:
-        std::vector<std::pair<TColor, QRegion>> layers_;
+        struct Shape {
+            TColor color;
+            QList<QRect> rects;
+            QRegion area;
+        };
+        QPainter& painter_;
+        std::vector<Shape> shapes_;
     };
 
 } // namespace
@@ -401,11 +421,10 @@ void Canvas::replay(const Metafile& m, const Rect& r)
     // that neither turns nor shears; otherwise each is filled as recorded.
     const QTransform toDevice = p.transform();
     const bool merge = mergeReplayedFills_ && toDevice.type() <= QTransform::TxScale;
-    FillBatch fills;
+    FillBatch fills(p);
     for (const auto& c : m.commands_) {
-        if (c.kind != Metafile::Command::Kind::FillRect) {
-            fills.flush(p);
-        }
+        if (c.kind != Metafile::Command::Kind::FillRect)
+            fills.flush();
         switch (c.kind) {
         case Metafile::Command::Kind::FillRect: {
             const QRectF area(mapX(c.rect.Left), mapY(c.rect.Top), c.rect.Width() * sx, c.rect.Height() * sy);
@@ -444,7 +463,7 @@ void Canvas::replay(const Metafile& m, const Rect& r)
         }
         }
     }
-    fills.flush(p);
+    fills.flush();
     fontDirty_ = true;
 }
 
@@ -479,8 +498,8 @@ void Canvas::FillRects(std::span<const Rect> rects, TColor color)
         // A rectangle wider than a QRect can hold has no device to show it on.
         if (width > 0 && height > 0 && width <= std::numeric_limits<int>::max()
             && height <= std::numeric_limits<int>::max())
-            shape.push_back(QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
-                static_cast<int>(height)));
+            shape.push_back(QRect(
+                static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height)));
     }
     fillAsOneShape(*painter_, shape, color);
 }

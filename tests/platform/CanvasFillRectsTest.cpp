@@ -87,8 +87,8 @@ TEST(CanvasFillRects, MergedReplayKeepsEveryPixel)
         { 11, 3, 11 + 103, 3 + 67 }, { 30, 7, 30 + 331, 7 + 199 }, { 300, 10, 10, 200 }, { 12, 9, 13, 200 } };
     for (const double zoom : { 1.0, 1.25, 0.7 }) {
         for (const Rect& t : targets) {
-            SCOPED_TRACE(testing::Message() << "zoom " << zoom << " target " << t.Left << "," << t.Top << ","
-                                            << t.Right << "," << t.Bottom);
+            SCOPED_TRACE(testing::Message()
+                << "zoom " << zoom << " target " << t.Left << "," << t.Top << "," << t.Right << "," << t.Bottom);
             EXPECT_TRUE(replay(picture, t, true, zoom) == replay(picture, t, false, zoom));
         }
     }

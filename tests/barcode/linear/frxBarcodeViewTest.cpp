@@ -1,8 +1,8 @@
 #include "barcode/linear/frxBarcodDraw.h"
-#include "report/frxReport.h"
 #include "barcode/linear/frxBarcode.h"
 #include "barcode/linear/frxBarcodeRTTI.h"
 #include "report/frxRegistry.h"
+#include "report/frxReport.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -380,8 +380,8 @@ TEST(LinearElement, BarsOfOneColourAsOneShapeKeepEveryPixel)
         for (const int rotation : { 0, 90, 180, 270 })
             for (const double scale : { 1.0, 1.5, 2.37, 3.125 })
                 for (const double zoom : { 1.0, 1.3 }) {
-                    SCOPED_TRACE(testing::Message() << s.text << " rotation " << rotation << " scale " << scale
-                                                    << " zoom " << zoom);
+                    SCOPED_TRACE(testing::Message()
+                        << s.text << " rotation " << rotation << " scale " << scale << " zoom " << zoom);
                     auto draw = [&](bool merge) {
                         TfrxBarCodeView v;
                         v.SetBarType(s.type);

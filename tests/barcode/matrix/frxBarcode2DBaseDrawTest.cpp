@@ -278,8 +278,9 @@ TEST(Barcode2DDraw, RunsOfDarkModulesKeepThePixelsOfSingleModules)
         for (const long double scale : { 1.0L, 1.5L, 2.37L, 3.125L, 1.7857142857L })
             for (const long double zoom : { 1.0L, 1.3L })
                 for (const int quiet : { 0, 3 }) {
-                    SCOPED_TRACE(testing::Message() << "rotation " << rotation << " scale " << static_cast<double>(scale)
-                                                    << " zoom " << static_cast<double>(zoom) << " quiet " << quiet);
+                    SCOPED_TRACE(testing::Message()
+                        << "rotation " << rotation << " scale " << static_cast<double>(scale) << " zoom "
+                        << static_cast<double>(zoom) << " quiet " << quiet);
                     PatternEncoder e;
                     e.SetShowText(false);
                     e.SetRotation(rotation);
