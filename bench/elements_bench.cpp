@@ -52,6 +52,7 @@ void setupQr(TfrxBarcode2DView& v, int i)
 
 template <typename View, typename Setup> void onPdf(benchmark::State& state, Setup setup)
 {
+    qsizetype pdfBytes = 0;
     for (auto _ : state) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
@@ -61,8 +62,10 @@ template <typename View, typename Setup> void onPdf(benchmark::State& state, Set
         QPainter painter(&pdf);
         drawAll<View>(painter, pdf.resolution() / 96.0, setup);
         painter.end();
-        benchmark::DoNotOptimize(bytes.size());
+        pdfBytes = bytes.size();
     }
+    // The size of the file is as much a result as the time it takes.
+    state.counters["pdf_bytes"] = static_cast<double>(pdfBytes);
     state.SetItemsProcessed(state.iterations() * kSymbols);
 }
 

@@ -5,14 +5,18 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
+#include <QRegion>
 #include <QString>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+#include <limits>
 
 namespace platform {
 namespace {
@@ -65,6 +69,111 @@ namespace {
         p.drawText(QPoint(0, fm.ascent()), text);
         p.restore();
     }
+
+    // ---- Many rectangles of one colour as one shape ----
+
+    // The device pixels QPainter::fillRect covers for `area` without
+    // smoothing: each edge rounded on its own, as the raster engine does.
+    QRect deviceFillRect(const QTransform& toDevice, const QRectF& area)
+    {
+        const QRectF d = toDevice.mapRect(area);
+        int x1 = qRound(d.left());
+        int x2 = qRound(d.right());
+        int y1 = qRound(d.top());
+        int y2 = qRound(d.bottom());
+        if (x2 < x1)
+            std::swap(x1, x2);
+        if (y2 < y1)
+            std::swap(y1, y2);
+        return QRect(x1, y1, x2 - x1, y2 - y1);
+    }
+
+    // One shape of many rectangles: a PDF gets one path of "re" pieces and
+    // a single fill, a raster device fills the rectangles as they are.
+    void fillAsOneShape(QPainter& p, const QList<QRect>& rects, TColor color)
+    {
+        if (rects.isEmpty())
+            return;
+        // Pixels are pixels: plain fills are the raster engine's fast path.
+        if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster) {
+            const QColor c = toQColor(color);
+            for (const QRect& r : rects)
+                p.fillRect(r, c);
+            return;
+        }
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(toQColor(color));
+        p.drawRects(rects.constData(), static_cast<int>(rects.size()));
+        p.restore();
+    }
+
+    // Fills taken one after another and drawn as one shape per colour. As
+    // long as no fill covers pixels of another colour the order between
+    // colours does not matter; a fill that does (a text box over the bars)
+    // first has the shapes so far drawn, so it lands on top as before.
+    class FillBatch {
+    public:
+        explicit FillBatch(QPainter& p)
+            : painter_(p)
+        {
+        }
+        ~FillBatch() { flush(); }
+        FillBatch(const FillBatch&) = delete;
+        FillBatch& operator=(const FillBatch&) = delete;
+
+        void add(const QRect& device, TColor color)
+        {
+            if (device.isEmpty())
+                return;
+            for (const auto& shape : shapes_)
+                if (shape.color != color && shape.area.intersects(device)) {
+                    flush();
+                    break;
+                }
+            auto own
+                = std::find_if(shapes_.begin(), shapes_.end(), [color](const Shape& s) { return s.color == color; });
+            if (own == shapes_.end())
+                own = shapes_.insert(shapes_.end(), Shape { color, {}, {} });
+            // Neighbours of one height (or width) are one rectangle.
+            QRect* last = own->rects.isEmpty() ? nullptr : &own->rects.last();
+            if (last && last->top() == device.top() && last->bottom() == device.bottom()
+                && (last->right() + 1 == device.left() || device.right() + 1 == last->left()))
+                *last = last->united(device);
+            else if (last && last->left() == device.left() && last->right() == device.right()
+                && (last->bottom() + 1 == device.top() || device.bottom() + 1 == last->top()))
+                *last = last->united(device);
+            else
+                own->rects.push_back(device);
+            own->area += device;
+        }
+
+        // Device pixels: the painter's transform is set aside while filling.
+        void flush()
+        {
+            if (shapes_.empty())
+                return;
+            const bool transformed = !painter_.transform().isIdentity();
+            if (transformed) {
+                painter_.save();
+                painter_.resetTransform();
+            }
+            for (const auto& shape : shapes_)
+                fillAsOneShape(painter_, shape.rects, shape.color);
+            if (transformed)
+                painter_.restore();
+            shapes_.clear();
+        }
+
+    private:
+        struct Shape {
+            TColor color;
+            QList<QRect> rects;
+            QRegion area;
+        };
+        QPainter& painter_;
+        std::vector<Shape> shapes_;
+    };
 
 } // namespace
 
@@ -311,12 +420,23 @@ void Canvas::replay(const Metafile& m, const Rect& r)
     // is hinted and cached like any other text on the device.
     int fontState = -1;
     QFont font;
+    // Rectangles map to rectangles of device pixels only under a painter
+    // that neither turns nor shears; otherwise each is filled as recorded.
+    const QTransform toDevice = p.transform();
+    const bool merge = mergeReplayedFills_ && toDevice.type() <= QTransform::TxScale;
+    FillBatch fills(p);
     for (const auto& c : m.commands_) {
+        if (c.kind != Metafile::Command::Kind::FillRect)
+            fills.flush();
         switch (c.kind) {
-        case Metafile::Command::Kind::FillRect:
-            p.fillRect(QRectF(mapX(c.rect.Left), mapY(c.rect.Top), c.rect.Width() * sx, c.rect.Height() * sy),
-                toQColor(c.color));
+        case Metafile::Command::Kind::FillRect: {
+            const QRectF area(mapX(c.rect.Left), mapY(c.rect.Top), c.rect.Width() * sx, c.rect.Height() * sy);
+            if (merge)
+                fills.add(deviceFillRect(toDevice, area), c.color);
+            else
+                p.fillRect(area, toQColor(c.color));
             break;
+        }
         case Metafile::Command::Kind::Polygon: {
             QPolygonF poly;
             for (std::uint32_t i = 0; i < c.count; ++i) {
@@ -346,6 +466,7 @@ void Canvas::replay(const Metafile& m, const Rect& r)
         }
         }
     }
+    fills.flush();
     fontDirty_ = true;
 }
 
@@ -534,6 +655,35 @@ void Canvas::StretchDraw(const Rect& r, const QImage& image, const Rect& clip)
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter_->drawImage(toQRect(r), image);
     painter_->restore();
+// ---- Many rectangles of one colour as one shape ----
+
+void Canvas::FillRects(std::span<const Rect> rects, TColor color)
+{
+    if (color == clNone || rects.empty())
+        return;
+    if (recording_) {
+        for (const Rect& in : rects) {
+            const Rect r { std::min(in.Left, in.Right), std::min(in.Top, in.Bottom), std::max(in.Left, in.Right),
+                std::max(in.Top, in.Bottom) };
+            if (r.Right > r.Left && r.Bottom > r.Top)
+                recording_->commands_.push_back({ Metafile::Command::Kind::FillRect, color, clNone, 0, r, {}, 0, 0 });
+        }
+        return;
+    }
+    QList<QRect> shape;
+    shape.reserve(static_cast<qsizetype>(rects.size()));
+    for (const Rect& in : rects) {
+        const long long left = std::min(in.Left, in.Right);
+        const long long top = std::min(in.Top, in.Bottom);
+        const long long width = std::max(in.Left, in.Right) - left;
+        const long long height = std::max(in.Top, in.Bottom) - top;
+        // A rectangle wider than a QRect can hold has no device to show it on.
+        if (width > 0 && height > 0 && width <= std::numeric_limits<int>::max()
+            && height <= std::numeric_limits<int>::max())
+            shape.push_back(QRect(
+                static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height)));
+    }
+    fillAsOneShape(*painter_, shape, color);
 }
 
 } // namespace platform

@@ -162,6 +162,22 @@ public:
     // QImage once however often it is drawn.
     void StretchDraw(const Rect& r, const QImage& image, const Rect& clip);
 
+    // ---- Many rectangles of one colour as one shape ----
+    // A symbol is thousands of modules; drawn one fill each, a PDF carries
+    // thousands of shapes with seams between them. These keep the pixels and
+    // make each colour of a symbol one path.
+
+    // The union of `rects` (right and bottom edges excluded; reversed edges
+    // are put in order) filled with `color` as one path. A recorded picture
+    // keeps the rectangles; its replay merges them again.
+    void FillRects(std::span<const Rect> rects, TColor color);
+    // Replaying a picture (StretchDraw) fills each run of rectangles in
+    // device pixels as one path per colour, later fills covering earlier
+    // ones as when drawn one by one. Off: one fill per recorded rectangle,
+    // which gives the same pixels and serves as the reference.
+    void SetMergeReplayedFills(bool merge) { mergeReplayedFills_ = merge; }
+    [[nodiscard]] bool MergeReplayedFills() const { return mergeReplayedFills_; }
+
 private:
     void applyFont();
     void applyPen();
@@ -182,6 +198,7 @@ private:
     bool fontDirty_ = true;
     bool penDirty_ = true;
     bool brushDirty_ = true;
+    bool mergeReplayedFills_ = true;
 };
 
 } // namespace platform

@@ -65,6 +65,24 @@ int DigitOf(char c) { return c - '0'; }
 
 bool IsKnownType(TfrxBarcodeType typ) { return typ >= 0 && typ < kBarcodeTypeCount; }
 
+// The symbologies whose builders set the encoded text themselves.
+bool HasOwnEncodedText(TfrxBarcodeType typ)
+{
+    switch (typ) {
+    case bcCode_2_5_interleaved:
+    case bcCodeEAN8:
+    case bcCodeEAN13:
+    case bcCodeUPC_A:
+    case bcCodeUPC_E0:
+    case bcCodeUPC_E1:
+    case bcCodeUPC_Supp2:
+    case bcCodeUPC_Supp5:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 const char* BarcodeTypeName(TfrxBarcodeType typ) { return IsKnownType(typ) ? kTypeNames[typ] : ""; }
@@ -256,6 +274,7 @@ void TfrxBarcode::AppendWidths(std::string_view widths)
 const std::string& TfrxBarcode::EncodeModules()
 {
     FModuleString.clear();
+    FEncodedText.clear();
     ComputeWidthClasses();
     if (IsKnownType(FTyp) && BCdata[FTyp].num)
         TrimAndCheckNumeric();
@@ -324,6 +343,8 @@ const std::string& TfrxBarcode::EncodeModules()
     default:
         Fail(WithClassName(": wrong BarcodeType"));
     }
+    if (!HasOwnEncodedText(FTyp))
+        FEncodedText = FText;
     return FModuleString;
 }
 
@@ -357,6 +378,7 @@ void TfrxBarcode::Code_2_5_interleaved()
         ApplyCheckSum(FText);
     FModuleString += "5050";
     const std::size_t pairs = FText.size() / 2;
+    FEncodedText.assign(FText, 0, pairs * 2); // a digit without a partner has no bars
     const std::size_t at = FModuleString.size();
     FModuleString.resize(at + pairs * 10);
     char* out = FModuleString.data() + at;
@@ -524,6 +546,7 @@ void TfrxBarcode::CodeEAN8()
     }
     if (t.size() != 8)
         Fail("Invalid Text len (EAN8)");
+    FEncodedText = t;
     FModuleString += "505";
     for (int i = 0; i < 4; ++i)
         AppendEanDigit(tables::kEanL, t[i]);
@@ -546,6 +569,7 @@ void TfrxBarcode::CodeEAN13()
     }
     if (FText.size() != 13)
         Fail("Invalid Text len (EAN13)");
+    FEncodedText = FText;
     const char* parity = tables::kEan13Parity[DigitOf(FText[0])];
     FModuleString += "505";
     for (int i = 1; i <= 6; ++i)
@@ -566,6 +590,7 @@ void TfrxBarcode::CodeUPC_A()
     // Only a check-sum method that appends nothing leaves fewer digits.
     if (FText.size() < 12)
         Fail("Invalid Text len (UPC-A)");
+    FEncodedText.assign(FText, 0, 12);
     FModuleString += "505";
     for (int i = 0; i < 6; ++i)
         AppendEanDigit(tables::kEanL, FText[i]);
@@ -586,6 +611,8 @@ void TfrxBarcode::CodeUPC_E(bool numberSystem1)
         FText.resize(6);
         FText += static_cast<char>('0' + k);
     }
+    FEncodedText.assign(FText, 0, 6);
+    FEncodedText += static_cast<char>('0' + k);
     const char* parity = tables::kUpcEParity[k];
     FModuleString += "505";
     for (int i = 0; i < 6; ++i) {
@@ -603,6 +630,8 @@ void TfrxBarcode::CodeUPC_Supp5()
         FText.resize(5);
         FText += static_cast<char>('0' + k);
     }
+    // The check digit only chooses the parities; it is not a digit of the add-on.
+    FEncodedText.assign(FText, 0, 5);
     const char* parity = tables::kUpcEParity[k];
     FModuleString += "506";
     for (int i = 0; i < 5; ++i) {
@@ -625,6 +654,7 @@ void TfrxBarcode::CodeUPC_Supp2()
     }
     static constexpr const char* kParity[4] = { "oo", "oE", "Eo", "EE" };
     const char* parity = kParity[value % 4];
+    FEncodedText.assign(FText, 0, 2);
     FModuleString += "506";
     AppendEanDigit(parity[0] == 'E' ? tables::kEanG : tables::kEanL, FText[0]);
     FModuleString += "05";

@@ -112,6 +112,13 @@ public:
     void SetRatio(double value) { FRatio = value; }
     [[nodiscard]] const std::string& Text() const { return FText; }
     void SetText(std::string_view value) { FText.assign(value.data(), value.size()); }
+    // What the bars of the last encoding carry, for the printed text: the
+    // number of an EAN or UPC symbol with the check digit the bars hold
+    // (UPC-E: the six digits and the check digit its parity carries; add-ons:
+    // their two or five digits), the digit pairs of 2 of 5 interleaved; the
+    // Text for every other symbology. Text itself may hold other digits (an
+    // EAN-8 check digit is computed but never stored there).
+    [[nodiscard]] const std::string& EncodedText() const { return FEncodedText; }
     [[nodiscard]] TfrxBarcodeType Typ() const { return FTyp; }
     void SetTyp(TfrxBarcodeType value) { FTyp = value; }
     [[nodiscard]] const platform::Font& Font() const { return FFont; }
@@ -157,6 +164,7 @@ private:
     int FModul = 1;
     double FRatio = 2.0;
     std::string FText;
+    std::string FEncodedText;
     int FTop = 0;
     TfrxBarcodeType FTyp = bcCodeEAN13;
     platform::Font FFont;

@@ -63,7 +63,9 @@ void PaintTextParts(TfrxBarcode& b, platform::Canvas& c, int w, int p, int pictu
     c.SetFontEscapement(angle % 360 * 10);
     c.SetBrushColor(b.Color());
     c.SetTransparentText(true);
-    const std::u16string text = platform::fromAnsi(PrintedText(b.Typ(), b.Text()));
+    // The digits under the bars are the ones the bars carry: Text may lack
+    // the computed check digit (EAN-8) or hold digits that have no bars.
+    const std::u16string text = platform::fromAnsi(PrintedText(b.Typ(), b.EncodedText()));
     const auto parts = TextParts(b.Typ(), text, w, [&c](const std::u16string& s) { return c.TextWidth(s); });
     const int PW = pictureWidth;
     const int PH = pictureHeight;

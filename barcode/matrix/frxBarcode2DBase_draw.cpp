@@ -7,7 +7,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,41 @@ ModuleGeometry moduleAt(int rotation, int u, int i, long double pw, long double 
     default:
         return { 0, 0, 0, 0 };
     }
+}
+
+// The smallest rectangle holding both (each may have its edges reversed).
+platform::Rect spanning(const platform::Rect& a, const platform::Rect& b)
+{
+    return { std::min({ a.Left, a.Right, b.Left, b.Right }), std::min({ a.Top, a.Bottom, b.Top, b.Bottom }),
+        std::max({ a.Left, a.Right, b.Left, b.Right }), std::max({ a.Top, a.Bottom, b.Top, b.Bottom }) };
+}
+
+// Whether neighbouring modules meet exactly, edge on edge, with neither a
+// seam nor an overlap between them. Columns move only one pair of edges and
+// rows the other, so the first row and the first column tell for all.
+template <typename ModuleRect> bool modulesTile(int rotation, int rows, int columns, const ModuleRect& moduleRect)
+{
+    if (rows <= 0 || columns <= 0)
+        return false;
+    const bool turned = rotation == 90 || rotation == 270;
+    auto meet = [](int lo1, int hi1, int lo2, int hi2) {
+        const auto [a1, b1] = std::minmax(lo1, hi1);
+        const auto [a2, b2] = std::minmax(lo2, hi2);
+        return b1 == a2 || b2 == a1;
+    };
+    for (int i = 1; i < columns; ++i) {
+        const platform::Rect p = moduleRect(0, i - 1);
+        const platform::Rect q = moduleRect(0, i);
+        if (turned ? !meet(p.Top, p.Bottom, q.Top, q.Bottom) : !meet(p.Left, p.Right, q.Left, q.Right))
+            return false;
+    }
+    for (int u = 1; u < rows; ++u) {
+        const platform::Rect p = moduleRect(u - 1, 0);
+        const platform::Rect q = moduleRect(u, 0);
+        if (turned ? !meet(p.Left, p.Right, q.Left, q.Right) : !meet(p.Top, p.Bottom, q.Top, q.Bottom))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -138,17 +175,46 @@ void TfrxBarcode2DBase::Draw2DBarcode(platform::Canvas& g, long double scalex, l
         oy = 0;
     }
 
-    platform::TColor current = platform::clNone;
-    for (int u = 0; u < FHeight; ++u) {
-        for (int i = 0; i < FWidth; ++i) {
-            const platform::TColor colour = IsDark(u, i) ? platform::clBlack : platform::clWhite;
-            if (colour != current) {
-                target->SetPenColor(colour);
-                target->SetBrushColor(colour);
-                current = colour;
+    auto moduleRect = [&](int u, int i) {
+        const auto m = moduleAt(FRotation, u, i, pw, ph, sx, sy, ox, oy, ww, hh, tbModules);
+        return platform::Rect { roundToInt(m.a), roundToInt(m.b), roundToInt(m.a + m.da), roundToInt(m.b + m.db) };
+    };
+    if (modulesTile(FRotation, FHeight, FWidth, moduleRect)) {
+        // The same pixels in two shapes: the symbol area white (every light
+        // module), then each run of dark modules of a row as one rectangle,
+        // all of them one path.
+        target->SetPenColor(platform::clWhite);
+        target->SetBrushColor(platform::clWhite);
+        target->Rectangle(spanning(moduleRect(0, 0), moduleRect(FHeight - 1, FWidth - 1)));
+        std::vector<platform::Rect> darkRuns;
+        for (int u = 0; u < FHeight; ++u) {
+            for (int i = 0; i < FWidth;) {
+                if (!IsDark(u, i)) {
+                    ++i;
+                    continue;
+                }
+                const int first = i;
+                while (i < FWidth && IsDark(u, i))
+                    ++i;
+                darkRuns.push_back(spanning(moduleRect(u, first), moduleRect(u, i - 1)));
             }
-            const auto m = moduleAt(FRotation, u, i, pw, ph, sx, sy, ox, oy, ww, hh, tbModules);
-            target->Rectangle({ roundToInt(m.a), roundToInt(m.b), roundToInt(m.a + m.da), roundToInt(m.b + m.db) });
+        }
+        target->FillRects(darkRuns, platform::clBlack);
+    } else {
+        // Edges that fall on half pixels can round apart (a seam) or onto one
+        // another (a later module covers a pixel of the one before); drawn
+        // module by module, in order, the picture keeps those pixels.
+        platform::TColor current = platform::clNone;
+        for (int u = 0; u < FHeight; ++u) {
+            for (int i = 0; i < FWidth; ++i) {
+                const platform::TColor colour = IsDark(u, i) ? platform::clBlack : platform::clWhite;
+                if (colour != current) {
+                    target->SetPenColor(colour);
+                    target->SetBrushColor(colour);
+                    current = colour;
+                }
+                target->Rectangle(moduleRect(u, i));
+            }
         }
     }
 

@@ -103,6 +103,51 @@ TEST(frxBarcod, TextAfterEncodingAndFailures)
     }
 }
 
+TEST(frxBarcod, EncodedTextIsWhatTheBarsCarry)
+{
+    struct Row {
+        const char* note;
+        TfrxBarcodeType typ;
+        std::string text;
+        bool checksum;
+        std::string encoded;
+    };
+    const Row rows[] = {
+        { "EAN-8 check digit computed, Text keeps seven", bcCodeEAN8, "1234567", true, "12345670" },
+        { "EAN-8 last seven of nine and their digit", bcCodeEAN8, "123456789", true, "34567890" },
+        { "EAN-8 padded without Checksum", bcCodeEAN8, "1234", false, "00001234" },
+        { "EAN-13 check digit", bcCodeEAN13, "590123412345", true, "5901234123457" },
+        { "UPC-A beyond twelve digits", bcCodeUPC_A, "0360002914521", false, "036000291452" },
+        { "UPC-E: the parity's check digit, not the seventh typed", bcCodeUPC_E0, "123456", false, "0123457" },
+        { "UPC-E1", bcCodeUPC_E1, "6543210", false, "6543214" },
+        { "add-on 5: k only chooses parities", bcCodeUPC_Supp5, "12345", true, "12345" },
+        { "add-on 2: two digits", bcCodeUPC_Supp2, "123", false, "12" },
+        { "2 of 5 interleaved: last digit without a partner", bcCode_2_5_interleaved, "12345", false, "1234" },
+        { "2 of 5 interleaved with its digit", bcCode_2_5_interleaved, "12345", true, "123457" },
+        { "Code 128: the Text", bcCode128, "&B;ab&C;1234", false, "&B;ab&C;1234" },
+        { "MSI: the Text", bcCodeMSI, " 123 ", false, "123" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.note);
+        TfrxBarcode bc;
+        bc.SetTyp(row.typ);
+        bc.SetText(row.text);
+        bc.SetChecksum(row.checksum);
+        ASSERT_NO_THROW(bc.EncodeModules());
+        EXPECT_EQ(bc.EncodedText(), row.encoded);
+    }
+    // A failed encoding leaves no digits of the previous symbol behind.
+    TfrxBarcode bc;
+    bc.SetTyp(bcCodeEAN8);
+    bc.SetText("1234567");
+    bc.SetChecksum(true);
+    (void)bc.EncodeModules();
+    bc.SetText("123456789");
+    bc.SetChecksum(false);
+    EXPECT_THROW(bc.EncodeModules(), EfrxBarcodeError);
+    EXPECT_EQ(bc.EncodedText(), "");
+}
+
 TEST(frxBarcod, WrongTypeAndInternalError)
 {
     for (int typ : { -1, 25, 1000 }) {

@@ -35,6 +35,7 @@ QImage render(TfrxBarCodeView& v, double scale)
 const Row kRows[] = {
     { T::bcCodeEAN13, "590123412345", true, {}, "5901234123457" },
     { T::bcCodeEAN8, "9638507", true, {}, "96385074" },
+    { T::bcCodeEAN8, "1234567", true, {}, "12345670" },
     { T::bcCodeUPC_A, "036000291450", true, { "-Supca.enable" }, "036000291452" },
     { T::bcCodeUPC_E0, "0123450", true, { "-Supce.enable" }, "00123457" },
     { T::bcCode39, "TAGPRESS 39", false, {}, "TAGPRESS 39" },

@@ -1,8 +1,8 @@
 #include "barcode/linear/frxBarcodDraw.h"
-#include "report/frxReport.h"
 #include "barcode/linear/frxBarcode.h"
 #include "barcode/linear/frxBarcodeRTTI.h"
 #include "report/frxRegistry.h"
+#include "report/frxReport.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -162,6 +162,52 @@ TEST(LinearElement, PrintedTextAndItsParts)
     EXPECT_EQ(shortText[2].text, u""); // missing characters print nothing
 }
 
+TEST(LinearElement, PrintedDigitsAreTheEncodedOnes)
+{
+    // Each pair encodes the same bars, one from a text whose check digit (or
+    // extra digits) the encoder settles itself; the printed digits must come
+    // from the bars, so the two pictures are the same.
+    struct Pair {
+        T type;
+        const char* text;
+        bool checksum;
+        const char* sameBarsText;
+        bool sameBarsChecksum;
+    };
+    const Pair pairs[] = {
+        { T::bcCodeEAN8, "1234567", true, "12345670", false },
+        { T::bcCodeEAN8, "123456789", true, "34567890", false },
+        { T::bcCodeEAN8, "1234", false, "00001234", false },
+        { T::bcCodeEAN13, "590123412345", true, "5901234123457", false },
+        { T::bcCodeUPC_A, "036000291459", true, "036000291452", false },
+        { T::bcCodeUPC_E0, "123456", false, "0123457", false },
+        { T::bcCodeUPC_E1, "6543210", false, "6543214", false },
+        { T::bcCodeUPC_Supp5, "12345", true, "12345", false },
+        { T::bcCode_2_5_interleaved, "12345", false, "1234", false },
+    };
+    for (const auto& pair : pairs) {
+        for (int rotation : { 0, 90 }) {
+            SCOPED_TRACE(std::string(pair.text) + " at " + std::to_string(rotation));
+            auto draw = [&](const char* text, bool checksum) {
+                TfrxBarCodeView v;
+                v.SetBarType(pair.type);
+                v.SetText(text);
+                v.SetCalcCheckSum(checksum);
+                v.SetRotation(rotation);
+                if (rotation == 0)
+                    v.SetHeight(60);
+                else
+                    v.SetWidth(60);
+                v.SetLeft(20);
+                v.SetTop(20);
+                return drawOnImage(v, 2, 400, 400);
+            };
+            const QImage computed = draw(pair.text, pair.checksum);
+            EXPECT_TRUE(computed == draw(pair.sameBarsText, pair.sameBarsChecksum));
+        }
+    }
+}
+
 TEST(LinearElement, RotationMapping)
 {
     const double pi = 3.14159265358979323846;
@@ -316,6 +362,49 @@ TEST(LinearElement, WildTemplateValuesDrawWithoutOverflow)
         drawOnImage(v, 1, 200, 100);
         (void)v.GetRealBounds();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(LinearElement, BarsOfOneColourAsOneShapeKeepEveryPixel)
+{
+    struct Symbol {
+        T type;
+        const char* text;
+    };
+    const Symbol symbols[] = { { T::bcCodeEAN13, "590123412345" }, { T::bcCodeUPC_E0, "123456" },
+        { T::bcCode128, "Stock 0042-AB" }, { T::bcCodePostNet, "12345" }, { T::bcCode39, "HELLO" } };
+    for (const auto& s : symbols)
+        for (const int rotation : { 0, 90, 180, 270 })
+            for (const double scale : { 1.0, 1.5, 2.37, 3.125 })
+                for (const double zoom : { 1.0, 1.3 }) {
+                    SCOPED_TRACE(testing::Message()
+                        << s.text << " rotation " << rotation << " scale " << scale << " zoom " << zoom);
+                    auto draw = [&](bool merge) {
+                        TfrxBarCodeView v;
+                        v.SetBarType(s.type);
+                        v.SetText(s.text);
+                        v.SetCalcCheckSum(true);
+                        v.SetRotation(rotation);
+                        v.SetZoom(zoom);
+                        if (rotation == 0 || rotation == 180)
+                            v.SetHeight(47);
+                        else
+                            v.SetWidth(47);
+                        v.SetLeft(13);
+                        v.SetTop(11);
+                        QImage img(520, 520, QImage::Format_RGB32);
+                        img.fill(QColor(128, 128, 128));
+                        QPainter p(&img);
+                        platform::Canvas c(p);
+                        c.SetMergeReplayedFills(merge);
+                        v.Draw(c, scale, scale, 0, 0);
+                        return img;
+                    };
+                    EXPECT_TRUE(draw(true) == draw(false));
+                }
 }
 
 } // namespace

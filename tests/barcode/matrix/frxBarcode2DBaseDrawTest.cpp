@@ -1,5 +1,6 @@
 #include "barcode/matrix/frxBarcode2DBase.h"
 #include "platform/Canvas.h"
+#include "platform/Rounding.h"
 
 #include <QImage>
 #include <QPainter>
@@ -204,6 +205,96 @@ TEST(Barcode2DDraw, TextBandIsFilledWithTheTextBackground)
     // The band below the 84-pixel symbol, past the end of the text.
     EXPECT_EQ(img.pixel(83, 84 + 13), qRgb(255, 0, 0));
     EXPECT_EQ(img.pixel(50, 84 + 15), qRgb(128, 128, 128)); // the band is 15 deep
+}
+
+} // namespace
+
+namespace {
+
+// An uneven pattern, wider than high, so runs, gaps and turns all show.
+class PatternEncoder : public TfrxBarcode2DBase {
+public:
+    PatternEncoder()
+    {
+        const int w = 23;
+        const int h = 17;
+        std::vector<std::uint8_t> image(static_cast<std::size_t>(PackedRowStride(w)) * h);
+        unsigned state = 12345;
+        for (int r = 0; r < h; ++r)
+            for (int k = 0; k < w; ++k) {
+                state = state * 1103515245u + 12345u;
+                if ((state >> 16) % 3 != 0)
+                    image[r * PackedRowStride(w) + k / 8] |= static_cast<std::uint8_t>(0x80 >> (k % 8));
+            }
+        SetImage(std::move(image), w, h);
+        PixelWidth = 3;
+        PixelHeight = 2;
+    }
+};
+
+// Module by module, each light and dark module its own rectangle, placed
+// and rounded by the module table of the symbol base.
+QImage moduleByModule(const TfrxBarcode2DBase& e, long double sx, long double sy, int x, int y, int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(128, 128, 128));
+    QPainter p(&img);
+    platform::Canvas c(p);
+    const long double pw = e.PixelWidth;
+    const long double ph = e.PixelHeight;
+    const int ww = platform::roundToInt(e.ModuleColumns() * pw * sx);
+    const int hh = platform::roundToInt(e.ModuleRows() * ph * sy);
+    x += platform::roundToInt(e.QuietZone * sx);
+    y += platform::roundToInt(e.QuietZone * sy);
+    for (int u = 0; u < e.ModuleRows(); ++u)
+        for (int i = 0; i < e.ModuleColumns(); ++i) {
+            long double a = 0, da = 0, b = 0, db = 0;
+            switch (e.Rotation()) {
+            case 0:
+                a = x + i * pw * sx, da = pw * sx, b = y + u * ph * sy, db = ph * sy;
+                break;
+            case 90:
+                a = x + u * ph * sx, da = ph * sx, b = y + ww - i * pw * sy, db = -pw * sy;
+                break;
+            case 180:
+                a = x + ww - i * pw * sx, da = -pw * sx, b = y + hh - u * ph * sy, db = -ph * sy;
+                break;
+            default:
+                a = static_cast<long double>(x + hh) - u * ph * sx, da = -ph * sx, b = y + i * pw * sy, db = pw * sy;
+                break;
+            }
+            const auto colour = e.IsDark(u, i) ? platform::clBlack : platform::clWhite;
+            c.SetPenColor(colour);
+            c.SetBrushColor(colour);
+            c.Rectangle({ platform::roundToInt(a), platform::roundToInt(b), platform::roundToInt(a + da),
+                platform::roundToInt(b + db) });
+        }
+    return img;
+}
+
+TEST(Barcode2DDraw, RunsOfDarkModulesKeepThePixelsOfSingleModules)
+{
+    for (const int rotation : { 0, 90, 180, 270 })
+        for (const long double scale : { 1.0L, 1.5L, 2.37L, 3.125L, 1.7857142857L })
+            for (const long double zoom : { 1.0L, 1.3L })
+                for (const int quiet : { 0, 3 }) {
+                    SCOPED_TRACE(testing::Message()
+                        << "rotation " << rotation << " scale " << static_cast<double>(scale) << " zoom "
+                        << static_cast<double>(zoom) << " quiet " << quiet);
+                    PatternEncoder e;
+                    e.SetShowText(false);
+                    e.SetRotation(rotation);
+                    e.SetZoom(zoom);
+                    e.QuietZone = quiet;
+                    QImage drawn(360, 360, QImage::Format_RGB32);
+                    drawn.fill(QColor(128, 128, 128));
+                    {
+                        QPainter p(&drawn);
+                        platform::Canvas c(p);
+                        e.Draw2DBarcode(c, scale, scale, 5, 7);
+                    }
+                    EXPECT_TRUE(drawn == moduleByModule(e, scale * zoom, scale * zoom, 5, 7, 360, 360));
+                }
 }
 
 } // namespace
