@@ -655,6 +655,8 @@ void Canvas::StretchDraw(const Rect& r, const QImage& image, const Rect& clip)
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter_->drawImage(toQRect(r), image);
     painter_->restore();
+}
+
 // ---- Many rectangles of one colour as one shape ----
 
 void Canvas::FillRects(std::span<const Rect> rects, TColor color)
