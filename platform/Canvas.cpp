@@ -57,12 +57,21 @@ namespace {
     void drawTurnedText(QPainter& p, const QFont& font, QPointF at, int escapement, TColor color, bool transparent,
         TColor background, const QString& text)
     {
-        p.save();
+        // Upright text needs no turned coordinate system: without one, a
+        // PDF gets one text operation instead of a saved and restored state
+        // around it. The painter keeps the font and pen; callers know.
         p.setFont(font);
         p.setPen(toQColor(color));
+        if (escapement == 0) {
+            const QFontMetrics fm = p.fontMetrics();
+            if (!transparent && background != clNone)
+                p.fillRect(QRectF(at.x(), at.y(), fm.horizontalAdvance(text), fm.height()), toQColor(background));
+            p.drawText(QPointF(at.x(), at.y() + fm.ascent()), text);
+            return;
+        }
+        p.save();
         p.translate(at);
-        if (escapement != 0)
-            p.rotate(-escapement / 10.0);
+        p.rotate(-escapement / 10.0);
         const QFontMetrics fm = p.fontMetrics();
         if (!transparent && background != clNone)
             p.fillRect(QRect(0, 0, fm.horizontalAdvance(text), fm.height()), toQColor(background));
@@ -373,6 +382,7 @@ void Canvas::TextOut(int x, int y, std::u16string_view text)
     applyFont();
     drawTurnedText(*painter_, painter_->font(), QPointF(x, y), escapement_, font_.Color, transparentText_, brushColor_,
         toQString(text));
+    penDirty_ = true;
 }
 
 void Canvas::TextRect(const Rect& clip, int x, int y, std::u16string_view text)
@@ -468,6 +478,7 @@ void Canvas::replay(const Metafile& m, const Rect& r)
     }
     fills.flush();
     fontDirty_ = true;
+    penDirty_ = true;
 }
 
 void Canvas::StretchDraw(const Rect& r, const QImage& image)

@@ -30,8 +30,39 @@ void PaintBars(TfrxBarcode& b, platform::Canvas& c, const std::string& modules, 
     int x = 0;
     platform::TColor current = platform::clNone;
     std::array<platform::Point, 4> corners;
+    auto place = [&](std::array<platform::Point, 4>& quad) {
+        for (auto& p : quad) {
+            const platform::Point r = RotatePoint(p.X, p.Y, theta);
+            p = { r.X + origin.X, r.Y + origin.Y };
+        }
+    };
+    // Spaces and full bars tile the symbol's rectangle. At a right angle
+    // one space-coloured rectangle under the bars gives the same picture as
+    // a polygon per space, and a PDF of labels carries half the shapes.
+    // Short bars leave room above them unpainted, so they keep the spaces.
+    const double angle = b.Angle();
+    const bool rightAngle = angle == 0 || angle == 90 || angle == 180 || angle == 270;
+    bool underlay = rightAngle && b.Color() != platform::clNone;
+    int total = 0;
     for (const char ch : modules) {
         const TfrxModule m = b.ModuleOf(ch);
+        underlay = underlay && m.Kind != TfrxBarKind::ShortBar;
+        total += m.Width;
+    }
+    if (underlay && total > 0) {
+        current = b.Color();
+        c.SetPenColor(current);
+        c.SetBrushColor(current);
+        corners = { { { 0, 0 }, { 0, height }, { total - 1, height }, { total - 1, 0 } } };
+        place(corners);
+        c.Polygon(corners);
+    }
+    for (const char ch : modules) {
+        const TfrxModule m = b.ModuleOf(ch);
+        if (underlay && m.Kind == TfrxBarKind::Space) {
+            x += m.Width;
+            continue;
+        }
         const platform::TColor colour = m.Kind == TfrxBarKind::Space ? b.Color() : b.ColorBar();
         if (colour != current) {
             c.SetPenColor(colour);
@@ -45,10 +76,7 @@ void PaintBars(TfrxBarcode& b, platform::Canvas& c, const std::string& modules, 
         } else {
             corners = { { { x, 0 }, { x, height }, { x1, height }, { x1, 0 } } };
         }
-        for (auto& p : corners) {
-            const platform::Point r = RotatePoint(p.X, p.Y, theta);
-            p = { r.X + origin.X, r.Y + origin.Y };
-        }
+        place(corners);
         c.Polygon(corners);
         x += m.Width;
     }

@@ -408,3 +408,42 @@ TEST(LinearElement, BarsOfOneColourAsOneShapeKeepEveryPixel)
 }
 
 } // namespace
+
+namespace {
+
+// Spaces are painted in the symbol's light colour, whatever lies beneath:
+// on a coloured label the gaps between the bars must still read as light.
+TEST(LinearElement, SpacesStayLightOverAColouredBackground)
+{
+    for (const int rotation : { 0, 90, 180, 270 }) {
+        TfrxBarCodeView v;
+        v.SetBarType(T::bcCode128);
+        v.SetText(QStringLiteral("AB12"));
+        v.SetShowText(false);
+        v.SetRotation(rotation);
+        v.SetZoom(3);
+        v.SetHeight(60);
+        v.SetWidth(60);
+        QImage img(600, 600, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        {
+            QPainter p(&img);
+            platform::Canvas c(p);
+            v.Draw(c, 1, 1, 0, 0);
+        }
+        const bool across = rotation == 0 || rotation == 180;
+        int light = 0, dark = 0, red = 0;
+        // The symbol's inside: its last columns may fall short of the frame.
+        for (int i = 3; i < (across ? static_cast<int>(v.Width()) : static_cast<int>(v.Height())) - 3; ++i) {
+            const QRgb px = across ? img.pixel(i, 30) : img.pixel(30, i);
+            light += px == qRgb(255, 255, 255);
+            dark += px == qRgb(0, 0, 0);
+            red += px == qRgb(255, 0, 0);
+        }
+        EXPECT_GT(light, 50) << rotation;
+        EXPECT_GT(dark, 50) << rotation;
+        EXPECT_EQ(red, 0) << rotation;
+    }
+}
+
+} // namespace
