@@ -303,8 +303,9 @@ void Canvas::Polygon(std::span<const Point> points)
     // cells from its first to its last vertex: fill that instead of
     // stroking, which is many times faster and allocates nothing.
     if (points.size() == 4 && penColor_ == brushColor_ && penColor_ != clNone && penWidth_ <= 1) {
-        const auto [minX, maxX] = std::minmax({ points[0].X, points[1].X, points[2].X, points[3].X });
-        const auto [minY, maxY] = std::minmax({ points[0].Y, points[1].Y, points[2].Y, points[3].Y });
+        const auto xs = std::minmax({ points[0].X, points[1].X, points[2].X, points[3].X });
+        const auto ys = std::minmax({ points[0].Y, points[1].Y, points[2].Y, points[3].Y });
+        const int minX = xs.first, maxX = xs.second, minY = ys.first, maxY = ys.second;
         auto onCorner = [&](const Point& p) { return (p.X == minX || p.X == maxX) && (p.Y == minY || p.Y == maxY); };
         const bool upright = std::all_of(points.begin(), points.end(), onCorner)
             && (points[0].X == points[1].X || points[0].Y == points[1].Y);
