@@ -173,4 +173,34 @@ TEST(BatchRun, EveryLabelOfThePdfReadsBackAtThreeHundredDpi)
     }
 }
 
+TEST(BatchRun, DataMatrixLabelsReadBackWithLibdmtxAndPicturesArePages)
+{
+    ProgramFolder f;
+    f.write(QStringLiteral("barcode.txt"), "x\n");
+    f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\nA\tTP-0001/x\t2\nB\tTP-0002/y\t1\n");
+    f.write(QStringLiteral("EN/barcodeqr.fr3"),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n"
+        " <TfrxReportPage PaperWidth=\"100\" PaperHeight=\"60\" LeftMargin=\"0\" RightMargin=\"0\" "
+        "TopMargin=\"0\" BottomMargin=\"0\">\n"
+        "  <TfrxMasterData Name=\"Labels\" DataSetName=\"frxsttemp\" Width=\"188.976\" Height=\"113.386\" "
+        "Columns=\"2\">\n"
+        "   <TfrxBarcode2DView Name=\"DM\" Left=\"30\" Top=\"20\" BarType=\"bcCodeDataMatrix\" "
+        "Expression=\"&lt;frxsttemp.ITEM&gt;\" ShowText=\"False\"/>\n"
+        "  </TfrxMasterData>\n </TfrxReportPage>\n</TfrxReport>\n");
+    const QString png = f.path(QStringLiteral("dm.png"));
+    const auto r = f.run({ "--dpi", "300", "-o", png.toStdString() });
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Three labels, two to a page: two pictures.
+    const QImage first(f.path(QStringLiteral("dm-1.png")));
+    const QImage second(f.path(QStringLiteral("dm-2.png")));
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_FALSE(QFile::exists(png));
+    const int half = first.width() / 2;
+    const auto dmtx = [](const QImage& label) { return testsupport::readWith({ "dmtxread", "-N1" }, label); };
+    EXPECT_EQ(dmtx(first.copy(0, 0, half, first.height())).out, "TP-0001/x");
+    EXPECT_EQ(dmtx(first.copy(half, 0, half, first.height())).out, "TP-0001/x");
+    EXPECT_EQ(dmtx(second.copy(0, 0, half, second.height())).out, "TP-0002/y");
+}
+
 } // namespace
