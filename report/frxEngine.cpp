@@ -56,6 +56,12 @@ QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); 
 
 double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
+// Paper from 1 mm up to the 200 inches a PDF page may measure: a template
+// with a paper of no size (or a wild one) still lays out and exports.
+constexpr double kMinPaperMm = 1;
+constexpr double kMaxPaperMm = 5080;
+double paperMm(double mm, double fallback) { return std::clamp(finiteOr(mm, fallback), kMinPaperMm, kMaxPaperMm); }
+
 } // namespace
 
 // Lays out one template page after another.
@@ -83,8 +89,8 @@ private:
     {
         page_ = &page;
         bands_ = bandsOf(page);
-        const double paperW = frxMmToPixels(finiteOr(page.PaperWidth(), 210));
-        const double paperH = frxMmToPixels(finiteOr(page.PaperHeight(), 297));
+        const double paperW = frxMmToPixels(paperMm(page.PaperWidth(), 210));
+        const double paperH = frxMmToPixels(paperMm(page.PaperHeight(), 297));
         left_ = frxMmToPixels(finiteOr(page.LeftMargin, 0));
         top_ = frxMmToPixels(finiteOr(page.TopMargin, 0));
         const double right = paperW - frxMmToPixels(finiteOr(page.RightMargin, 0));
@@ -278,7 +284,7 @@ bool TfrxReport::PrepareReport(bool clearLastReport, bool runDataSteps)
 QSizeF TfrxReport::PageSizePixels(int index) const
 {
     const TfrxReportPage* page = prepared_.at(index).page;
-    return { frxMmToPixels(page->PaperWidth()), frxMmToPixels(page->PaperHeight()) };
+    return { frxMmToPixels(paperMm(page->PaperWidth(), 210)), frxMmToPixels(paperMm(page->PaperHeight(), 297)) };
 }
 
 void TfrxReport::DrawPage(

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -228,6 +229,27 @@ TEST(EngineExport, ACancelledExportLeavesTheOldFile)
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EngineLayout, WildPaperSizesStillLayOutAndExport)
+{
+    const double wild[] = { -5, 0, std::numeric_limits<double>::quiet_NaN(), 1e9 };
+    for (const double mm : wild) {
+        Sheet sheet(5);
+        sheet.page->SetPaperWidth(mm);
+        sheet.page->SetPaperHeight(mm);
+        ASSERT_TRUE(sheet.report.PrepareReport()) << mm;
+        const QSizeF size = sheet.report.PageSizePixels(0);
+        EXPECT_GE(size.width(), frxMmToPixels(1)) << mm;
+        EXPECT_LE(size.height(), frxMmToPixels(5080)) << mm;
+        QTemporaryDir dir;
+        const TfrxExportResult r = frxExportPDF(sheet.report, dir.filePath(QStringLiteral("w.pdf")));
+        EXPECT_TRUE(r.ok) << mm << " " << r.error.toStdString();
+    }
 }
 
 } // namespace
