@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,34 +40,52 @@ namespace {
     }
 
     // CR LF, a lone LF and a lone CR end a line; a break at the very end
-    // adds no empty line.
-    template <class Char> std::vector<std::basic_string_view<Char>> splitLines(std::basic_string_view<Char> text)
-    {
-        std::vector<std::basic_string_view<Char>> lines;
-        std::size_t start = 0;
-        std::size_t i = 0;
-        while (i < text.size()) {
-            const Char c = text[i];
-            if (c != Char('\r') && c != Char('\n')) {
-                ++i;
-                continue;
-            }
-            lines.push_back(text.substr(start, i - start));
-            i += (c == Char('\r') && i + 1 < text.size() && text[i + 1] == Char('\n')) ? 2 : 1;
-            start = i;
+    // adds no empty line. Lines are read one at a time: a list of them all
+    // would cost as much as the rows.
+    template <class Char> class LineReader {
+    public:
+        explicit LineReader(std::basic_string_view<Char> text)
+            : text_(text)
+        {
         }
-        if (start < text.size())
-            lines.push_back(text.substr(start));
-        return lines;
+
+        bool next(std::basic_string_view<Char>& line)
+        {
+            if (pos_ >= text_.size())
+                return false;
+            std::size_t i = pos_;
+            while (i < text_.size() && text_[i] != Char('\r') && text_[i] != Char('\n'))
+                ++i;
+            line = text_.substr(pos_, i - pos_);
+            if (i < text_.size())
+                i += (text_[i] == Char('\r') && i + 1 < text_.size() && text_[i + 1] == Char('\n')) ? 2 : 1;
+            pos_ = i;
+            return true;
+        }
+
+    private:
+        std::basic_string_view<Char> text_;
+        std::size_t pos_ = 0;
+    };
+
+    template <class Char> std::size_t lineCount(std::basic_string_view<Char> text)
+    {
+        LineReader<Char> reader(text);
+        std::basic_string_view<Char> line;
+        std::size_t count = 0;
+        while (reader.next(line))
+            ++count;
+        return count;
     }
 
     // Values at the tabs; nothing after a final tab is no value, and an
     // empty line has no values at all.
-    template <class Char> std::vector<std::basic_string_view<Char>> splitValues(std::basic_string_view<Char> line)
+    template <class Char>
+    void splitValues(std::basic_string_view<Char> line, std::vector<std::basic_string_view<Char>>& values)
     {
-        std::vector<std::basic_string_view<Char>> values;
+        values.clear();
         if (line.empty())
-            return values;
+            return;
         std::size_t start = 0;
         for (std::size_t tab = line.find(Char('\t')); tab != line.npos; tab = line.find(Char('\t'), start)) {
             values.push_back(line.substr(start, tab - start));
@@ -73,12 +93,11 @@ namespace {
         }
         if (start < line.size())
             values.push_back(line.substr(start));
-        return values;
     }
 
     // --- values in the two kinds of text
 
-    std::string ansiBytes(std::string_view ansi) { return std::string(ansi); }
+    std::string_view ansiBytes(std::string_view ansi) { return ansi; }
     std::string ansiBytes(std::u16string_view text) { return platform::toAnsi(text); }
     std::u16string utf16(std::string_view ansi) { return platform::fromAnsi(ansi); }
     std::u16string utf16(std::u16string_view text) { return std::u16string(text); }
@@ -102,37 +121,61 @@ namespace {
         return std::nullopt;
     }
 
+    // Bytes the ANSI form of a line's values may take at most.
+    std::size_t ansiBound(std::string_view line) { return line.size(); }
+    std::size_t ansiBound(std::u16string_view line) { return 2 * line.size(); }
+
+    template <class Char>
+    void fillRow(ItemRow& row, const std::vector<std::basic_string_view<Char>>& values,
+        const std::vector<std::optional<ItemField>>& columns, char16_t decimalSeparator)
+    {
+        for (std::size_t n = 0; n < values.size(); ++n) {
+            if (n >= columns.size())
+                throw LabelError("List index out of bounds (" + std::to_string(n) + ")");
+            if (!columns[n] || values[n].empty())
+                continue;
+            const ItemField field = *columns[n];
+            if (isTextField(field)) {
+                row.setText(field, ansiBytes(values[n]));
+                continue;
+            }
+            const std::u16string number = utf16(values[n]);
+            const std::optional<double> value = parseDecimalNumber(number, decimalSeparator);
+            if (!value)
+                throw LabelError("'" + platform::utf16ToUtf8(number)
+                    + "' is not a valid floating point value for field '" + std::string(itemFieldName(field)) + "'");
+            row.setNumber(field, *value);
+        }
+    }
+
     template <class Char> void load(ItemList& list, std::basic_string_view<Char> text, char16_t decimalSeparator)
     {
-        const auto lines = splitLines(untilNul(text));
-        if (lines.empty())
+        text = untilNul(text);
+        LineReader<Char> lines(text);
+        std::basic_string_view<Char> line;
+        if (!lines.next(line))
             return;
         list.clear();
+        std::vector<std::basic_string_view<Char>> values;
         std::vector<std::optional<ItemField>> columns;
-        for (const auto& name : splitValues(lines[0]))
+        splitValues(line, values);
+        for (const auto& name : values)
             columns.push_back(matchField(name));
-        for (std::size_t l = 1; l < lines.size(); ++l) {
-            const auto values = splitValues(lines[l]);
-            list.appendPendingRow();
-            for (std::size_t n = 0; n < values.size(); ++n) {
-                if (n >= columns.size())
-                    throw LabelError("List index out of bounds (" + std::to_string(n) + ")");
-                if (!columns[n] || values[n].empty())
-                    continue;
-                const ItemField field = *columns[n];
-                if (isTextField(field)) {
-                    list.setPendingValue(field, ansiBytes(values[n]));
-                    continue;
-                }
-                const std::u16string number = utf16(values[n]);
-                const std::optional<double> value = parseDecimalNumber(number, decimalSeparator);
-                if (!value)
-                    throw LabelError("'" + platform::utf16ToUtf8(number)
-                        + "' is not a valid floating point value for field '" + std::string(itemFieldName(field))
-                        + "'");
-                list.setPendingValue(field, *value);
+        const std::size_t header = line.size();
+        const std::size_t rows = lineCount(text) - 1;
+        list.reserve(static_cast<int>(std::min<std::size_t>(rows, std::numeric_limits<int>::max())),
+            ansiBound(text.substr(std::min(header, text.size()))));
+        while (lines.next(line)) {
+            splitValues(line, values);
+            ItemRow row;
+            try {
+                fillRow(row, values, columns, decimalSeparator);
+            } catch (const LabelError&) {
+                // The values to the left of the failing one stay, unsaved.
+                list.appendPendingRow(row);
+                throw;
             }
-            list.savePending();
+            list.appendRow(row);
         }
     }
 

@@ -23,21 +23,28 @@ namespace {
     [[noreturn]] void tooMany(int row, const ItemRow& item, double copies, std::int64_t maxLabels)
     {
         throw LabelError("Row " + std::to_string(row + 1) + " (item \""
-            + platform::utf16ToUtf8(platform::fromAnsi(item.item)) + "\"): " + formatShortest(copies)
+            + platform::utf16ToUtf8(platform::fromAnsi(item.item())) + "\"): " + formatShortest(copies)
             + " copies cannot be printed (at most " + std::to_string(maxLabels) + " labels per run)");
     }
 
+    struct CopyCounts {
+        std::vector<std::int32_t> perRow;
+        int printedRows = 0; // rows with at least one copy
+        std::size_t textBytes = 0; // their texts
+    };
+
     // Copy counts of every row, checked against the limits before any
     // record is made.
-    std::vector<std::int32_t> copyCounts(const ItemList& list, std::int64_t maxLabels)
+    CopyCounts copyCounts(const ItemList& list, std::int64_t maxLabels)
     {
-        std::vector<std::int32_t> counts;
+        CopyCounts result;
+        std::vector<std::int32_t>& counts = result.perRow;
         counts.reserve(static_cast<std::size_t>(list.rowCount()));
         const std::int64_t limit = std::min(maxLabels, copyLimit);
         std::int64_t total = 0;
         for (int r = 0; r < list.rowCount(); ++r) {
-            const ItemRow& row = list.row(r);
-            const double qty = row.qty.value_or(0.0);
+            const ItemRow row = list.row(r);
+            const double qty = row.qty().value_or(0.0);
             // NaN prints no label; an infinity is a count like any other.
             const double rounded = std::isnan(qty) ? 0.0 : static_cast<double>(platform::roundHalfEven(qty));
             if (rounded <= 0) {
@@ -49,8 +56,10 @@ namespace {
             const auto count = static_cast<std::int32_t>(rounded);
             total += count;
             counts.push_back(count);
+            ++result.printedRows;
+            result.textBytes += row.item().size() + row.barcode().size() + row.sttype().size();
         }
-        return counts;
+        return result;
     }
 
 } // namespace
@@ -60,18 +69,22 @@ void expandItemList(ItemList& list, LabelTable& table, std::int64_t maxLabels)
     table.close();
     table.open();
     list.leaveEditing();
-    const std::vector<std::int32_t> counts = copyCounts(list, maxLabels);
+    const CopyCounts counts = copyCounts(list, maxLabels);
+    table.reserve(counts.printedRows, counts.textBytes);
     for (int r = 0; r < list.rowCount(); ++r) {
-        const ItemRow& row = list.row(r);
-        const double price = roundDecimalHalfEven(row.price.value_or(0.0), 4);
-        const double pack = static_cast<double>(platform::roundHalfEven(row.pack.value_or(0.0)));
-        for (std::int32_t copy = 0; copy < counts[static_cast<std::size_t>(r)]; ++copy) {
+        const std::int32_t copies = counts.perRow[static_cast<std::size_t>(r)];
+        if (copies == 0)
+            continue;
+        const ItemRow row = list.row(r);
+        const double price = roundDecimalHalfEven(row.price().value_or(0.0), 4);
+        const double pack = static_cast<double>(platform::roundHalfEven(row.pack().value_or(0.0)));
+        for (std::int32_t copy = 0; copy < copies; ++copy) {
             table.insert();
-            table.setText(LabelField::ITEM, row.barcode);
-            table.setText(LabelField::sttype, row.sttype);
+            table.setText(LabelField::ITEM, row.barcode());
+            table.setText(LabelField::sttype, row.sttype());
             table.setNumber(LabelField::PRICE1, price);
             table.setNumber(LabelField::PACK, pack);
-            table.setText(LabelField::CATEGORY, row.item);
+            table.setText(LabelField::CATEGORY, row.item());
             table.setNumber(LabelField::QUANTITY, 1);
             table.post();
         }

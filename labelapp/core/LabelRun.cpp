@@ -31,10 +31,12 @@ namespace {
 QString templatePath(const QString& programFolder) { return programFolder + QStringLiteral("EN/barcodeqr.fr3"); }
 
 LabelRunResult runLabels(ItemList& list, LabelTable& table, TfrxReport& report, const QString& templateFile,
-    const ShowReport& show, std::int64_t maxLabels)
+    const ShowReport& show, std::int64_t maxLabels, const AfterExpansion& afterExpansion)
 {
     const CloseAtEnd closeAtEnd(table);
     expandItemList(list, table, maxLabels);
+    if (afterExpansion)
+        afterExpansion();
 
     LabelRunResult result;
     result.labelCount = table.RecordCount();

@@ -37,9 +37,15 @@ using ShowReport = std::function<void(TfrxReport&)>;
 // The template's path in a program folder (with its trailing '/').
 [[nodiscard]] QString templatePath(const QString& programFolder);
 
+// Called once the table is filled, before the template is loaded: a caller
+// that shows no list (the batch) lets it go there, so the list and the
+// report's pages never take memory at the same time.
+using AfterExpansion = std::function<void()>;
+
 // The report must already read the table as "frxsttemp" (LabelDataLinks).
 // `templateFile` is templatePath(programFolder) for the window.
 [[nodiscard]] LabelRunResult runLabels(ItemList& list, LabelTable& table, TfrxReport& report,
-    const QString& templateFile, const ShowReport& show, std::int64_t maxLabels);
+    const QString& templateFile, const ShowReport& show, std::int64_t maxLabels,
+    const AfterExpansion& afterExpansion = {});
 
 } // namespace labelapp

@@ -53,6 +53,90 @@ namespace {
 
 } // namespace
 
+// --- the packed record: the null mask (2 bytes), then every field that
+// holds a value in table order: a text as its length byte and bytes, a float
+// or a date as 8 bytes, the ID as 4.
+
+namespace {
+
+    // Bytes of a packed record besides its texts, at most.
+    constexpr std::size_t maxFixedBytes = sizeof(std::uint16_t) + 5 /* text lengths */ + 5 * sizeof(double)
+        + sizeof(std::int64_t) + sizeof(std::int32_t);
+
+    template <class T> void put(std::string& out, const T& value)
+    {
+        out.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+
+    template <class T> T take(const char*& in)
+    {
+        T value {};
+        std::memcpy(&value, in, sizeof value);
+        in += sizeof value;
+        return value;
+    }
+
+} // namespace
+
+void LabelTable::pack(const Buffer& b, std::string& out)
+{
+    out.clear();
+    put(out, b.nullMask);
+    for (int field = 0; field < kLabelFieldCount; ++field) {
+        const FieldInfo& f = fields[static_cast<std::size_t>(field)];
+        if (b.nullMask & bit(static_cast<LabelField>(field)))
+            continue;
+        const auto slot = static_cast<std::size_t>(f.slot);
+        switch (f.type) {
+        case textType:
+            out += static_cast<char>(b.textLength[slot]);
+            out.append(b.text[slot].data(), b.textLength[slot]);
+            break;
+        case floatType:
+            put(out, b.number[slot]);
+            break;
+        case dateTimeType:
+            put(out, b.dateMs);
+            break;
+        case integerType:
+            put(out, b.id);
+            break;
+        case lookupType:
+            break;
+        }
+    }
+}
+
+void LabelTable::unpack(const char* in, Buffer& b)
+{
+    b = Buffer {};
+    b.nullMask = take<std::uint16_t>(in);
+    for (int field = 0; field < kLabelFieldCount; ++field) {
+        const FieldInfo& f = fields[static_cast<std::size_t>(field)];
+        if (b.nullMask & bit(static_cast<LabelField>(field)))
+            continue;
+        const auto slot = static_cast<std::size_t>(f.slot);
+        switch (f.type) {
+        case textType:
+            b.textLength[slot] = take<std::uint8_t>(in);
+            std::memcpy(b.text[slot].data(), in, b.textLength[slot]);
+            in += b.textLength[slot];
+            break;
+        case floatType:
+            b.number[slot] = take<double>(in);
+            break;
+        case dateTimeType:
+            b.dateMs = take<std::int64_t>(in);
+            break;
+        case integerType:
+            b.id = take<std::int32_t>(in);
+            break;
+        case lookupType:
+            break;
+        }
+    }
+}
+
 LabelTable::LabelTable() { buffer_.nullMask = allNull; }
 
 int LabelTable::fieldSize(LabelField field) { return info(field).type == textType ? info(field).size : 0; }
@@ -67,10 +151,23 @@ void LabelTable::close()
 {
     open_ = false;
     inserting_ = false;
-    runs_ = {};
-    pool_ = {};
+    // Swapped out, so a long run gives its memory back.
+    std::vector<std::int32_t>().swap(runFirst_);
+    std::vector<std::uint32_t>().swap(runOffset_);
+    std::string().swap(bytes_);
     recordCount_ = 0;
     lastRun_ = 0;
+    unpackedRun_ = SIZE_MAX;
+}
+
+void LabelTable::reserve(int distinctRecords, std::size_t textBytes)
+{
+    if (distinctRecords <= 0)
+        return;
+    const auto n = static_cast<std::size_t>(distinctRecords);
+    runFirst_.reserve(runFirst_.size() + n);
+    runOffset_.reserve(runOffset_.size() + n);
+    bytes_.reserve(bytes_.size() + n * maxFixedBytes + textBytes);
 }
 
 void LabelTable::insert()
@@ -147,76 +244,51 @@ void LabelTable::setNull(LabelField field)
         buffer_.textLength[static_cast<std::size_t>(info(field).slot)] = 0;
 }
 
-std::string_view LabelTable::text(const Run& run, int slot) const
-{
-    const auto s = static_cast<std::size_t>(slot);
-    return std::string_view(pool_).substr(run.textOffset[s], run.textLength[s]);
-}
-
-// Null fields hold no value in the buffer, so masks and values compare as
-// they stand; numbers compare by their bits (-0 and NaN stay what they are).
-bool LabelTable::sameAsLastRun() const
-{
-    if (runs_.empty())
-        return false;
-    const Run& last = runs_.back();
-    if (last.nullMask != buffer_.nullMask || last.id != buffer_.id || last.dateMs != buffer_.dateMs)
-        return false;
-    for (std::size_t i = 0; i < kNumbers; ++i)
-        if (std::bit_cast<std::uint64_t>(last.number[i]) != std::bit_cast<std::uint64_t>(buffer_.number[i]))
-            return false;
-    for (int i = 0; i < kTexts; ++i)
-        if (text(last, i) != std::string_view(buffer_.text[i].data(), buffer_.textLength[i]))
-            return false;
-    return true;
-}
-
 void LabelTable::post()
 {
     requireInserting();
     if (recordCount_ == std::numeric_limits<std::int32_t>::max())
         throw LabelError("The label table cannot hold more records");
-    if (!sameAsLastRun()) {
-        Run run {};
-        run.firstRecord = recordCount_;
-        run.nullMask = buffer_.nullMask;
-        run.id = buffer_.id;
-        run.number = buffer_.number;
-        run.dateMs = buffer_.dateMs;
-        for (std::size_t i = 0; i < kTexts; ++i) {
-            const std::string_view value(buffer_.text[i].data(), buffer_.textLength[i]);
-            run.textLength[i] = buffer_.textLength[i];
-            // The same text as the run before (the item code of a row whose
-            // price changed, say) is stored once.
-            if (!runs_.empty() && text(runs_.back(), static_cast<int>(i)) == value) {
-                run.textOffset[i] = runs_.back().textOffset[i];
-                continue;
-            }
-            if (pool_.size() + value.size() > std::numeric_limits<std::uint32_t>::max())
-                throw LabelError("The label table cannot hold more text");
-            run.textOffset[i] = static_cast<std::uint32_t>(pool_.size());
-            pool_.append(value);
-        }
-        runs_.push_back(run);
+    pack(buffer_, packed_);
+    const bool sameAsLastRun
+        = !runOffset_.empty() && std::string_view(bytes_).substr(runOffset_.back()) == std::string_view(packed_);
+    if (!sameAsLastRun) {
+        if (bytes_.size() + packed_.size() > std::numeric_limits<std::uint32_t>::max())
+            throw LabelError("The label table cannot hold more text");
+        runFirst_.reserve(runFirst_.size() + 1);
+        runOffset_.reserve(runOffset_.size() + 1);
+        const auto offset = static_cast<std::uint32_t>(bytes_.size());
+        bytes_ += packed_;
+        runFirst_.push_back(recordCount_);
+        runOffset_.push_back(offset);
     }
     ++recordCount_;
     inserting_ = false;
 }
 
-const LabelTable::Run& LabelTable::runOf(int record) const
+std::size_t LabelTable::runOf(int record) const
 {
     const auto inRun = [&](std::size_t r) {
-        const std::int32_t end = r + 1 < runs_.size() ? runs_[r + 1].firstRecord : recordCount_;
-        return record >= runs_[r].firstRecord && record < end;
+        const std::int32_t end = r + 1 < runFirst_.size() ? runFirst_[r + 1] : recordCount_;
+        return record >= runFirst_[r] && record < end;
     };
-    if (lastRun_ < runs_.size() && inRun(lastRun_))
-        return runs_[lastRun_];
-    if (lastRun_ + 1 < runs_.size() && inRun(lastRun_ + 1))
-        return runs_[++lastRun_];
-    const auto it = std::upper_bound(
-        runs_.begin(), runs_.end(), record, [](int rec, const Run& run) { return rec < run.firstRecord; });
-    lastRun_ = static_cast<std::size_t>(it - runs_.begin()) - 1;
-    return runs_[lastRun_];
+    if (lastRun_ < runFirst_.size() && inRun(lastRun_))
+        return lastRun_;
+    if (lastRun_ + 1 < runFirst_.size() && inRun(lastRun_ + 1))
+        return ++lastRun_;
+    const auto it = std::upper_bound(runFirst_.begin(), runFirst_.end(), record);
+    lastRun_ = static_cast<std::size_t>(it - runFirst_.begin()) - 1;
+    return lastRun_;
+}
+
+const LabelTable::Buffer& LabelTable::recordOf(int record) const
+{
+    const std::size_t run = runOf(record);
+    if (run != unpackedRun_) {
+        unpack(bytes_.data() + runOffset_[run], unpacked_);
+        unpackedRun_ = run;
+    }
+    return unpacked_;
 }
 
 QStringList LabelTable::FieldNames() const
@@ -231,20 +303,26 @@ std::string LabelTable::textBytes(int record, LabelField field) const
 {
     if (record < 0 || record >= recordCount_ || info(field).type != textType)
         return {};
-    return std::string(text(runOf(record), info(field).slot));
+    const Buffer& b = recordOf(record);
+    const auto slot = static_cast<std::size_t>(info(field).slot);
+    return std::string(b.text[slot].data(), b.textLength[slot]);
 }
 
 QVariant LabelTable::Value(int record, int field) const
 {
     if (record < 0 || record >= recordCount_ || field < 0 || field >= kLabelFieldCount)
         return {};
-    const Run& run = runOf(record);
+    const Buffer& run = recordOf(record);
+    const auto text = [&run](int slot) {
+        const auto s = static_cast<std::size_t>(slot);
+        return std::string_view(run.text[s].data(), run.textLength[s]);
+    };
     const auto f = static_cast<LabelField>(field);
     const FieldInfo& fi = info(f);
     if (fi.type == lookupType) {
         if (!lookup_ || (run.nullMask & bit(LabelField::ITEM)))
             return {};
-        const std::optional<std::string> found = lookup_->description(text(run, info(LabelField::ITEM).slot));
+        const std::optional<std::string> found = lookup_->description(text(info(LabelField::ITEM).slot));
         if (!found || found->empty())
             return {};
         return decodeAnsi(std::string_view(*found).substr(0, static_cast<std::size_t>(fi.size)));
@@ -253,7 +331,7 @@ QVariant LabelTable::Value(int record, int field) const
         return {};
     switch (fi.type) {
     case textType:
-        return decodeAnsi(text(run, fi.slot));
+        return decodeAnsi(text(fi.slot));
     case floatType:
         return run.number[static_cast<std::size_t>(fi.slot)];
     case integerType:

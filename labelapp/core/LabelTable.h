@@ -3,13 +3,15 @@
 // fields the label template reads, offered to the report as a table source.
 //
 // Labels come in runs of identical copies, so storage is by run: a record
-// that equals the one before it costs nothing but a count, and a new run
-// stores its text once in a shared byte pool. Memory grows with the number of
-// distinct item rows, not with the number of labels.
+// that equals the one before it costs nothing but a count. A new run packs
+// its record into a shared byte store: the null mask, then only the fields
+// that hold a value (a text as its length byte and bytes). Memory grows with
+// the number of distinct item rows, not with the number of labels.
 #include "report/frxDataSet.h"
 
 #include <QDateTime>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,6 +52,10 @@ public:
     // Not owned; null finds no description.
     void setDescriptionLookup(const DescriptionLookup* lookup) { lookup_ = lookup; }
 
+    // Room for this many more distinct records whose texts take textBytes in
+    // all, so a large run does not grow its storage step by step.
+    void reserve(int distinctRecords, std::size_t textBytes);
+
     // --- a new record: insert, set fields, post (appends it) or cancel.
     // Errors (closed table, no record being inserted, a field of another
     // type, the computed descr1) throw LabelError.
@@ -86,30 +92,27 @@ private:
         std::int32_t id = 0;
         std::uint16_t nullMask = 0; // bit per field: set = null
     };
-    // A run of equal records starting at firstRecord.
-    struct Run {
-        std::int32_t firstRecord;
-        std::array<std::uint32_t, kTexts> textOffset;
-        std::array<std::uint8_t, kTexts> textLength;
-        std::uint16_t nullMask;
-        std::int32_t id;
-        std::array<double, kNumbers> number;
-        std::int64_t dateMs;
-    };
+    static void pack(const Buffer& buffer, std::string& out);
+    static void unpack(const char* in, Buffer& buffer);
 
     void requireInserting() const;
     void requireType(LabelField field, int type) const;
-    [[nodiscard]] bool sameAsLastRun() const;
-    [[nodiscard]] const Run& runOf(int record) const;
-    [[nodiscard]] std::string_view text(const Run& run, int slot) const;
+    [[nodiscard]] std::size_t runOf(int record) const;
+    // The record of a run, unpacked (kept for the next read of the same run).
+    [[nodiscard]] const Buffer& recordOf(int record) const;
 
     bool open_ = false;
     bool inserting_ = false;
     Buffer buffer_;
-    std::vector<Run> runs_;
-    std::string pool_;
+    std::string packed_; // buffer_ packed, as post compares and stores it
+    std::vector<std::int32_t> runFirst_; // first record of every run
+    std::vector<std::uint32_t> runOffset_; // its packed record in bytes_
+    std::string bytes_;
     std::int32_t recordCount_ = 0;
-    mutable std::size_t lastRun_ = 0; // the report reads records in order
+    // The report reads records in order: the last run found, unpacked.
+    mutable std::size_t lastRun_ = 0;
+    mutable std::size_t unpackedRun_ = SIZE_MAX;
+    mutable Buffer unpacked_;
     const DescriptionLookup* lookup_ = nullptr;
 };
 

@@ -18,10 +18,10 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <cerrno>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,14 +106,16 @@ int main(int argc, char** argv)
     startupStep([&] { (void)labelapp::readDatabasePath(labelapp::databasePathFile(folder)); });
     // FormShow: the item list.
     labelapp::ItemList list;
-    startupStep(
-        [&] { labelapp::ItemListLoader(settings.settings.decimalSeparator).loadFromFile(list, labelapp::itemListPath(folder)); });
+    startupStep([&] {
+        labelapp::ItemListLoader(settings.settings.decimalSeparator).loadFromFile(list, labelapp::itemListPath(folder));
+    });
 
     labelapp::LabelTable table;
     if (opts.records) {
         try {
             table.open();
             labelapp::expandItemList(list, table, settings.settings.maxLabels);
+            list.clear(); // the records are all that is written
         } catch (const std::exception& e) {
             say(labelapp::errorBoxText(QString::fromUtf8(e.what())));
             return kRunFailed;
@@ -136,7 +138,9 @@ int main(int argc, char** argv)
                 if (r.PrepareReport(true, false))
                     written = exportReport(r, opts);
             },
-            settings.settings.maxLabels);
+            settings.settings.maxLabels,
+            // No grid shows the list: its memory is better spent on the pages.
+            [&list] { list.clear(); });
     } catch (const std::exception& e) {
         say(labelapp::errorBoxText(QString::fromUtf8(e.what())));
         return kRunFailed;
@@ -170,6 +174,6 @@ int main(int argc, char** argv)
                 .arg(run.labelCount)
                 .arg(report.PageCount())
                 .arg(written.files.size() == 1 ? written.files.front()
-                                                : QStringLiteral("%1 files").arg(written.files.size())));
+                                               : QStringLiteral("%1 files").arg(written.files.size())));
     return status;
 }

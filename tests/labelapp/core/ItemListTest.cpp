@@ -1,6 +1,7 @@
 #include "labelapp/core/ItemList.h"
 #include "RowText.h"
 #include "labelapp/core/LabelError.h"
+#include "labelapp/core/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -53,4 +54,37 @@ TEST(ItemListTest, DeleteRowsAndFooter)
     list.deleteRows({ 0 });
     EXPECT_EQ(list.rowCount(), 0);
     EXPECT_EQ(list.qtySum(), std::nullopt) << "an empty list has no sum";
+}
+
+// Rows are packed one after another, so a cell that grows moves its row and
+// many edits or deletions compact the store: every other row must read back
+// unchanged through all of it.
+TEST(ItemListTest, EditsAndDeletionsKeepEveryOtherRow)
+{
+    ItemList list;
+    Rows expected;
+    for (int i = 0; i < 400; ++i) {
+        list.appendPendingRow();
+        list.setPendingValue(ItemField::item, "I" + std::to_string(i));
+        list.setPendingValue(ItemField::price, i + 0.25);
+        list.savePending();
+        expected.push_back("I" + std::to_string(i) + "|~|~|" + labelapp::formatShortest(i + 0.25) + "|~|~");
+    }
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 400; i += 2) {
+            const std::string grown(20, static_cast<char>('a' + round));
+            list.setValue(i, ItemField::sttype, grown);
+            list.setValue(i, ItemField::qty, static_cast<double>(round));
+            list.setValue(i, ItemField::sttype, std::string("s"));
+            expected[static_cast<std::size_t>(i)] = "I" + std::to_string(i) + "|~|" + std::to_string(round) + "|"
+                + labelapp::formatShortest(i + 0.25) + "|~|s";
+        }
+    std::vector<int> odd;
+    for (int i = 1; i < 400; i += 2)
+        odd.push_back(i);
+    list.deleteRows(odd);
+    Rows kept;
+    for (std::size_t i = 0; i < expected.size(); i += 2)
+        kept.push_back(expected[i]);
+    EXPECT_EQ(rowTexts(list), kept);
 }

@@ -111,3 +111,26 @@ TEST_F(LabelRunTest, DataSetsOfferedToTemplates)
     }
     EXPECT_NE(qobject_cast<TfrxUserDataSet*>(report_.FindDataSet(QStringLiteral("frxUserDataSet1"))), nullptr);
 }
+
+TEST_F(LabelRunTest, ListLetGoAfterTheExpansionLeavesTheLabels)
+{
+    int tableRecordsWhenReleased = -1;
+    QStringList seen;
+    const LabelRunResult result = labelapp::runLabels(
+        list_, table_, report_, labelapp::templatePath(folder_),
+        [&](TfrxReport& report) {
+            TfrxDataSet* labels = report.FindDataSet(QStringLiteral("frxsttemp"));
+            ASSERT_NE(labels, nullptr);
+            for (labels->First(); !labels->Eof(); labels->Next())
+                seen << labels->Value(QStringLiteral("ITEM")).toString();
+        },
+        1000,
+        [&] {
+            tableRecordsWhenReleased = table_.RecordCount();
+            list_.clear();
+        });
+    EXPECT_EQ(tableRecordsWhenReleased, 3) << "called once the table is filled";
+    EXPECT_EQ(list_.rowCount(), 0);
+    EXPECT_EQ(seen, (QStringList { QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("b") }));
+    EXPECT_EQ(result.labelCount, 3);
+}
