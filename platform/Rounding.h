@@ -26,7 +26,9 @@ namespace platform {
         return lo;
     if (r >= static_cast<long double>(hi))
         return hi;
-    return static_cast<std::int64_t>(r);
+    // r is already whole: llrint converts it exactly, without the switch of
+    // the floating-point unit's rounding mode that a cast costs on x86.
+    return std::llrint(r);
 }
 
 // Rounded to a 32-bit integer, clamped like roundToInt64.
