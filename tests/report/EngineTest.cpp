@@ -253,3 +253,29 @@ TEST(EngineLayout, WildPaperSizesStillLayOutAndExport)
 }
 
 } // namespace
+
+#include "report/frxMemoView.h"
+
+namespace {
+
+// The data step of every label runs during the layout: an expression that
+// fails is listed once afterwards, not thrown at the first label.
+TEST(EngineLayout, ExpressionErrorsAreCollectedOnceAfterTheLayout)
+{
+    Sheet sheet(50);
+    auto* good = new TfrxMemoView(sheet.master);
+    good->setObjectName(QStringLiteral("Code"));
+    good->SetText(QStringLiteral("[<labels.CODE>] [Copy(<labels.CODE>, 1, 3)]"));
+    auto* bad = new TfrxMemoView(sheet.master);
+    bad->setObjectName(QStringLiteral("Price"));
+    bad->SetText(QStringLiteral("EUR [<labels.PRICE>]"));
+    ASSERT_TRUE(sheet.report.PrepareReport());
+    EXPECT_EQ(sheet.report.PageCount(), 3);
+    ASSERT_EQ(sheet.report.Errors().size(), 1) << sheet.report.Errors().join(u'\n').toStdString();
+    EXPECT_TRUE(sheet.report.Errors()[0].startsWith(QStringLiteral("Price: ")));
+    EXPECT_TRUE(sheet.report.Errors()[0].contains(QStringLiteral("PRICE"))) << sheet.report.Errors()[0].toStdString();
+    // The last record's data stays in the views: the cursor walked them all.
+    EXPECT_EQ(good->ShownText(), QStringLiteral("590123411049 590"));
+}
+
+} // namespace

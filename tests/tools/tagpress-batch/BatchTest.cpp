@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -171,6 +172,24 @@ TEST(BatchRun, EveryLabelOfThePdfReadsBackAtThreeHundredDpi)
             EXPECT_EQ(read.out, ean ? withCheckDigit(codes[i]) : codes[i]) << "label " << i;
         }
     }
+}
+
+TEST(BatchRun, ALayoutErrorIsPrintedOnceAndTheLabelsAreStillWritten)
+{
+    ProgramFolder f;
+    f.write(QStringLiteral("barcode.txt"), "x\n");
+    f.write(QStringLiteral("ttt.txt"), kItems);
+    f.write(QStringLiteral("EN/barcodeqr.fr3"),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n <TfrxReportPage>\n"
+        "  <TfrxMasterData Name=\"Labels\" DataSetName=\"frxsttemp\" Width=\"200\" Height=\"40\">\n"
+        "   <TfrxMemoView Name=\"Cost\" Width=\"200\" Height=\"20\" Text=\"[&lt;frxsttemp.PRICE9&gt;]\"/>\n"
+        "  </TfrxMasterData>\n </TfrxReportPage>\n</TfrxReport>\n");
+    const QString pdf = f.path(QStringLiteral("out.pdf"));
+    const auto r = f.run({ "-o", pdf.toStdString() });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("tagpress-batch: Cost: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(QFile::exists(pdf));
 }
 
 TEST(BatchRun, DataMatrixLabelsReadBackWithLibdmtxAndPicturesArePages)
