@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <utility>
 #include <limits>
+#include <utility>
 
 namespace platform {
 namespace {

@@ -4,9 +4,9 @@
 // barcode elements and other kinds add themselves at program start.
 #include <QMetaEnum>
 #include <QObject>
-#include <optional>
 #include <QString>
 #include <functional>
+#include <optional>
 
 using TfrxCreateFunction = std::function<QObject*(QObject* parent)>;
 

@@ -166,8 +166,8 @@ private:
         if (!master.DataSetName.isEmpty()) {
             ds = report_.FindDataSet(master.DataSetName);
             if (!ds) {
-                report_.AddError(QStringLiteral("%1: data set \"%2\" does not exist")
-                                     .arg(master.objectName(), master.DataSetName));
+                report_.AddError(
+                    QStringLiteral("%1: data set \"%2\" does not exist").arg(master.objectName(), master.DataSetName));
                 return true;
             }
             count = ds->RecordCount();
@@ -178,14 +178,16 @@ private:
         const double bandHeight = std::max(0.0, finiteOr(master.Height(), 0));
         const double rowHeight = bandHeight + std::max(0.0, finiteOr(master.RowGap, 0));
         const double columnWidth = master.ColumnWidth > 0 ? master.ColumnWidth : master.Width();
-        const double columnStep = std::max(0.0, finiteOr(columnWidth, 0)) + std::max(0.0, finiteOr(master.ColumnGap, 0));
+        const double columnStep
+            = std::max(0.0, finiteOr(columnWidth, 0)) + std::max(0.0, finiteOr(master.ColumnGap, 0));
         int column = 0;
         int onPage = 0;
         const Progress& progress = report_.ProgressCallback();
         for (int rec = 0; rec < count; ++rec) {
             const bool full = onPage >= kMaxBandsPerPage;
-            if (column == 0 && ((y_ + bandHeight > dataBottom_ + 1e-6 && placedOnPage_ > 0) || full
-                                   || (master.StartNewPage && rec > 0))) {
+            if (column == 0
+                && ((y_ + bandHeight > dataBottom_ + 1e-6 && placedOnPage_ > 0) || full
+                    || (master.StartNewPage && rec > 0))) {
                 if (pageColumn_ + 1 < pageColumns_ && !master.StartNewPage && !full) {
                     ++pageColumn_;
                     y_ = columnTop_;

@@ -66,8 +66,7 @@ QByteArray pdfText(const QString& s)
 // the writer's trailer cannot be found.
 bool appendInfo(TailRecorder& out, const QString& title)
 {
-    static const QRegularExpression trailer(
-        QStringLiteral(R"(trailer\s*<<(.*?)>>\s*startxref\s*(\d+)\s*%%EOF\s*$)"),
+    static const QRegularExpression trailer(QStringLiteral(R"(trailer\s*<<(.*?)>>\s*startxref\s*(\d+)\s*%%EOF\s*$)"),
         QRegularExpression::DotMatchesEverythingOption);
     const auto m = trailer.match(QString::fromLatin1(out.Tail()));
     if (!m.hasMatch())
@@ -87,10 +86,9 @@ bool appendInfo(TailRecorder& out, const QString& title)
         + pdfText(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())) + "\n/CreationDate (D:" + date
         + "Z)\n>>\nendobj\n";
     const qint64 xref = objectOffset + update.size();
-    update += "xref\n" + QByteArray::number(object) + " 1\n"
-        + QByteArray::number(objectOffset).rightJustified(10, '0') + " 00000 n \ntrailer\n<<\n/Size "
-        + QByteArray::number(object + 1) + "\n/Root " + root.captured(1).toLatin1() + "\n/Info "
-        + QByteArray::number(object) + " 0 R\n/Prev " + m.captured(2).toLatin1() + "\n>>\nstartxref\n"
+    update += "xref\n" + QByteArray::number(object) + " 1\n" + QByteArray::number(objectOffset).rightJustified(10, '0')
+        + " 00000 n \ntrailer\n<<\n/Size " + QByteArray::number(object + 1) + "\n/Root " + root.captured(1).toLatin1()
+        + "\n/Info " + QByteArray::number(object) + " 0 R\n/Prev " + m.captured(2).toLatin1() + "\n>>\nstartxref\n"
         + QByteArray::number(xref) + "\n%%EOF\n";
     return out.write(update) == update.size();
 }

@@ -10,10 +10,10 @@
 #include "report/frxPage.h"
 
 #include <QHash>
-#include <QSet>
-#include <QSizeF>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QSizeF>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -31,7 +31,6 @@ public:
     using QObject::QObject;
     bool IgnoreDevByZero = true;
 };
-
 
 class TfrxPreviewOptions : public QObject {
     Q_OBJECT

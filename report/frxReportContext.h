@@ -39,4 +39,3 @@ public:
 private:
     const TfrxReport& report_;
 };
-

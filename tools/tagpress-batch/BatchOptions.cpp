@@ -6,22 +6,24 @@
 namespace batch {
 namespace {
 
-constexpr OptionSpec kOptions[] = {
-    { "--folder", nullptr, "DIR", "program folder with barcode.txt, ttt.txt, tagpress.ini and EN/ (default: this program's folder)" },
-    { "--template", nullptr, "FILE", "label template (default: DIR/EN/barcodeqr.fr3)" },
-    { "--output", "-o", "OUT", "output file: .pdf, .png or .svg (default: labels.pdf); pictures and SVG one file per page" },
-    { "--dpi", nullptr, "N", "resolution of PNG pages, 1 to 4800 (default: 300)" },
-    { "--records", nullptr, nullptr, "print the label records as tab-separated lines instead of rendering" },
-    { "--help", "-h", nullptr, "show this help" },
-};
+    constexpr OptionSpec kOptions[] = {
+        { "--folder", nullptr, "DIR",
+            "program folder with barcode.txt, ttt.txt, tagpress.ini and EN/ (default: this program's folder)" },
+        { "--template", nullptr, "FILE", "label template (default: DIR/EN/barcodeqr.fr3)" },
+        { "--output", "-o", "OUT",
+            "output file: .pdf, .png or .svg (default: labels.pdf); pictures and SVG one file per page" },
+        { "--dpi", nullptr, "N", "resolution of PNG pages, 1 to 4800 (default: 300)" },
+        { "--records", nullptr, nullptr, "print the label records as tab-separated lines instead of rendering" },
+        { "--help", "-h", nullptr, "show this help" },
+    };
 
-const OptionSpec* find(const std::string& arg)
-{
-    for (const OptionSpec& o : kOptions)
-        if (arg == o.name || (o.alias && arg == o.alias))
-            return &o;
-    return nullptr;
-}
+    const OptionSpec* find(const std::string& arg)
+    {
+        for (const OptionSpec& o : kOptions)
+            if (arg == o.name || (o.alias && arg == o.alias))
+                return &o;
+        return nullptr;
+    }
 
 } // namespace
 

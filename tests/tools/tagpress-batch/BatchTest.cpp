@@ -123,8 +123,8 @@ QImage labelOf(const QImage& page, int index)
 {
     const double w = 70 / 25.4 * 300;
     const double h = 37 / 25.4 * 300;
-    return page.copy(static_cast<int>((index % 3) * w), static_cast<int>((index / 3) * h), static_cast<int>(w),
-        static_cast<int>(h));
+    return page.copy(
+        static_cast<int>((index % 3) * w), static_cast<int>((index / 3) * h), static_cast<int>(w), static_cast<int>(h));
 }
 
 std::string withCheckDigit(const std::string& body)
@@ -160,8 +160,8 @@ TEST(BatchRun, EveryLabelOfThePdfReadsBackAtThreeHundredDpi)
         EXPECT_NE(text.out.find("IT0 box"), std::string::npos) << text.out;
         EXPECT_NE(text.out.find("EUR 25.50"), std::string::npos) << text.out;
         const std::string stem = f.path(QStringLiteral("page")).toStdString();
-        ASSERT_EQ(testsupport::runProcess({ "pdftoppm", "-r", "300", "-f", "1", "-l", "1", "-png", "-singlefile",
-                                              pdf.toStdString(), stem })
+        ASSERT_EQ(testsupport::runProcess(
+                      { "pdftoppm", "-r", "300", "-f", "1", "-l", "1", "-png", "-singlefile", pdf.toStdString(), stem })
                       .exitCode,
             0);
         const QImage page(QString::fromStdString(stem + ".png"));
