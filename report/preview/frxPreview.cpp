@@ -1,0 +1,396 @@
+#include "report/preview/frxPreview.h"
+
+#include "report/frxExport.h"
+#include "report/frxReport.h"
+#include "report/preview/frxPreviewPages.h"
+#include "report/preview/frxPreviewPrint.h"
+#include "report/preview/frxShowReport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kZoomPercents[] = { 25, 50, 75, 100, 150, 200, 400 };
+constexpr double kZoomStep = 1.25;
+constexpr int kImageDpi = 300;
+
+QString pageWidthText() { return QObject::tr("Page width"); }
+QString wholePageText() { return QObject::tr("Whole page"); }
+
+QString extensionOf(TfrxExportKind kind)
+{
+    switch (kind) {
+    case TfrxExportKind::PNG:
+        return QStringLiteral("png");
+    case TfrxExportKind::SVG:
+        return QStringLiteral("svg");
+    case TfrxExportKind::PDF:
+        break;
+    }
+    return QStringLiteral("pdf");
+}
+
+QString filterOf(TfrxExportKind kind)
+{
+    switch (kind) {
+    case TfrxExportKind::PNG:
+        return QObject::tr("PNG pictures (*.png)");
+    case TfrxExportKind::SVG:
+        return QObject::tr("SVG drawings (*.svg)");
+    case TfrxExportKind::PDF:
+        break;
+    }
+    return QObject::tr("PDF files (*.pdf)");
+}
+
+// Shows the progress of an export or a print while the report reports it,
+// and lets the user stop it.
+class ProgressScope {
+public:
+    ProgressScope(TfrxReport& report, QWidget* parent, const QString& label)
+        : report_(report)
+        , dialog_(label, QObject::tr("Cancel"), 0, 0, parent)
+    {
+        dialog_.setWindowTitle(QStringLiteral("tagpress"));
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(500);
+        report_.SetProgress([this](int done, int total) {
+            dialog_.setMaximum(total);
+            dialog_.setValue(std::min(done, total));
+            return !dialog_.wasCanceled();
+        });
+    }
+    ~ProgressScope() { report_.SetProgress({}); }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    TfrxReport& report_;
+    QProgressDialog dialog_;
+};
+
+} // namespace
+
+TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
+    : QDialog(parent)
+    , report_(report)
+    , settings_(TfrxPreviewSettings::Load())
+    , pages_(new TfrxPreviewPages(report, this))
+    , toolBar_(new QToolBar(this))
+{
+    setObjectName(QStringLiteral("previewForm"));
+    setWindowTitle(tr("Preview"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    resize(1000, 760);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar_);
+    layout->addWidget(pages_, 1);
+    buildToolBar();
+
+    connect(pages_, &TfrxPreviewPages::currentPageChanged, this, &TfrxPreviewForm::updateNavigation);
+    connect(pages_, &TfrxPreviewPages::zoomChanged, this, &TfrxPreviewForm::updateZoomBox);
+    if (settings_.zoomMode == TfrxZoomMode::Percent)
+        pages_->SetZoom(report_.PreviewOptions()->Zoom);
+    else
+        pages_->SetZoomMode(settings_.zoomMode);
+    updateNavigation(pages_->CurrentPage());
+    updateZoomBox(pages_->Zoom());
+}
+
+TfrxPreviewForm::~TfrxPreviewForm() = default;
+
+void TfrxPreviewForm::buildToolBar()
+{
+    const frx::TfrxPreviewButtons buttons = report_.PreviewOptions()->Buttons;
+    toolBar_->setObjectName(QStringLiteral("previewToolBar"));
+    // Icons only, so the whole bar fits a small window; the file commands
+    // keep their words, which say more than the platform's stock icons.
+    toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto withText = [this](QAction* action) {
+        if (auto* button = qobject_cast<QToolButton*>(toolBar_->widgetForAction(action)))
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        return action;
+    };
+    auto add = [this](const char* name, const QString& text, QStyle::StandardPixmap icon, auto slot) {
+        QAction* action = toolBar_->addAction(style()->standardIcon(icon), text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+
+    if (buttons & frx::pbPrint)
+        withText(add("actionPrint", tr("Print"), QStyle::SP_DialogSaveButton, [this] {
+            Print();
+        }))->setShortcut(QKeySequence::Print);
+    if (buttons & frx::pbExport) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("exportMenu"));
+        const std::pair<const char*, TfrxExportKind> kinds[] = { { "actionExportPDF", TfrxExportKind::PDF },
+            { "actionExportPNG", TfrxExportKind::PNG }, { "actionExportSVG", TfrxExportKind::SVG } };
+        for (const auto& [name, kind] : kinds) {
+            QAction* action = menu->addAction(filterOf(kind).section(QLatin1Char('('), 0, 0).trimmed() + tr("..."));
+            action->setObjectName(QString::fromLatin1(name));
+            connect(action, &QAction::triggered, this, [this, kind = kind] { Export(kind); });
+        }
+        auto* button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("exportButton"));
+        button->setText(tr("Export"));
+        button->setIcon(style()->standardIcon(QStyle::SP_DriveFDIcon));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        toolBar_->addWidget(button);
+    }
+    if (buttons & frx::pbExportQuick)
+        withText(add("actionQuickPDF", tr("PDF"), QStyle::SP_FileIcon, [this] {
+            Export(TfrxExportKind::PDF);
+        }))->setToolTip(tr("Export to PDF"));
+    if (buttons & frx::pbPageSetup)
+        withText(add("actionPageSetup", tr("Page setup"), QStyle::SP_FileDialogDetailedView, [this] { PageSetup(); }));
+
+    if (buttons & frx::pbZoom) {
+        toolBar_->addSeparator();
+        add("actionZoomOut", tr("Zoom out"), QStyle::SP_ArrowDown, [this] {
+            ZoomOut();
+        })->setShortcut(QKeySequence::ZoomOut);
+        zoomBox_ = new QComboBox(this);
+        zoomBox_->setObjectName(QStringLiteral("zoomBox"));
+        zoomBox_->setEditable(true);
+        zoomBox_->setInsertPolicy(QComboBox::NoInsert);
+        zoomBox_->setMinimumContentsLength(9);
+        for (int percent : kZoomPercents)
+            zoomBox_->addItem(QStringLiteral("%1 %").arg(percent));
+        zoomBox_->addItem(pageWidthText());
+        zoomBox_->addItem(wholePageText());
+        connect(zoomBox_, &QComboBox::textActivated, this, [this](const QString& text) { SetZoomText(text); });
+        // A typed zoom is not an item of the list, so the box does not
+        // activate it: take it from the line itself.
+        connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { SetZoomText(zoomBox_->lineEdit()->text()); });
+        toolBar_->addWidget(zoomBox_);
+        add("actionZoomIn", tr("Zoom in"), QStyle::SP_ArrowUp, [this] { ZoomIn(); })->setShortcut(QKeySequence::ZoomIn);
+        add("actionPageWidth", pageWidthText(), QStyle::SP_TitleBarMaxButton,
+            [this] { pages_->SetZoomMode(TfrxZoomMode::PageWidth); });
+        add("actionWholePage", wholePageText(), QStyle::SP_TitleBarNormalButton,
+            [this] { pages_->SetZoomMode(TfrxZoomMode::WholePage); });
+    }
+
+    if (buttons & frx::pbNavigator) {
+        toolBar_->addSeparator();
+        first_ = add("actionFirstPage", tr("First"), QStyle::SP_MediaSkipBackward, [this] { pages_->GoToPage(0); });
+        prior_ = add("actionPriorPage", tr("Previous"), QStyle::SP_MediaSeekBackward,
+            [this] { pages_->GoToPage(pages_->CurrentPage() - 1); });
+        pageBox_ = new QLineEdit(this);
+        pageBox_->setObjectName(QStringLiteral("pageBox"));
+        pageBox_->setAlignment(Qt::AlignRight);
+        pageBox_->setMaximumWidth(70);
+        pageBox_->setValidator(new QIntValidator(1, 1 << 30, pageBox_));
+        connect(pageBox_, &QLineEdit::returnPressed, this, [this] { pages_->GoToPage(pageBox_->text().toInt() - 1); });
+        toolBar_->addWidget(pageBox_);
+        pageCountLabel_ = new QLabel(this);
+        pageCountLabel_->setObjectName(QStringLiteral("pageCountLabel"));
+        pageCountLabel_->setContentsMargins(4, 0, 4, 0);
+        toolBar_->addWidget(pageCountLabel_);
+        next_ = add("actionNextPage", tr("Next"), QStyle::SP_MediaSeekForward,
+            [this] { pages_->GoToPage(pages_->CurrentPage() + 1); });
+        last_ = add("actionLastPage", tr("Last"), QStyle::SP_MediaSkipForward,
+            [this] { pages_->GoToPage(pages_->PageCount() - 1); });
+    }
+
+    if (!(buttons & frx::pbNoClose)) {
+        toolBar_->addSeparator();
+        add("actionClose", tr("Close"), QStyle::SP_DialogCloseButton, [this] { reject(); });
+    }
+}
+
+void TfrxPreviewForm::updateNavigation(int current)
+{
+    const int count = pages_->PageCount();
+    if (pageBox_) {
+        pageBox_->setText(count > 0 ? QString::number(current + 1) : QString());
+        pageCountLabel_->setText(QStringLiteral("/ %1").arg(count));
+    }
+    if (first_) {
+        first_->setEnabled(current > 0);
+        prior_->setEnabled(current > 0);
+        next_->setEnabled(current + 1 < count);
+        last_->setEnabled(current + 1 < count);
+    }
+}
+
+void TfrxPreviewForm::updateZoomBox(double zoom)
+{
+    if (!zoomBox_)
+        return;
+    switch (pages_->ZoomMode()) {
+    case TfrxZoomMode::PageWidth:
+        zoomBox_->setEditText(pageWidthText());
+        break;
+    case TfrxZoomMode::WholePage:
+        zoomBox_->setEditText(wholePageText());
+        break;
+    case TfrxZoomMode::Percent:
+        zoomBox_->setEditText(QStringLiteral("%1 %").arg(std::lround(zoom * 100)));
+        break;
+    }
+}
+
+bool TfrxPreviewForm::SetZoomText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(pageWidthText(), Qt::CaseInsensitive) == 0) {
+        pages_->SetZoomMode(TfrxZoomMode::PageWidth);
+        return true;
+    }
+    if (t.compare(wholePageText(), Qt::CaseInsensitive) == 0) {
+        pages_->SetZoomMode(TfrxZoomMode::WholePage);
+        return true;
+    }
+    QString number = t;
+    number.remove(QLatin1Char('%'));
+    bool ok = false;
+    const double percent = number.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(percent) || percent <= 0) {
+        updateZoomBox(pages_->Zoom()); // back to what is shown
+        return false;
+    }
+    pages_->SetZoom(percent / 100.0);
+    return true;
+}
+
+void TfrxPreviewForm::ZoomIn() { pages_->SetZoom(pages_->Zoom() * kZoomStep); }
+
+void TfrxPreviewForm::ZoomOut() { pages_->SetZoom(pages_->Zoom() / kZoomStep); }
+
+void TfrxPreviewForm::showError(const QString& message)
+{
+    QMessageBox::critical(this, QStringLiteral("tagpress"), message);
+}
+
+QString TfrxPreviewForm::chooseFile(TfrxExportKind kind)
+{
+    QString folder = settings_.exportFolder;
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString proposed = QDir(folder).filePath(tr("labels") + QLatin1Char('.') + extensionOf(kind));
+    if (fileChooser_)
+        return fileChooser_(kind, proposed);
+    return QFileDialog::getSaveFileName(this, tr("Export"), proposed, filterOf(kind));
+}
+
+bool TfrxPreviewForm::Export(TfrxExportKind kind)
+{
+    QString fileName = chooseFile(kind);
+    if (fileName.isEmpty())
+        return false;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QLatin1Char('.') + extensionOf(kind);
+    TfrxExportResult result;
+    {
+        ProgressScope progress(report_, this, tr("Exporting pages..."));
+        switch (kind) {
+        case TfrxExportKind::PDF:
+            result = frxExportPDF(report_, fileName);
+            break;
+        case TfrxExportKind::PNG:
+            result = frxExportImages(report_, fileName, kImageDpi);
+            break;
+        case TfrxExportKind::SVG:
+            result = frxExportSVG(report_, fileName);
+            break;
+        }
+    }
+    settings_.exportFolder = QFileInfo(fileName).absolutePath();
+    if (!result.ok) {
+        showError(result.error);
+        return false;
+    }
+    return true;
+}
+
+bool TfrxPreviewForm::Print()
+{
+    if (pages_->PageCount() == 0)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    const QString wanted = report_.PrintOptions()->Printer;
+    if (!wanted.isEmpty() && wanted != QStringLiteral("Default"))
+        printer.setPrinterName(wanted);
+    printer.setCopyCount(std::max(1, report_.PrintOptions()->Copies));
+    int from = 0;
+    int to = 0;
+    if (printerSetup_) {
+        if (!printerSetup_(printer, from, to))
+            return false;
+    } else {
+        QPrintDialog dialog(&printer, this);
+        dialog.setMinMax(1, pages_->PageCount());
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        if (printer.printRange() == QPrinter::PageRange) {
+            from = printer.fromPage();
+            to = printer.toPage();
+        } else if (printer.printRange() == QPrinter::CurrentPage) {
+            from = to = pages_->CurrentPage() + 1;
+        }
+    }
+    QString error;
+    if (!frxPrintPages(report_, printer, from, to, &error)) {
+        showError(error);
+        return false;
+    }
+    return true;
+}
+
+bool TfrxPreviewForm::PageSetup()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(frxTemplatePageLayout(report_));
+    QPageSetupDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return ApplyPageLayout(printer.pageLayout());
+}
+
+bool TfrxPreviewForm::ApplyPageLayout(const QPageLayout& layout)
+{
+    if (!layout.isValid())
+        return false;
+    frxApplyPageLayout(report_, layout);
+    frxPrepareReport(report_, this);
+    pages_->Reload();
+    pages_->SetZoomMode(pages_->ZoomMode()); // a fit zoom follows the new paper
+    updateNavigation(pages_->CurrentPage());
+    frxShowReportErrors(report_, this);
+    return true;
+}
+
+void TfrxPreviewForm::done(int result)
+{
+    settings_.zoomMode = pages_->ZoomMode();
+    settings_.Save();
+    QDialog::done(result);
+}

@@ -1,0 +1,103 @@
+#include "report/preview/frxPreviewPrint.h"
+
+#include "platform/Canvas.h"
+#include "report/frxReport.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+
+namespace {
+
+QPageLayout paperOf(const TfrxReport& report, int index)
+{
+    const QSizeF px = report.PageSizePixels(index);
+    const QSizeF mm(frxPixelsToMm(px.width()), frxPixelsToMm(px.height()));
+    // The paper is given as it lies; naming it portrait keeps Qt from
+    // turning a wide label sheet a second time.
+    return QPageLayout(QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
+        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+bool frxPrintPages(TfrxReport& report, QPrinter& printer, int fromPage, int toPage, QString* error)
+{
+    const int count = report.PageCount();
+    if (fromPage <= 0 && toPage <= 0) {
+        fromPage = 1;
+        toPage = count;
+    }
+    fromPage = std::max(fromPage, 1);
+    toPage = std::min(toPage, count);
+    if (fromPage > toPage) {
+        if (error)
+            *error = QStringLiteral("There are no pages to print.");
+        return false;
+    }
+    printer.setFullPage(true);
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    printer.setPageLayout(paperOf(report, fromPage - 1));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("The printer \"%1\" cannot be opened.").arg(printer.printerName());
+        return false;
+    }
+    const double scale = printer.resolution() / 96.0;
+    bool first = true;
+    for (int copy = 0; copy < copies; ++copy)
+        for (int page = fromPage - 1; page < toPage; ++page) {
+            if (!first) {
+                printer.setPageLayout(paperOf(report, page));
+                if (!printer.newPage()) {
+                    painter.end();
+                    if (error)
+                        *error = QStringLiteral("The printer stopped at page %1.").arg(page + 1);
+                    return false;
+                }
+            }
+            first = false;
+            platform::Canvas canvas(painter, true, printer.resolution());
+            report.DrawPage(page, canvas, scale, scale, 0, 0, true);
+        }
+    if (!painter.end() || printer.printerState() == QPrinter::Error) {
+        if (error)
+            *error = QStringLiteral("The printer \"%1\" reported an error.").arg(printer.printerName());
+        return false;
+    }
+    return true;
+}
+
+void frxApplyPageLayout(TfrxReport& report, const QPageLayout& layout)
+{
+    const QSizeF paper = layout.pageSize().size(QPageSize::Millimeter);
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    const bool landscape = layout.orientation() == QPageLayout::Landscape;
+    for (TfrxReportPage* page : report.Pages()) {
+        page->SetOrientation(landscape ? frx::poLandscape : frx::poPortrait);
+        page->SetPaperWidth(landscape ? paper.height() : paper.width());
+        page->SetPaperHeight(landscape ? paper.width() : paper.height());
+        page->LeftMargin = margins.left();
+        page->TopMargin = margins.top();
+        page->RightMargin = margins.right();
+        page->BottomMargin = margins.bottom();
+    }
+}
+
+QPageLayout frxTemplatePageLayout(const TfrxReport& report)
+{
+    const std::vector<TfrxReportPage*> pages = report.Pages();
+    if (pages.empty())
+        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10));
+    const TfrxReportPage& page = *pages.front();
+    const bool landscape = page.Orientation() == frx::poLandscape;
+    // The template keeps the paper as it lies; Qt wants it upright.
+    QSizeF upright(page.PaperWidth(), page.PaperHeight());
+    if (landscape)
+        upright.transpose();
+    return QPageLayout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+        landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(page.LeftMargin, page.TopMargin, page.RightMargin, page.BottomMargin), QPageLayout::Millimeter);
+}

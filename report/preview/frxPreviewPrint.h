@@ -1,0 +1,21 @@
+#pragma once
+// Printing of prepared pages through Qt Print Support (CUPS printers, PDF
+// files), and the page setup that changes the template's paper.
+#include <QString>
+
+class QPageLayout;
+class QPrinter;
+class TfrxReport;
+
+// Prints pages from..to (1-based, inclusive; 0 and 0 for all) on a set-up
+// printer, each page on paper of its own size, at the printer's resolution.
+// Copies the printer cannot make itself are printed one after another.
+// False with a message when the printer fails or nothing is to be printed.
+bool frxPrintPages(TfrxReport& report, QPrinter& printer, int fromPage, int toPage, QString* error);
+
+// Gives every page of the template the paper, orientation and margins of
+// `layout`. The report must be prepared again to show it.
+void frxApplyPageLayout(TfrxReport& report, const QPageLayout& layout);
+
+// The page layout of the template's first page (A4 portrait when it has none).
+[[nodiscard]] QPageLayout frxTemplatePageLayout(const TfrxReport& report);

@@ -1,0 +1,44 @@
+#include "report/preview/frxPreviewSettings.h"
+
+#include <QSettings>
+
+namespace {
+
+QSettings userSettings() { return QSettings(QStringLiteral("tagpress"), QStringLiteral("tagpress")); }
+
+QString zoomModeName(TfrxZoomMode mode)
+{
+    switch (mode) {
+    case TfrxZoomMode::PageWidth:
+        return QStringLiteral("PageWidth");
+    case TfrxZoomMode::WholePage:
+        return QStringLiteral("WholePage");
+    case TfrxZoomMode::Percent:
+        break;
+    }
+    return QStringLiteral("Percent");
+}
+
+} // namespace
+
+TfrxPreviewSettings TfrxPreviewSettings::Load()
+{
+    QSettings s = userSettings();
+    s.beginGroup(QStringLiteral("Preview"));
+    TfrxPreviewSettings result;
+    const QString mode = s.value(QStringLiteral("ZoomMode")).toString();
+    if (mode == zoomModeName(TfrxZoomMode::PageWidth))
+        result.zoomMode = TfrxZoomMode::PageWidth;
+    else if (mode == zoomModeName(TfrxZoomMode::WholePage))
+        result.zoomMode = TfrxZoomMode::WholePage;
+    result.exportFolder = s.value(QStringLiteral("ExportFolder")).toString();
+    return result;
+}
+
+void TfrxPreviewSettings::Save() const
+{
+    QSettings s = userSettings();
+    s.beginGroup(QStringLiteral("Preview"));
+    s.setValue(QStringLiteral("ZoomMode"), zoomModeName(zoomMode));
+    s.setValue(QStringLiteral("ExportFolder"), exportFolder);
+}

@@ -1,0 +1,45 @@
+#include "report/preview/frxShowReport.h"
+
+#include "report/frxReport.h"
+#include "report/preview/frxPreview.h"
+
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <algorithm>
+
+bool frxPrepareReport(TfrxReport& report, QWidget* parent)
+{
+    QProgressDialog progress(QObject::tr("Preparing labels..."), QObject::tr("Cancel"), 0, 0, parent);
+    progress.setWindowTitle(QStringLiteral("tagpress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    report.SetProgress([&progress](int done, int total) {
+        progress.setMaximum(total);
+        progress.setValue(std::min(done, total));
+        return !progress.wasCanceled();
+    });
+    const bool ok = report.PrepareReport(true, true);
+    report.SetProgress({});
+    return ok;
+}
+
+void frxShowReportErrors(TfrxReport& report, QWidget* parent)
+{
+    if (report.Errors().isEmpty())
+        return;
+    QMessageBox::critical(parent, QStringLiteral("tagpress"), report.Errors().join(QLatin1Char('\n')));
+}
+
+void frxShowReport(TfrxReport& report, QWidget* parent)
+{
+    // A stopped or empty layout still opens the preview, with the pages
+    // there are: the user closes it as usual.
+    frxPrepareReport(report, parent);
+    frxShowReportErrors(report, parent);
+    TfrxPreviewForm form(report, parent);
+    if (report.PreviewOptions()->Maximized)
+        form.setWindowState(form.windowState() | Qt::WindowMaximized);
+    // The caller waits for the preview (its data must stay put meanwhile),
+    // so it is modal whatever the options say.
+    form.exec();
+}

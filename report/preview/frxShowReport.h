@@ -1,0 +1,17 @@
+#pragma once
+// Showing a report as the label program does: prepare it (with a progress
+// dialog that can stop the layout), list the layout's errors in the error
+// box, then the modal preview, opened maximised.
+class QWidget;
+class TfrxReport;
+
+// Lays the report out; false when there was nothing to lay out or the user
+// stopped it (the pages laid out so far stay).
+bool frxPrepareReport(TfrxReport& report, QWidget* parent);
+
+// The engine's errors in the error box; nothing without errors.
+void frxShowReportErrors(TfrxReport& report, QWidget* parent);
+
+// Prepares the report and shows it; returns when the user closes the
+// preview.
+void frxShowReport(TfrxReport& report, QWidget* parent);

@@ -1,0 +1,368 @@
+// The preview window on a label sheet built in code (A4, 3 x 8 labels of
+// 70 x 37 mm, each with a code as text and as an EAN-13 symbol), driven
+// through its tool bar as a user would, with the file and printer choices
+// answered by the test.
+#include "barcode/linear/frxBarcode.h"
+#include "report/frxMemoView.h"
+#include "report/frxReport.h"
+#include "report/preview/frxPreview.h"
+#include "report/preview/frxPreviewPages.h"
+#include "report/preview/frxPreviewPrint.h"
+#include "support/Process.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Numbers : public TfrxTableSource {
+public:
+    explicit Numbers(int count)
+        : count_(count)
+    {
+    }
+    int RecordCount() const override { return count_; }
+    QStringList FieldNames() const override { return { QStringLiteral("CODE") }; }
+    QVariant Value(int record, int) const override { return QStringLiteral("59012341%1").arg(1000 + record); }
+
+private:
+    int count_;
+};
+
+struct Sheet {
+    explicit Sheet(int records)
+        : table(records)
+    {
+        data.SetDataSource(&table);
+        report.AddDataSet(&data);
+        page = new TfrxReportPage(&report);
+        page->LeftMargin = page->RightMargin = page->TopMargin = page->BottomMargin = 0;
+        auto* master = new TfrxMasterData(page);
+        master->setObjectName(QStringLiteral("MasterData1"));
+        master->DataSetName = QStringLiteral("labels");
+        master->SetWidth(frxMmToPixels(70));
+        master->SetHeight(frxMmToPixels(37));
+        master->Columns = 3;
+        auto* memo = new TfrxMemoView(master);
+        memo->setObjectName(QStringLiteral("Code"));
+        memo->SetText(QStringLiteral("Item [<labels.CODE>]"));
+        memo->SetLeft(20);
+        memo->SetTop(4);
+        memo->SetWidth(220);
+        memo->SetHeight(20);
+        auto* bc = new TfrxBarCodeView(master);
+        bc->setObjectName(QStringLiteral("BarCode1"));
+        bc->SetBarType(frxBarcodeTypes::bcCodeEAN13);
+        bc->SetCalcCheckSum(true);
+        bc->SetDataSetName(QStringLiteral("labels"));
+        bc->SetDataField(QStringLiteral("CODE"));
+        bc->SetLeft(20);
+        bc->SetTop(30);
+        bc->SetHeight(80);
+        bc->SetZoom(1.5);
+        report.PrepareReport(true, true);
+    }
+    Numbers table;
+    TfrxDBDataset data { QStringLiteral("labels") };
+    TfrxReport report;
+    TfrxReportPage* page;
+};
+
+QString outDir()
+{
+    const QString dir = QStringLiteral(TAGPRESS_BINARY_DIR "/test-out/preview");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// The preferences of these tests live in a folder of their own, fresh for
+// every test, so a zoom left by one test does not open the next.
+class Preview : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(settingsDir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    }
+    // Shown as the label program shows it, but without waiting for it.
+    static void open(TfrxPreviewForm& form)
+    {
+        form.resize(900, 700);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QCoreApplication::processEvents();
+    }
+    static QAction* action(TfrxPreviewForm& form, const char* name)
+    {
+        return form.findChild<QAction*>(QString::fromLatin1(name));
+    }
+    static QString pageLabel(TfrxPreviewForm& form)
+    {
+        return form.findChild<QLineEdit*>(QStringLiteral("pageBox"))->text() + QLatin1Char(' ')
+            + form.findChild<QLabel*>(QStringLiteral("pageCountLabel"))->text();
+    }
+    QTemporaryDir settingsDir;
+};
+
+TEST_F(Preview, OpensAtTheReportsZoomOnTheFirstPageAndNavigates)
+{
+    Sheet sheet(50); // 3 pages
+    TfrxPreviewForm form(sheet.report);
+    open(form);
+    TfrxPreviewPages* pages = form.Pages();
+    EXPECT_DOUBLE_EQ(pages->Zoom(), 1.0);
+    EXPECT_EQ(pages->PageSizeOnScreen(0), QSize(794, 1123));
+    EXPECT_EQ(pageLabel(form), QStringLiteral("1 / 3"));
+    EXPECT_FALSE(action(form, "actionPriorPage")->isEnabled());
+    form.grab().save(outDir() + QStringLiteral("/first-page.png"));
+
+    struct Step {
+        const char* action;
+        int page;
+    };
+    const Step steps[] = { { "actionNextPage", 1 }, { "actionNextPage", 2 }, { "actionNextPage", 2 },
+        { "actionFirstPage", 0 }, { "actionLastPage", 2 }, { "actionPriorPage", 1 } };
+    for (const Step& step : steps) {
+        action(form, step.action)->trigger();
+        EXPECT_EQ(pages->CurrentPage(), step.page) << step.action;
+        EXPECT_EQ(pageLabel(form), QStringLiteral("%1 / 3").arg(step.page + 1)) << step.action;
+        // The view scrolled to the page (the last one as far as it goes).
+        const int top = pages->PageRect(step.page).top() - TfrxPreviewPages::kGap;
+        EXPECT_EQ(pages->verticalScrollBar()->value(), std::min(top, pages->verticalScrollBar()->maximum()))
+            << step.action;
+    }
+    // A page number typed into the box.
+    auto* box = form.findChild<QLineEdit*>(QStringLiteral("pageBox"));
+    box->setText(QStringLiteral("3"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(pages->CurrentPage(), 2);
+
+    // Scrolling by hand makes the page in view current.
+    pages->verticalScrollBar()->setValue(pages->PageRect(1).top());
+    EXPECT_EQ(pages->CurrentPage(), 1);
+    EXPECT_EQ(pageLabel(form), QStringLiteral("2 / 3"));
+}
+
+TEST_F(Preview, ZoomChangesThePageSizeAndFitsTheWidth)
+{
+    Sheet sheet(30);
+    TfrxPreviewForm form(sheet.report);
+    open(form);
+    TfrxPreviewPages* pages = form.Pages();
+    auto* zoomBox = form.findChild<QComboBox*>(QStringLiteral("zoomBox"));
+    ASSERT_NE(zoomBox, nullptr);
+    EXPECT_EQ(zoomBox->currentText(), QStringLiteral("100 %"));
+
+    action(form, "actionZoomIn")->trigger();
+    EXPECT_EQ(pages->PageSizeOnScreen(0), QSize(992, 1403));
+    EXPECT_EQ(zoomBox->currentText(), QStringLiteral("125 %"));
+    action(form, "actionZoomOut")->trigger();
+    action(form, "actionZoomOut")->trigger();
+    EXPECT_EQ(pages->PageSizeOnScreen(0), QSize(635, 898));
+
+    struct Typed {
+        const char* text;
+        bool accepted;
+        double zoom;
+    };
+    const Typed typed[] = { { "50", true, 0.5 }, { "200 %", true, 2.0 }, { "abc", false, 2.0 }, { "-5", false, 2.0 },
+        { "100000", true, TfrxPreviewPages::kMaxZoom }, { "1", true, TfrxPreviewPages::kMinZoom } };
+    for (const Typed& t : typed) {
+        EXPECT_EQ(form.SetZoomText(QString::fromLatin1(t.text)), t.accepted) << t.text;
+        EXPECT_DOUBLE_EQ(pages->Zoom(), t.zoom) << t.text;
+    }
+    // Typed into the box itself.
+    zoomBox->lineEdit()->setText(QStringLiteral("75"));
+    QTest::keyClick(zoomBox->lineEdit(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(pages->Zoom(), 0.75);
+    EXPECT_EQ(pages->PageSizeOnScreen(0), QSize(595, 842));
+
+    action(form, "actionPageWidth")->trigger();
+    const int width = pages->viewport()->width();
+    const QRect page = pages->PageRect(0);
+    EXPECT_EQ(page.left(), TfrxPreviewPages::kGap);
+    EXPECT_NEAR(page.right() + 1, width - TfrxPreviewPages::kGap, 1);
+    EXPECT_EQ(pages->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(zoomBox->currentText(), QStringLiteral("Page width"));
+    form.grab().save(outDir() + QStringLiteral("/page-width.png"));
+
+    // The fit follows the window.
+    form.resize(1200, 700);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(pages->PageRect(0).right() + 1, pages->viewport()->width() - TfrxPreviewPages::kGap, 1);
+
+    action(form, "actionWholePage")->trigger();
+    EXPECT_LE(pages->PageRect(0).height(), pages->viewport()->height() - 2 * TfrxPreviewPages::kGap);
+    form.grab().save(outDir() + QStringLiteral("/whole-page.png"));
+
+    // The fit mode is the preference the next preview opens with.
+    form.reject();
+    TfrxPreviewForm again(sheet.report);
+    open(again);
+    EXPECT_EQ(again.Pages()->ZoomMode(), TfrxZoomMode::WholePage);
+}
+
+TEST_F(Preview, OnlyThePagesInViewAreDrawn)
+{
+    Sheet sheet(10000); // 417 pages
+    ASSERT_EQ(sheet.report.PageCount(), 417);
+    TfrxPreviewForm form(sheet.report);
+    open(form);
+    TfrxPreviewPages* pages = form.Pages();
+    EXPECT_EQ(pageLabel(form), QStringLiteral("1 / 417"));
+    // 700 pixels of window show the first page and a part of the second.
+    EXPECT_GE(pages->RenderCount(), 1);
+    EXPECT_LE(pages->RenderCount(), 2);
+
+    action(form, "actionLastPage")->trigger();
+    pages->viewport()->repaint();
+    EXPECT_LE(pages->RenderCount(), 4);
+    // Back to a page drawn before: from the cache while it is there.
+    action(form, "actionFirstPage")->trigger();
+    pages->viewport()->repaint();
+    const int drawn = pages->RenderCount();
+    action(form, "actionLastPage")->trigger();
+    pages->viewport()->repaint();
+    EXPECT_EQ(pages->RenderCount(), drawn);
+    form.grab().save(outDir() + QStringLiteral("/last-page.png"));
+}
+
+TEST_F(Preview, ExportsThroughTheToolBar)
+{
+    QTemporaryDir dir;
+    Sheet sheet(30);
+    TfrxPreviewForm form(sheet.report);
+    QString proposed;
+    QString answer = dir.filePath(QStringLiteral("labels"));
+    form.SetFileChooser([&](TfrxExportKind, const QString& p) {
+        proposed = p;
+        return answer;
+    });
+    open(form);
+
+    action(form, "actionExportPDF")->trigger();
+    const QString pdf = dir.filePath(QStringLiteral("labels.pdf")); // the extension is added
+    ASSERT_TRUE(QFile::exists(pdf));
+    const auto info = testsupport::runProcess({ "pdfinfo", pdf.toStdString() });
+    EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
+    const auto text = testsupport::runProcess({ "pdftotext", "-layout", pdf.toStdString(), "-" });
+    EXPECT_NE(text.out.find("Item 590123411029"), std::string::npos) << text.out;
+
+    // The next export proposes the folder of the last one, also next time.
+    answer = dir.filePath(QStringLiteral("sheet.svg"));
+    action(form, "actionExportSVG")->trigger();
+    EXPECT_EQ(QFileInfo(proposed).absolutePath(), dir.path());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("sheet-2.svg"))));
+    answer = dir.filePath(QStringLiteral("sheet.png"));
+    action(form, "actionExportPNG")->trigger();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("sheet-1.png"))));
+    form.reject();
+    EXPECT_EQ(TfrxPreviewSettings::Load().exportFolder, dir.path());
+
+    // A cancelled choice writes nothing.
+    answer.clear();
+    TfrxPreviewForm again(sheet.report);
+    again.SetFileChooser([&](TfrxExportKind, const QString& p) {
+        proposed = p;
+        return answer;
+    });
+    EXPECT_FALSE(again.Export(TfrxExportKind::PDF));
+    EXPECT_EQ(QFileInfo(proposed).absolutePath(), dir.path());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
+}
+
+TEST_F(Preview, PrintsPagesThroughQPrinter)
+{
+    QTemporaryDir dir;
+    Sheet sheet(50);
+    TfrxPreviewForm form(sheet.report);
+    struct Range {
+        int from;
+        int to;
+        const char* pages;
+        const char* firstItem;
+    };
+    const Range ranges[] = { { 0, 0, "3", "Item 590123411000" }, { 2, 3, "2", "Item 590123411024" },
+        { 3, 9, "1", "Item 590123411048" } };
+    int run = 0;
+    for (const Range& r : ranges) {
+        const QString pdf = dir.filePath(QStringLiteral("print-%1.pdf").arg(run++));
+        form.SetPrinterSetup([&](QPrinter& printer, int& from, int& to) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            from = r.from;
+            to = r.to;
+            return true;
+        });
+        ASSERT_TRUE(form.Print()) << r.from;
+        const auto info = testsupport::runProcess({ "pdfinfo", pdf.toStdString() });
+        EXPECT_NE(info.out.find(std::string("Pages:           ") + r.pages + "\n"), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find("Page size:       595"), std::string::npos) << info.out; // A4 as laid out
+        const auto text = testsupport::runProcess({ "pdftotext", "-layout", pdf.toStdString(), "-" });
+        EXPECT_EQ(text.out.find("Item"), text.out.find(r.firstItem)) << text.out;
+    }
+    // A cancelled printer choice prints nothing.
+    form.SetPrinterSetup([](QPrinter&, int&, int&) { return false; });
+    EXPECT_FALSE(form.Print());
+}
+
+TEST_F(Preview, PageSetupChangesTheTemplateAndPreparesAgain)
+{
+    Sheet sheet(50);
+    TfrxPreviewForm form(sheet.report);
+    open(form);
+    const QPageLayout landscape(
+        QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+    ASSERT_TRUE(form.ApplyPageLayout(landscape));
+    EXPECT_EQ(sheet.page->Orientation(), frx::poLandscape);
+    EXPECT_DOUBLE_EQ(sheet.page->PaperWidth(), 297);
+    EXPECT_DOUBLE_EQ(sheet.page->PaperHeight(), 210);
+    EXPECT_DOUBLE_EQ(sheet.page->LeftMargin, 5);
+    // Three labels across as before, but five rows: 15 a page.
+    EXPECT_EQ(sheet.report.PageCount(), 4);
+    EXPECT_EQ(form.Pages()->PageCount(), 4);
+    EXPECT_EQ(form.Pages()->PageSizeOnScreen(0), QSize(1123, 794));
+    EXPECT_EQ(pageLabel(form), QStringLiteral("1 / 4"));
+    // What the dialog starts from is what the template has now.
+    const QPageLayout back = frxTemplatePageLayout(sheet.report);
+    EXPECT_EQ(back.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(back.pageSize().id(), QPageSize::A4);
+}
+
+TEST_F(Preview, ButtonsFollowThePreviewOptions)
+{
+    Sheet sheet(3);
+    sheet.report.PreviewOptions()->Buttons = frx::pbZoom | frx::pbNoClose;
+    TfrxPreviewForm form(sheet.report);
+    EXPECT_NE(action(form, "actionZoomIn"), nullptr);
+    for (const char* name :
+        { "actionPrint", "actionExportPDF", "actionQuickPDF", "actionPageSetup", "actionNextPage", "actionClose" })
+        EXPECT_EQ(action(form, name), nullptr) << name;
+    EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("pageBox")), nullptr);
+}
+
+TEST_F(Preview, AReportWithoutPagesOpensEmpty)
+{
+    TfrxReport report;
+    report.PrepareReport();
+    TfrxPreviewForm form(report);
+    open(form);
+    EXPECT_EQ(pageLabel(form), QStringLiteral(" / 0"));
+    EXPECT_FALSE(action(form, "actionNextPage")->isEnabled());
+    EXPECT_FALSE(form.Print());
+    form.SetZoomText(QStringLiteral("Page width"));
+    EXPECT_EQ(form.Pages()->RenderCount(), 0);
+}
+
+} // namespace
