@@ -8,19 +8,23 @@
 #include "report/preview/frxPreview.h"
 #include "report/preview/frxPreviewPages.h"
 #include "report/preview/frxPreviewPrint.h"
+#include "report/preview/frxShowReport.h"
 #include "support/Process.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -363,6 +367,35 @@ TEST_F(Preview, AReportWithoutPagesOpensEmpty)
     EXPECT_FALSE(form.Print());
     form.SetZoomText(QStringLiteral("Page width"));
     EXPECT_EQ(form.Pages()->RenderCount(), 0);
+}
+
+// What the label program does: the layout's errors in the error box, then
+// the preview, maximised and modal, and back when the user closes it.
+TEST_F(Preview, ShowReportListsTheErrorsThenWaitsForThePreview)
+{
+    Sheet sheet(5);
+    sheet.report.FindObject(QStringLiteral("MasterData1"))->setProperty("DataSetName", QStringLiteral("nowhere"));
+    QStringList seen;
+    bool maximised = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen << QStringLiteral("box: ") + box->windowTitle() + QStringLiteral(": ") + box->text();
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            box->accept();
+        } else if (auto* form = qobject_cast<TfrxPreviewForm*>(modal)) {
+            seen << QStringLiteral("preview");
+            maximised = form->isMaximized();
+            form->reject();
+        }
+    });
+    closer.start(20);
+    frxShowReport(sheet.report, nullptr);
+    EXPECT_EQ(seen,
+        (QStringList { QStringLiteral("box: tagpress: MasterData1: data set \"nowhere\" does not exist"),
+            QStringLiteral("preview") }));
+    EXPECT_TRUE(maximised);
 }
 
 } // namespace
