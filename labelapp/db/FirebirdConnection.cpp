@@ -102,3 +102,11 @@ void FirebirdConnection::disconnect() noexcept
 }
 
 } // namespace labelapp
+
+#if defined(__SANITIZE_ADDRESS__)
+// The client library opens its character converters once per process, on the
+// first connection, and keeps them until the end: not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfbclient.so\n"; }
+// Quietly: a report of the suppressions would end up in the program's output.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif

@@ -124,12 +124,14 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
-    static DatabaseSettings account(const char* password)
+    // A busy machine may keep a real server waiting: the short time-out
+    // is for the server that never answers.
+    static DatabaseSettings account(const char* password, int timeoutSeconds = 30)
     {
         DatabaseSettings s;
         s.user = kUser;
         s.password = password;
-        s.connectTimeoutSeconds = 2;
+        s.connectTimeoutSeconds = timeoutSeconds;
         return s;
     }
     static std::string remote(const std::string& host) { return host + std::to_string(port_) + ":" + database_; }
@@ -162,28 +164,29 @@ TEST_F(FirebirdServer, RefusalsAndAbsentServersAreTheClientsErrors)
     struct Case {
         std::string database;
         const char* password;
+        int timeoutSeconds;
         std::string messageStart;
     };
     const Case cases[] = {
-        { remote("127.0.0.1/"), "wrong1",
+        { remote("127.0.0.1/"), "wrong1", 30,
             "Your user name and password are not defined. Ask your database administrator to set up a Firebird "
             "login." },
-        { "127.0.0.1/" + std::to_string(downPort) + ":" + database_, kPassword,
+        { "127.0.0.1/" + std::to_string(downPort) + ":" + database_, kPassword, 30,
             "Unable to complete network request to host \"127.0.0.1\".\n-Failed to establish a connection." },
         // Given up when the time-out runs out.
-        { "127.0.0.1/" + std::to_string(silent.port()) + ":" + database_, kPassword,
+        { "127.0.0.1/" + std::to_string(silent.port()) + ":" + database_, kPassword, 2,
             "connection rejected by remote interface" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.database);
         FirebirdConnection connection;
         try {
-            connection.connect(c.database, account(c.password));
+            connection.connect(c.database, account(c.password, c.timeoutSeconds));
             ADD_FAILURE() << "connected";
         } catch (const DatabaseError& e) {
             const std::string message = e.what();
             EXPECT_EQ(message.substr(0, c.messageStart.size()), c.messageStart) << message;
-            EXPECT_EQ(message.find(kPassword), std::string::npos);
+            EXPECT_EQ(message.find(c.password), std::string::npos) << "the password shows";
         }
         EXPECT_FALSE(connection.isConnected());
     }
