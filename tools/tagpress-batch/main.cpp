@@ -12,6 +12,9 @@
 #include "labelapp/core/RecordsText.h"
 #include "labelapp/core/StartupFiles.h"
 #include "labelapp/core/TemplateClasses.h"
+#include "labelapp/db/DatabaseSettings.h"
+#include "labelapp/db/FirebirdConnection.h"
+#include "labelapp/db/StockQuery.h"
 #include "report/frxExport.h"
 #include "report/frxReport.h"
 #include "tools/tagpress-batch/BatchOptions.h"
@@ -89,7 +92,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QString folder = opts.folder.isEmpty() ? labelapp::programFolder() : withSlash(opts.folder);
     const auto settings = labelapp::loadLabelSettings(folder);
-    for (const QString& problem : settings.problems)
+    const auto databaseSettings = labelapp::loadDatabaseSettings(folder);
+    for (const QString& problem : settings.problems + databaseSettings.problems)
         say(QStringLiteral("warning: ") + problem);
     labelapp::registerTemplateClasses();
 
@@ -102,8 +106,14 @@ int main(int argc, char** argv)
             startupError = true;
         }
     };
-    // FormCreate: the database path (the connection follows it).
-    startupStep([&] { (void)labelapp::readDatabasePath(labelapp::databasePathFile(folder)); });
+    // FormCreate: the database path, the connection, the stock query.
+    labelapp::FirebirdConnection connection;
+    labelapp::StockQuery stock;
+    startupStep([&] {
+        const QString database = labelapp::readDatabasePath(labelapp::databasePathFile(folder));
+        connection.connect(database.toStdString(), databaseSettings.settings);
+        stock.open(connection);
+    });
     // FormShow: the item list.
     labelapp::ItemList list;
     startupStep([&] {
@@ -111,6 +121,7 @@ int main(int argc, char** argv)
     });
 
     labelapp::LabelTable table;
+    table.setDescriptionLookup(&stock);
     if (opts.records) {
         try {
             table.open();

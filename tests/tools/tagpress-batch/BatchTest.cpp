@@ -3,6 +3,7 @@
 // symbols read back by zbar, label by label.
 #include "support/DecodeImage.h"
 #include "support/Process.h"
+#include "support/StockDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,14 @@ public:
         ASSERT_TRUE(QFile::copy(QStringLiteral(TAGPRESS_SOURCE_DIR "/") + QString::fromLatin1(source),
             path(QStringLiteral("EN/barcodeqr.fr3"))));
     }
+    // An embedded ERP database with these stock rows, named by barcode.txt.
+    void useStockDatabase(const std::vector<testsupport::StockRow>& rows = {}) const
+    {
+        const QString database = path(QStringLiteral("erp.fdb"));
+        QFile::remove(database);
+        ASSERT_EQ(testsupport::createDatabase(database.toStdString(), testsupport::stockTableSql(rows)), "");
+        write(QStringLiteral("barcode.txt"), database.toUtf8() + "\r\n");
+    }
     [[nodiscard]] QString path(const QString& name) const { return dir_.filePath(name); }
     [[nodiscard]] std::string folder() const { return dir_.path().toStdString(); }
     [[nodiscard]] testsupport::ProcessResult run(std::vector<std::string> args) const
@@ -57,7 +66,7 @@ const QByteArray kItems = "item\tbarcode\tqty\tprice\tpack\tsttype\r\n"
 TEST(BatchRecords, PrintsEveryLabelRecordInItsExactForm)
 {
     ProgramFolder f;
-    f.write(QStringLiteral("barcode.txt"), "/nowhere/erp.fdb\r\n");
+    f.useStockDatabase();
     f.write(QStringLiteral("ttt.txt"), kItems);
     const auto r = f.run({ "--records" });
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -65,6 +74,35 @@ TEST(BatchRecords, PrintsEveryLabelRecordInItsExactForm)
     const std::string b = "4006381333931\t\tB2\t1\t0\t\t\t\t\t\t4\t\tx\n";
     const std::string d = "12345678901234567890\t\tD4\t1\t-3.25\t\t\t\t\t\t0\t\t\n";
     EXPECT_EQ(r.out, a + a + b + d + d + d + d);
+}
+
+TEST(BatchRecords, Descr1IsTheStockDescriptionOfTheLabelsBarcode)
+{
+    ProgramFolder f;
+    // Looked up by the label's ITEM, which is the row's barcode: the row of
+    // item code B2 finds nothing through its code.
+    f.useStockDatabase({ { "590123412345", "Caf\xE9 glass" }, { "590123412345", "later row" }, { "B2", "by code" } });
+    f.write(QStringLiteral("ttt.txt"), kItems);
+    const auto r = f.run({ "--records" });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string a = "590123412345\t\tA1\t1\t1.2346\t\t\t\t\t\t2\tCaf\xC3\xA9 glass\tCr\xC3\xA8me\n";
+    const std::string b = "4006381333931\t\tB2\t1\t0\t\t\t\t\t\t4\t\tx\n";
+    const std::string d = "12345678901234567890\t\tD4\t1\t-3.25\t\t\t\t\t\t0\t\t\n";
+    EXPECT_EQ(r.out, a + a + b + d + d + d + d);
+}
+
+TEST(BatchRecords, ADatabaseThatCannotBeOpenedIsAStartUpErrorAndLabelsHaveNoDescription)
+{
+    ProgramFolder f;
+    f.write(QStringLiteral("barcode.txt"), f.path(QStringLiteral("missing.fdb")).toUtf8() + "\r\nignored\n");
+    f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\nA\tX1\t1\n");
+    const auto r = f.run({ "--records" });
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.err,
+        "tagpress-batch: I/O error during \"open\" operation for file \""
+            + f.path(QStringLiteral("missing.fdb")).toStdString()
+            + "\"\n-Error while trying to open file\n-No such file or directory.\n");
+    EXPECT_EQ(r.out, "X1\t\tA\t1\t0\t\t\t\t\t\t0\t\t\n");
 }
 
 TEST(BatchRecords, StartUpErrorsArePrintedAsTheErrorBoxShowsThemAndTheRunGoesOn)
@@ -98,7 +136,7 @@ TEST(BatchUsage, BadUsageExitsTwo)
 TEST(BatchRun, ADamagedTemplateOrAnUnwritableOutputFailsAndLeavesNothing)
 {
     ProgramFolder f;
-    f.write(QStringLiteral("barcode.txt"), "x\n");
+    f.useStockDatabase();
     f.write(QStringLiteral("ttt.txt"), kItems);
     f.write(QStringLiteral("EN/barcodeqr.fr3"), "<?xml version=\"1.0\"?>\n<TfrxReport>\n  <TfrxReportPage>\n");
     const std::string out = f.path(QStringLiteral("out.pdf")).toStdString();
@@ -138,7 +176,7 @@ std::string withCheckDigit(const std::string& body)
 TEST(BatchRun, EveryLabelOfThePdfReadsBackAtThreeHundredDpi)
 {
     ProgramFolder f;
-    f.write(QStringLiteral("barcode.txt"), "x\n");
+    f.useStockDatabase();
     QByteArray items = "item\tbarcode\tqty\tprice\tsttype\n";
     std::vector<std::string> codes;
     for (int i = 0; i < 26; ++i) {
@@ -177,7 +215,7 @@ TEST(BatchRun, EveryLabelOfThePdfReadsBackAtThreeHundredDpi)
 TEST(BatchRun, ALayoutErrorIsPrintedOnceAndTheLabelsAreStillWritten)
 {
     ProgramFolder f;
-    f.write(QStringLiteral("barcode.txt"), "x\n");
+    f.useStockDatabase();
     f.write(QStringLiteral("ttt.txt"), kItems);
     f.write(QStringLiteral("EN/barcodeqr.fr3"),
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n <TfrxReportPage>\n"
@@ -195,7 +233,7 @@ TEST(BatchRun, ALayoutErrorIsPrintedOnceAndTheLabelsAreStillWritten)
 TEST(BatchRun, DataMatrixLabelsReadBackWithLibdmtxAndPicturesArePages)
 {
     ProgramFolder f;
-    f.write(QStringLiteral("barcode.txt"), "x\n");
+    f.useStockDatabase();
     f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\nA\tTP-0001/x\t2\nB\tTP-0002/y\t1\n");
     f.write(QStringLiteral("EN/barcodeqr.fr3"),
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n"

@@ -1,0 +1,35 @@
+#pragma once
+// The ERP database account and connection settings of the installation:
+// tagpress.ini in the program folder, overridden by the environment.
+//   [database] user             ISC_USER wins over the file
+//   [database] password         ISC_PASSWORD wins over the file
+//   [database] connect_timeout  seconds, 1 .. 3600; default 15
+// Neither set: the client library's own defaults apply. A value that cannot
+// be used keeps the default and is named in a problem line. The password
+// never appears in a problem line.
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+
+namespace labelapp {
+
+inline constexpr int kDefaultConnectTimeoutSeconds = 15;
+
+struct DatabaseSettings {
+    std::optional<std::string> user; // UTF-8
+    std::optional<std::string> password; // UTF-8; never logged, shown or written
+    int connectTimeoutSeconds = kDefaultConnectTimeoutSeconds;
+};
+
+struct LoadedDatabaseSettings {
+    DatabaseSettings settings;
+    QStringList problems;
+};
+
+// A missing file gives the defaults.
+[[nodiscard]] LoadedDatabaseSettings loadDatabaseSettings(
+    const QString& programFolder, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+} // namespace labelapp
