@@ -6,7 +6,7 @@
 namespace batch {
 namespace {
 
-    constexpr OptionSpec kOptions[] = {
+    constexpr OptionEntry kOptions[] = {
         { "--folder", nullptr, "DIR",
             "program folder with barcode.txt, ttt.txt, tagpress.ini and EN/ (default: this program's folder)" },
         { "--template", nullptr, "FILE", "label template (default: DIR/EN/barcodeqr.fr3)" },
@@ -17,9 +17,9 @@ namespace {
         { "--help", "-h", nullptr, "show this help" },
     };
 
-    const OptionSpec* find(const std::string& arg)
+    const OptionEntry* find(const std::string& arg)
     {
-        for (const OptionSpec& o : kOptions)
+        for (const OptionEntry& o : kOptions)
             if (arg == o.name || (o.alias && arg == o.alias))
                 return &o;
         return nullptr;
@@ -27,7 +27,7 @@ namespace {
 
 } // namespace
 
-std::span<const OptionSpec> optionTable() { return kOptions; }
+std::span<const OptionEntry> optionTable() { return kOptions; }
 
 BatchOptions parseOptions(const std::vector<std::string>& args)
 {
@@ -41,17 +41,17 @@ BatchOptions parseOptions(const std::vector<std::string>& args)
             arg = arg.substr(0, eq);
             inlineValue = true;
         }
-        const OptionSpec* spec = find(arg);
-        if (!spec)
+        const OptionEntry* option = find(arg);
+        if (!option)
             throw UsageError("unknown option '" + args[i] + "'");
-        if (spec->argument && !inlineValue) {
+        if (option->argument && !inlineValue) {
             if (i + 1 >= args.size())
-                throw UsageError("option '" + arg + "' needs " + spec->argument);
+                throw UsageError("option '" + arg + "' needs " + option->argument);
             value = args[++i];
-        } else if (!spec->argument && inlineValue) {
+        } else if (!option->argument && inlineValue) {
             throw UsageError("option '" + arg + "' takes no value");
         }
-        const std::string name = spec->name;
+        const std::string name = option->name;
         const QString text = QString::fromLocal8Bit(value);
         if (name == "--folder") {
             if (text.isEmpty())
@@ -96,7 +96,7 @@ std::string usageText()
                        "[--records]\n\n"
                        "The label run without a window: reads barcode.txt and ttt.txt of the program folder,\n"
                        "makes one label per copy, lays the labels out with the template and writes them.\n\n";
-    for (const OptionSpec& o : kOptions) {
+    for (const OptionEntry& o : kOptions) {
         std::string left = std::string("  ") + (o.alias ? std::string(o.alias) + ", " : "") + o.name;
         if (o.argument)
             left += std::string(" ") + o.argument;

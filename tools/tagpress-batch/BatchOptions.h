@@ -9,14 +9,14 @@
 
 namespace batch {
 
-struct OptionSpec {
+struct OptionEntry {
     const char* name; // "--folder"; a short alias in `alias` ("-o")
     const char* alias;
     const char* argument; // null: a switch
     const char* help;
 };
 
-[[nodiscard]] std::span<const OptionSpec> optionTable();
+[[nodiscard]] std::span<const OptionEntry> optionTable();
 
 struct BatchOptions {
     QString folder; // empty: the executable's folder
