@@ -52,7 +52,21 @@ PageBands bandsOf(const TfrxReportPage& page)
     return result;
 }
 
-QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
+// Runs `step` on each visible view of the band that `wanted` accepts; an
+// error is listed under the view's name and the next view goes on.
+template <class Wanted, class Step> void forEachView(TfrxReport& report, TfrxBand& band, Wanted wanted, Step step)
+{
+    for (QObject* child : band.children()) {
+        auto* view = qobject_cast<TfrxView*>(child);
+        if (!view || !view->Visible || !wanted(*view))
+            continue;
+        try {
+            step(*view);
+        } catch (const std::exception& e) {
+            report.AddError(QStringLiteral("%1: %2").arg(view->objectName(), QString::fromUtf8(e.what())));
+        }
+    }
+}
 
 double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
@@ -201,7 +215,7 @@ private:
             if (rec == 0)
                 columnTop_ = y_;
             const double x = left_ + pageColumn_ * pageColumnWidth_ + column * columnStep;
-            placeAt(master, ds ? rec : rec, x, y_);
+            placeAt(master, rec, x, y_);
             if (ds)
                 runData(master, ds, rec);
             ++onPage;
@@ -241,14 +255,8 @@ private:
         if (ds)
             ds->SetRecNo(recNo);
         report_.context_->line = recNo + 1;
-        for (QObject* child : band.children())
-            if (auto* view = qobject_cast<TfrxView*>(child); view && view->Visible) {
-                try {
-                    view->GetData();
-                } catch (const std::exception& e) {
-                    report_.AddError(QStringLiteral("%1: %2").arg(view->objectName(), describe(e)));
-                }
-            }
+        forEachView(
+            report_, band, [](const TfrxView&) { return true; }, [](TfrxView& view) { view.GetData(); });
     }
 
     TfrxReport& report_;
@@ -310,16 +318,11 @@ void TfrxReport::DrawPage(
         context_->line = placed.recNo + 1;
         const double dx = offsetX + (placed.left - band.AbsLeft()) * scaleX;
         const double dy = offsetY + (placed.top - band.AbsTop()) * scaleY;
-        for (QObject* child : band.children()) {
-            auto* view = qobject_cast<TfrxView*>(child);
-            if (!view || !view->Visible || (printing && !view->Printable))
-                continue;
-            try {
-                view->GetData();
-                view->Draw(canvas, scaleX, scaleY, dx, dy);
-            } catch (const std::exception& e) {
-                AddError(QStringLiteral("%1: %2").arg(view->objectName(), describe(e)));
-            }
-        }
+        forEachView(
+            *this, band, [printing](const TfrxView& view) { return !printing || view.Printable; },
+            [&](TfrxView& view) {
+                view.GetData();
+                view.Draw(canvas, scaleX, scaleY, dx, dy);
+            });
     }
 }

@@ -1,5 +1,7 @@
 #include "labelapp/core/LabelSettings.h"
 
+#include "labelapp/core/InstallationIni.h"
+
 #include <QSettings>
 #include <limits>
 
@@ -7,17 +9,7 @@ namespace labelapp {
 
 namespace {
 
-    const QString iniName = QStringLiteral("tagpress.ini");
     constexpr std::int64_t maxLabelsLimit = std::numeric_limits<std::int32_t>::max(); // records are counted in int
-
-    // QSettings reads an unquoted value with commas as a list; the text as written is wanted.
-    QString textValue(const QSettings& ini, const QString& key)
-    {
-        const QVariant v = ini.value(key);
-        if (v.typeId() == QMetaType::QStringList)
-            return v.toStringList().join(QLatin1Char(','));
-        return v.toString();
-    }
 
     // One character that cannot be part of a number otherwise.
     bool usableSeparator(const QString& text)
@@ -66,12 +58,13 @@ LoadedLabelSettings loadLabelSettings(
     if (usableSeparator(localePoint))
         s.decimalSeparator = localePoint[0].unicode();
 
-    QSettings ini(programFolder + iniName, QSettings::IniFormat);
+    QSettings ini(installationIniPath(programFolder), QSettings::IniFormat);
     if (ini.contains(QStringLiteral("locale/decimal_separator")))
-        applySeparator(
-            textValue(ini, QStringLiteral("locale/decimal_separator")), iniName, s.decimalSeparator, loaded.problems);
+        applySeparator(iniText(ini, QStringLiteral("locale/decimal_separator")), installationIniName(),
+            s.decimalSeparator, loaded.problems);
     if (ini.contains(QStringLiteral("labels/max_labels")))
-        applyMaxLabels(textValue(ini, QStringLiteral("labels/max_labels")), iniName, s.maxLabels, loaded.problems);
+        applyMaxLabels(
+            iniText(ini, QStringLiteral("labels/max_labels")), installationIniName(), s.maxLabels, loaded.problems);
 
     const QString separatorVariable = QStringLiteral("TAGPRESS_DECIMAL_SEPARATOR");
     if (environment.contains(separatorVariable))

@@ -1,22 +1,14 @@
 #include "labelapp/db/DatabaseSettings.h"
 
+#include "labelapp/core/InstallationIni.h"
+
 #include <QSettings>
 
 namespace labelapp {
 
 namespace {
 
-    const QString iniName = QStringLiteral("tagpress.ini");
     constexpr int maxTimeoutSeconds = 3600;
-
-    // QSettings reads an unquoted value with commas as a list; the text as written is wanted.
-    QString textValue(const QSettings& ini, const QString& key)
-    {
-        const QVariant v = ini.value(key);
-        if (v.typeId() == QMetaType::QStringList)
-            return v.toStringList().join(QLatin1Char(','));
-        return v.toString();
-    }
 
 } // namespace
 
@@ -24,20 +16,20 @@ LoadedDatabaseSettings loadDatabaseSettings(const QString& programFolder, const 
 {
     LoadedDatabaseSettings loaded;
     DatabaseSettings& s = loaded.settings;
-    QSettings ini(programFolder + iniName, QSettings::IniFormat);
+    QSettings ini(installationIniPath(programFolder), QSettings::IniFormat);
 
     const auto take = [&](const QString& key, const QString& variable, std::optional<std::string>& target) {
         if (environment.contains(variable))
             target = environment.value(variable).toStdString();
         else if (ini.contains(key))
-            target = textValue(ini, key).toStdString();
+            target = iniText(ini, key).toStdString();
     };
     take(QStringLiteral("database/user"), QStringLiteral("ISC_USER"), s.user);
     take(QStringLiteral("database/password"), QStringLiteral("ISC_PASSWORD"), s.password);
 
     const QString timeoutKey = QStringLiteral("database/connect_timeout");
     if (ini.contains(timeoutKey)) {
-        const QString text = textValue(ini, timeoutKey);
+        const QString text = iniText(ini, timeoutKey);
         bool ok = false;
         const int value = text.trimmed().toInt(&ok);
         if (ok && value >= 1 && value <= maxTimeoutSeconds)
@@ -45,7 +37,7 @@ LoadedDatabaseSettings loadDatabaseSettings(const QString& programFolder, const 
         else
             loaded.problems << QStringLiteral("%1: connect_timeout \"%2\" is not a whole number of seconds from 1 "
                                               "to %3; using %4")
-                                   .arg(iniName, text)
+                                   .arg(installationIniName(), text)
                                    .arg(maxTimeoutSeconds)
                                    .arg(s.connectTimeoutSeconds);
     }

@@ -3,6 +3,7 @@
 #include "barcode/linear/frxBarcode.h"
 #include "report/frxExport.h"
 #include "report/frxReport.h"
+#include "support/LabelSheet.h"
 #include "support/Process.h"
 
 #include <QDir>
@@ -15,35 +16,8 @@
 
 namespace {
 
-class Numbers : public TfrxTableSource {
-public:
-    explicit Numbers(int count)
-        : count_(count)
-    {
-    }
-    int RecordCount() const override { return count_; }
-    QStringList FieldNames() const override { return { QStringLiteral("CODE") }; }
-    QVariant Value(int record, int) const override { return QStringLiteral("59012341%1").arg(1000 + record); }
-
-private:
-    int count_;
-};
-
-struct Sheet {
-    explicit Sheet(int records)
-        : table(records)
-    {
-        data.SetDataSource(&table);
-        report.AddDataSet(&data);
-        page = new TfrxReportPage(&report);
-        page->LeftMargin = page->RightMargin = page->TopMargin = page->BottomMargin = 0;
-        master = new TfrxMasterData(page);
-        master->setObjectName(QStringLiteral("MasterData1"));
-        master->DataSetName = QStringLiteral("labels");
-        master->SetWidth(frxMmToPixels(70));
-        master->SetHeight(frxMmToPixels(37));
-        master->Columns = 3;
-    }
+struct Sheet : testsupport::LabelSheet {
+    using LabelSheet::LabelSheet;
     TfrxBarCodeView* addBarcode()
     {
         auto* bc = new TfrxBarCodeView(master);
@@ -58,11 +32,6 @@ struct Sheet {
         bc->SetZoom(1.5);
         return bc;
     }
-    Numbers table;
-    TfrxDBDataset data { QStringLiteral("labels") };
-    TfrxReport report;
-    TfrxReportPage* page;
-    TfrxMasterData* master;
 };
 
 TEST(EngineLayout, LabelsFillTheSheetAcrossThenDownThenOnTheNextPage)

@@ -9,6 +9,7 @@
 #include "report/preview/frxPreviewPages.h"
 #include "report/preview/frxPreviewPrint.h"
 #include "report/preview/frxShowReport.h"
+#include "support/LabelSheet.h"
 #include "support/Process.h"
 
 #include <QAction>
@@ -30,34 +31,11 @@
 
 namespace {
 
-class Numbers : public TfrxTableSource {
-public:
-    explicit Numbers(int count)
-        : count_(count)
-    {
-    }
-    int RecordCount() const override { return count_; }
-    QStringList FieldNames() const override { return { QStringLiteral("CODE") }; }
-    QVariant Value(int record, int) const override { return QStringLiteral("59012341%1").arg(1000 + record); }
-
-private:
-    int count_;
-};
-
-struct Sheet {
+// The sheet with each label's code as text and as an EAN-13, laid out.
+struct Sheet : testsupport::LabelSheet {
     explicit Sheet(int records)
-        : table(records)
+        : LabelSheet(records)
     {
-        data.SetDataSource(&table);
-        report.AddDataSet(&data);
-        page = new TfrxReportPage(&report);
-        page->LeftMargin = page->RightMargin = page->TopMargin = page->BottomMargin = 0;
-        auto* master = new TfrxMasterData(page);
-        master->setObjectName(QStringLiteral("MasterData1"));
-        master->DataSetName = QStringLiteral("labels");
-        master->SetWidth(frxMmToPixels(70));
-        master->SetHeight(frxMmToPixels(37));
-        master->Columns = 3;
         auto* memo = new TfrxMemoView(master);
         memo->setObjectName(QStringLiteral("Code"));
         memo->SetText(QStringLiteral("Item [<labels.CODE>]"));
@@ -77,10 +55,6 @@ struct Sheet {
         bc->SetZoom(1.5);
         report.PrepareReport(true, true);
     }
-    Numbers table;
-    TfrxDBDataset data { QStringLiteral("labels") };
-    TfrxReport report;
-    TfrxReportPage* page;
 };
 
 QString outDir()
