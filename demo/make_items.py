@@ -1,17 +1,14 @@
 #!/usr/bin/python3
 """Writes the demo item list: a tab-separated ttt.txt in the ANSI code page
 (Windows-1252), as the ERP exports it. Real EAN-13 numbers (valid check
-digits), item names with accents, and a few rows of several copies.
+digits), sub items with accents, and a few rows of several copies. The
+descriptions live in the demo's stock table (make_stock.py).
 Deterministic: the same file every time."""
 import random
 import sys
 
-WORDS = [
-    "Crème fraîche", "Café moulu", "Brötchen", "Jalapeño", "Pâté", "Smørbrød",
-    "Gruyère", "Açaí", "Würstchen", "Crêpe", "Éclair", "Fußmatte", "Señal",
-    "Ração", "Kümmel", "Müsli", "Piñata", "Bœuf", "Čaj", "Tōfu",
-]
-SUBTYPES = ["Stück", "Karton", "Boîte", "Flasche", "Sack", "Rolle", "Paquet"]
+SUBTYPES = ["Stück", "Karton", "Boîte", "Flasche", "Sack", "Rolle", "Paquet",
+            "Présentoir", "Unité", "Caja", "Lot de 3", "Größe M"]
 
 
 def ean13(body12: str) -> str:
@@ -30,10 +27,7 @@ def main(path: str, rows: int) -> None:
         price = f"{rng.randrange(49, 99999) / 100:.2f}"
         pack = rng.choice(["1", "6", "12", "24"])
         sub = rng.choice(SUBTYPES)
-        name = WORDS[n % len(WORDS)]
-        # The item code is short; the name rides in the sub item column,
-        # which the label prints beside it.
-        lines.append(f"IT{n + 1:05d}\t{ean13(body)}\t{qty}\t{price}\t{pack}\t{name[:12]} {sub}"[:200])
+        lines.append(f"IT{n + 1:05d}\t{ean13(body)}\t{qty}\t{price}\t{pack}\t{sub}")
     data = ("\r\n".join(lines) + "\r\n").encode("cp1252", errors="replace")
     with open(path, "wb") as f:
         f.write(data)
