@@ -1,6 +1,6 @@
 // The preview of a long label run: 10,000 label records (the label run
 // benchmark's rows, bench/gen_rows.py) on the demo template
-// (demo/EN/barcodeqr.fr3: texts, EAN-13 and QR Code on 3 x 7 labels per A4
+// (demo/EN/barcodeqr.fr3: texts, EAN-13 and QR Code on 3 x 8 labels per A4
 // page), shown on an offscreen screen.
 //
 // - PreviewFirstPage: the report prepared once; each round builds the

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""Makes the demo ERP database: an embedded Firebird file with the ERP's
-stock table, as old InterBase installations hold it (SQL dialect 1, no
-character set, descriptions stored as Windows-1252 bytes).
+"""Makes the demo ERP database, a Firebird file with a stock table.
+
+The file opens embedded and is made as old InterBase installations hold their
+data: SQL dialect 1, no character set, descriptions stored as Windows-1252
+bytes.
 
     make_stock.py DATABASE [--rows N] [--items TTT] [--seed S]
 
