@@ -14,6 +14,8 @@ namespace {
             "output file: .pdf, .png or .svg (default: labels.pdf); pictures and SVG one file per page" },
         { "--dpi", nullptr, "N", "resolution of PNG pages, 1 to 4800 (default: 300)" },
         { "--records", nullptr, nullptr, "print the label records as tab-separated lines instead of rendering" },
+        { "--check", nullptr, nullptr,
+            "encode every label's barcodes and list those that fail or do not fit, instead of rendering" },
         { "--help", "-h", nullptr, "show this help" },
     };
 
@@ -73,11 +75,15 @@ BatchOptions parseOptions(const std::vector<std::string>& args)
             opts.dpi = dpi;
         } else if (name == "--records") {
             opts.records = true;
+        } else if (name == "--check") {
+            opts.check = true;
         } else if (name == "--help") {
             opts.help = true;
         }
     }
-    if (!opts.records && !opts.help && outputFormat(opts.output).isEmpty())
+    if (opts.records && opts.check)
+        throw UsageError("--records and --check cannot be used together");
+    if (!opts.records && !opts.check && !opts.help && outputFormat(opts.output).isEmpty())
         throw UsageError("cannot write '" + opts.output.toStdString() + "': the output must end in .pdf, .png or .svg");
     return opts;
 }
@@ -93,7 +99,7 @@ QString outputFormat(const QString& output)
 std::string usageText()
 {
     std::string text = "usage: tagpress-batch [--folder DIR] [--template FILE] [-o OUT.pdf|.png|.svg] [--dpi N] "
-                       "[--records]\n\n"
+                       "[--records | --check]\n\n"
                        "The label run without a window: reads barcode.txt and ttt.txt of the program folder,\n"
                        "makes one label per copy, lays the labels out with the template and writes them.\n\n";
     for (const OptionEntry& o : kOptions) {
@@ -107,7 +113,8 @@ std::string usageText()
         text += left + o.help + "\n";
     }
     text += "\nExit status: 0 done; 1 the run failed (template damaged, output not writable, errors in\n"
-            "the layout); 2 bad usage; 3 done, but a start-up step reported an error.\n";
+            "the layout); 2 bad usage; 3 done, but a start-up step reported an error; 4 --check found\n"
+            "labels that cannot print.\n";
     return text;
 }
 

@@ -24,6 +24,7 @@ struct BatchOptions {
     QString output = QStringLiteral("labels.pdf");
     int dpi = 300;
     bool records = false;
+    bool check = false;
     bool help = false;
 };
 

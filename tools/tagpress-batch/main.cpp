@@ -3,6 +3,7 @@
 // show them and the run goes on, as the window does.
 #include "labelapp/core/ItemList.h"
 #include "labelapp/core/ItemListLoader.h"
+#include "labelapp/core/LabelCheck.h"
 #include "labelapp/core/LabelDataLinks.h"
 #include "labelapp/core/LabelError.h"
 #include "labelapp/core/LabelExpansion.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-enum Exit { kDone = 0, kRunFailed = 1, kUsage = 2, kStartupError = 3 };
+enum Exit { kDone = 0, kRunFailed = 1, kUsage = 2, kStartupError = 3, kCheckFailed = 4 };
 
 void say(const QString& message) { std::fprintf(stderr, "tagpress-batch: %s\n", message.toLocal8Bit().constData()); }
 
@@ -141,17 +142,26 @@ int main(int argc, char** argv)
     const QString templateFile = opts.templateFile.isEmpty() ? labelapp::templatePath(folder) : opts.templateFile;
     TfrxExportResult written;
     labelapp::LabelRunResult run;
+    std::vector<labelapp::LabelProblem> problems;
     try {
         run = labelapp::runLabels(
             list, table, report, templateFile,
             [&](TfrxReport& r) {
+                if (opts.check) {
+                    problems = labelapp::checkLabels(list, r);
+                    return;
+                }
                 r.SetProgress(progressLine("label"));
                 if (r.PrepareReport(true, false))
                     written = exportReport(r, opts);
             },
             settings.settings.maxLabels,
             // No grid shows the list: its memory is better spent on the pages.
-            [&list] { list.clear(); });
+            // The check names rows, so it keeps it.
+            [&list, &opts] {
+                if (!opts.check)
+                    list.clear();
+            });
     } catch (const std::exception& e) {
         say(labelapp::errorBoxText(QString::fromUtf8(e.what())));
         return kRunFailed;
@@ -176,6 +186,14 @@ int main(int argc, char** argv)
             say(e);
             status = kRunFailed;
         }
+    if (opts.check) {
+        for (const labelapp::LabelProblem& p : problems)
+            std::cout << labelapp::problemLine(p).toLocal8Bit().constData() << '\n';
+        std::cout.flush();
+        if (!std::cout)
+            return kRunFailed;
+        return problems.empty() ? status : kCheckFailed;
+    }
     if (!written.ok) {
         say(written.error.isEmpty() ? QStringLiteral("the template has no page to lay out") : written.error);
         return kRunFailed;

@@ -261,3 +261,50 @@ TEST(BatchRun, DataMatrixLabelsReadBackWithLibdmtxAndPicturesArePages)
 }
 
 } // namespace
+
+// An EAN-13 of the barcode and a Code 128 of the item code, twice its
+// module size, on 70 x 37 mm labels: a long item code runs off the label.
+const QByteArray kCheckTemplate
+    = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n <TfrxReportPage PaperWidth=\"210\" "
+      "PaperHeight=\"297\" LeftMargin=\"0\" RightMargin=\"0\" TopMargin=\"0\" BottomMargin=\"0\">\n"
+      "  <TfrxMasterData Name=\"Labels\" DataSetName=\"frxsttemp\" Width=\"264.566929\" Height=\"139.84252\" "
+      "Columns=\"3\">\n"
+      "   <TfrxBarCodeView Name=\"Ean13\" Left=\"8\" Top=\"8\" Width=\"143\" Height=\"60\" BarType=\"bcCodeEAN13\" "
+      "CalcCheckSum=\"True\" Expression=\"&lt;frxsttemp.ITEM&gt;\"/>\n"
+      "   <TfrxBarCodeView Name=\"Item\" Left=\"8\" Top=\"80\" Width=\"100\" Height=\"50\" BarType=\"bcCode128\" "
+      "Expression=\"&lt;frxsttemp.CATEGORY&gt;\" Zoom=\"2\"/>\n"
+      "  </TfrxMasterData>\n </TfrxReportPage>\n</TfrxReport>\n";
+
+TEST(BatchCheck, ListsEveryPrintingRowWhoseSymbolFailsOrRunsOffTheLabel)
+{
+    ProgramFolder f;
+    f.useStockDatabase();
+    f.write(QStringLiteral("EN/barcodeqr.fr3"), kCheckTemplate);
+    f.write(QStringLiteral("ttt.txt"),
+        "item\tbarcode\tqty\n"
+        "A1\t590123412345\t2\n"
+        "B2\tABC\t1\n"
+        "C3\tnot printed\t0.4\n" // no label, so nothing to check
+        "D4\tABC\t3\n"
+        "LONG-ITEM-CODE-12345\t590123412345\t1\n");
+    const auto r = f.run({ "--check" });
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+        "2\tB2\tABC\tEAN13\tBarcode must be numeric\n"
+        "4\tD4\tABC\tEAN13\tBarcode must be numeric\n"
+        "5\tLONG-ITEM-CODE-12345\tLONG-ITEM-CODE-12345\tCode128\t"
+        "The symbol (134.9 x 13.2 mm) does not fit on the label (70.0 x 37.0 mm)\n");
+}
+
+TEST(BatchCheck, PassesQuietlyWhenEveryLabelPrintsAndWritesNoOutput)
+{
+    ProgramFolder f;
+    f.useStockDatabase();
+    f.write(QStringLiteral("EN/barcodeqr.fr3"), kCheckTemplate);
+    f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\nA1\t590123412345\t2\nB2\t4006381333931\t1\n");
+    const auto r = f.run({ "--check" });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(f.run({ "--check", "--records" }).exitCode, 2);
+}
