@@ -30,6 +30,10 @@ class TfrxEngineOptions : public QObject {
 public:
     using QObject::QObject;
     bool IgnoreDevByZero = true;
+    // The first free label of a part-used sheet, counted from 1 along the
+    // rows: the first page leaves the labels before it empty. A choice of
+    // the run, not of the template, so it is not published.
+    int StartLabel = 1;
 };
 
 class TfrxPreviewOptions : public QObject {

@@ -13,6 +13,9 @@ namespace {
         { "--output", "-o", "OUT",
             "output file: .pdf, .png or .svg (default: labels.pdf); pictures and SVG one file per page" },
         { "--dpi", nullptr, "N", "resolution of PNG pages, 1 to 4800 (default: 300)" },
+        { "--start", nullptr, "N",
+            "first free label of a part-used sheet, counted from 1 along the rows (default: 1); the first page "
+            "leaves the labels before it empty" },
         { "--records", nullptr, nullptr, "print the label records as tab-separated lines instead of rendering" },
         { "--check", nullptr, nullptr,
             "encode every label's barcodes and list those that fail or do not fit, instead of rendering" },
@@ -73,6 +76,12 @@ BatchOptions parseOptions(const std::vector<std::string>& args)
             if (ec != std::errc() || end != value.data() + value.size() || dpi < 1 || dpi > 4800)
                 throw UsageError("--dpi takes a whole number from 1 to 4800, not '" + value + "'");
             opts.dpi = dpi;
+        } else if (name == "--start") {
+            int start = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), start);
+            if (ec != std::errc() || end != value.data() + value.size() || start < 1 || start > 10000)
+                throw UsageError("--start takes a label number from 1 to 10000, not '" + value + "'");
+            opts.start = start;
         } else if (name == "--records") {
             opts.records = true;
         } else if (name == "--check") {
@@ -99,7 +108,7 @@ QString outputFormat(const QString& output)
 std::string usageText()
 {
     std::string text = "usage: tagpress-batch [--folder DIR] [--template FILE] [-o OUT.pdf|.png|.svg] [--dpi N] "
-                       "[--records | --check]\n\n"
+                       "[--start N] [--records | --check]\n\n"
                        "The label run without a window: reads barcode.txt and ttt.txt of the program folder,\n"
                        "makes one label per copy, lays the labels out with the template and writes them.\n\n";
     for (const OptionEntry& o : kOptions) {

@@ -151,6 +151,7 @@ int main(int argc, char** argv)
                     problems = labelapp::checkLabels(list, r);
                     return;
                 }
+                r.EngineOptions()->StartLabel = opts.start;
                 r.SetProgress(progressLine("label"));
                 if (r.PrepareReport(true, false))
                     written = exportReport(r, opts);

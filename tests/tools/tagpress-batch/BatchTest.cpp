@@ -122,8 +122,9 @@ TEST(BatchRecords, StartUpErrorsArePrintedAsTheErrorBoxShowsThemAndTheRunGoesOn)
 TEST(BatchUsage, BadUsageExitsTwo)
 {
     ProgramFolder f;
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>> {
-             { "--bogus" }, { "--dpi", "0" }, { "--dpi", "12x" }, { "-o", "labels.gif" }, { "--template" } }) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>> { { "--bogus" }, { "--dpi", "0" },
+             { "--dpi", "12x" }, { "-o", "labels.gif" }, { "--template" }, { "--start", "0" }, { "--start", "2x" },
+             { "--check", "--records" } }) {
         const auto r = f.run(args);
         EXPECT_EQ(r.exitCode, 2) << args[0];
         EXPECT_NE(r.err.find("Try 'tagpress-batch --help'"), std::string::npos) << r.err;
@@ -210,6 +211,40 @@ TEST(BatchRun, EveryLabelOfThePdfReadsBackAtThreeHundredDpi)
             EXPECT_EQ(read.out, ean ? withCheckDigit(codes[i]) : codes[i]) << "label " << i;
         }
     }
+}
+
+TEST(BatchRun, APartUsedSheetStartsAtTheFirstFreeLabel)
+{
+    ProgramFolder f;
+    f.useStockDatabase();
+    f.useTemplate("bench/labels/ean13-3x8.fr3");
+    QByteArray items = "item\tbarcode\tqty\n";
+    for (int i = 0; i < 21; ++i)
+        items += "IT" + QByteArray::number(i) + "\t59" + QByteArray::number(1000000000 + i) + "\t1\n";
+    f.write(QStringLiteral("ttt.txt"), items);
+    const QString pdf = f.path(QStringLiteral("labels.pdf"));
+    const auto r = f.run({ "--start", "5", "-o", pdf.toStdString() });
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // 20 labels fill the first sheet from its fifth label; the 21st opens the next.
+    const auto info = testsupport::runProcess({ "pdfinfo", pdf.toStdString() });
+    EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
+    const std::string stem = f.path(QStringLiteral("page")).toStdString();
+    ASSERT_EQ(testsupport::runProcess(
+                  { "pdftoppm", "-r", "300", "-f", "1", "-l", "1", "-png", "-singlefile", pdf.toStdString(), stem })
+                  .exitCode,
+        0);
+    const QImage page(QString::fromStdString(stem + ".png"));
+    ASSERT_FALSE(page.isNull());
+    for (int cell = 0; cell < 4; ++cell) {
+        const QImage label = labelOf(page, cell).convertToFormat(QImage::Format_Grayscale8);
+        bool blank = true;
+        for (int y = 0; y < label.height() && blank; ++y)
+            for (int x = 0; x < label.width() && blank; ++x)
+                blank = label.pixelColor(x, y).lightness() > 250;
+        EXPECT_TRUE(blank) << "used label " << cell;
+    }
+    EXPECT_EQ(testsupport::zbarRead(labelOf(page, 4)).out, withCheckDigit("591000000000"));
+    EXPECT_EQ(testsupport::zbarRead(labelOf(page, 23)).out, withCheckDigit("591000000019"));
 }
 
 TEST(BatchRun, ALayoutErrorIsPrintedOnceAndTheLabelsAreStillWritten)
@@ -306,5 +341,4 @@ TEST(BatchCheck, PassesQuietlyWhenEveryLabelPrintsAndWritesNoOutput)
     const auto r = f.run({ "--check" });
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(f.run({ "--check", "--records" }).exitCode, 2);
 }
