@@ -349,26 +349,26 @@ void TfrxReport::DrawPage(
     const TfrxPreparedPage& prepared = prepared_.at(index);
     context_->page = index;
     context_->totalPages = static_cast<int>(prepared_.size());
-    const TfrxBand* lastBand = nullptr;
-    TfrxDataSet* ds = nullptr;
-    for (const TfrxPlacedBand& placed : prepared.bands) {
-        TfrxBand& band = *placed.band;
-        if (&band != lastBand) {
-            lastBand = &band;
-            ds = nullptr;
-            if (auto* master = qobject_cast<TfrxMasterData*>(&band); master && !master->DataSetName.isEmpty())
-                ds = FindDataSet(master->DataSetName);
-        }
-        if (ds)
+    for (const TfrxPlacedBand& placed : prepared.bands)
+        DrawBand(
+            placed, canvas, scaleX, scaleY, offsetX + placed.left * scaleX, offsetY + placed.top * scaleY, printing);
+}
+
+void TfrxReport::DrawBand(const TfrxPlacedBand& placed, platform::Canvas& canvas, double scaleX, double scaleY,
+    double offsetX, double offsetY, bool printing, const ViewFilter& drawn)
+{
+    TfrxBand& band = *placed.band;
+    if (auto* master = qobject_cast<TfrxMasterData*>(&band); master && !master->DataSetName.isEmpty())
+        if (TfrxDataSet* ds = FindDataSet(master->DataSetName))
             ds->SetRecNo(placed.recNo);
-        context_->line = placed.recNo + 1;
-        const double dx = offsetX + (placed.left - band.AbsLeft()) * scaleX;
-        const double dy = offsetY + (placed.top - band.AbsTop()) * scaleY;
-        forEachView(
-            *this, band, [printing](const TfrxView& view) { return !printing || view.Printable; },
-            [&](TfrxView& view) {
-                view.GetData();
+    context_->line = placed.recNo + 1;
+    const double dx = offsetX - band.AbsLeft() * scaleX;
+    const double dy = offsetY - band.AbsTop() * scaleY;
+    forEachView(
+        *this, band, [printing](const TfrxView& view) { return !printing || view.Printable; },
+        [&](TfrxView& view) {
+            view.GetData();
+            if (!drawn || drawn(view))
                 view.Draw(canvas, scaleX, scaleY, dx, dy);
-            });
-    }
+        });
 }

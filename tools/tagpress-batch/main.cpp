@@ -18,6 +18,7 @@
 #include "labelapp/db/StockQuery.h"
 #include "report/frxExport.h"
 #include "report/frxReport.h"
+#include "report/zpl/frxExportZPL.h"
 #include "tools/tagpress-batch/BatchOptions.h"
 
 #include <QDir>
@@ -63,6 +64,8 @@ TfrxExportResult exportReport(TfrxReport& report, const batch::BatchOptions& opt
         return frxExportImages(report, opts.output, opts.dpi);
     if (format == u"svg")
         return frxExportSVG(report, opts.output);
+    if (format == u"zpl")
+        return frxExportZPL(report, opts.output, opts.dpi);
     return frxExportPDF(report, opts.output);
 }
 
