@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -92,6 +93,7 @@ public:
         const auto pages = report_.Pages();
         if (pages.empty())
             return false;
+        labelsToSkip_ = std::max(0, report_.EngineOptions()->StartLabel - 1);
         for (TfrxReportPage* page : pages)
             if (!layoutPage(*page))
                 return false; // stopped through the progress callback
@@ -196,6 +198,52 @@ private:
             = std::max(0.0, finiteOr(columnWidth, 0)) + std::max(0.0, finiteOr(master.ColumnGap, 0));
         int column = 0;
         int onPage = 0;
+        const auto nextCell = [&] {
+            if (++column >= columns) {
+                column = 0;
+                y_ += rowHeight;
+            }
+        };
+        // The used labels of a part-used sheet: the first data band with
+        // records starts that many cells further on.
+        bool skippedCells = false;
+        if (labelsToSkip_ > 0 && count > 0) {
+            const int skip = std::exchange(labelsToSkip_, 0);
+            const double startY = y_;
+            columnTop_ = y_;
+            // Up to the cell of the first label, which must still be on the sheet.
+            int skipped = 0;
+            bool beyond = false;
+            for (;; ++skipped) {
+                if (column == 0 && y_ + bandHeight > dataBottom_ + 1e-6) {
+                    if (pageColumn_ + 1 >= pageColumns_) {
+                        beyond = true;
+                        break;
+                    }
+                    ++pageColumn_;
+                    y_ = columnTop_;
+                }
+                if (skipped == skip)
+                    break;
+                if (skipped >= kMaxBandsPerPage) {
+                    beyond = true;
+                    break;
+                }
+                nextCell();
+            }
+            if (beyond) {
+                report_.AddError(QStringLiteral("%1: the first free label %2 is beyond the %3 labels of a sheet; "
+                                                "the labels start with the first")
+                                     .arg(master.objectName())
+                                     .arg(skip + 1)
+                                     .arg(skipped));
+                column = 0;
+                pageColumn_ = 0;
+                y_ = startY;
+            } else {
+                skippedCells = skip > 0;
+            }
+        }
         const Progress& progress = report_.ProgressCallback();
         for (int rec = 0; rec < count; ++rec) {
             const bool full = onPage >= kMaxBandsPerPage;
@@ -212,17 +260,14 @@ private:
                     onPage = 0;
                 }
             }
-            if (rec == 0)
+            if (rec == 0 && !skippedCells)
                 columnTop_ = y_;
             const double x = left_ + pageColumn_ * pageColumnWidth_ + column * columnStep;
             placeAt(master, rec, x, y_);
             if (ds)
                 runData(master, ds, rec);
             ++onPage;
-            if (++column >= columns) {
-                column = 0;
-                y_ += rowHeight;
-            }
+            nextCell();
             if (progress && (rec & 255) == 255 && !progress(rec + 1, count))
                 return false;
         }
@@ -273,6 +318,7 @@ private:
     int pageColumns_ = 1;
     int pageColumn_ = 0;
     int placedOnPage_ = 0;
+    int labelsToSkip_ = 0;
     bool firstPage_ = true;
     bool pendingHeaders_ = false;
 };
@@ -303,26 +349,26 @@ void TfrxReport::DrawPage(
     const TfrxPreparedPage& prepared = prepared_.at(index);
     context_->page = index;
     context_->totalPages = static_cast<int>(prepared_.size());
-    const TfrxBand* lastBand = nullptr;
-    TfrxDataSet* ds = nullptr;
-    for (const TfrxPlacedBand& placed : prepared.bands) {
-        TfrxBand& band = *placed.band;
-        if (&band != lastBand) {
-            lastBand = &band;
-            ds = nullptr;
-            if (auto* master = qobject_cast<TfrxMasterData*>(&band); master && !master->DataSetName.isEmpty())
-                ds = FindDataSet(master->DataSetName);
-        }
-        if (ds)
+    for (const TfrxPlacedBand& placed : prepared.bands)
+        DrawBand(
+            placed, canvas, scaleX, scaleY, offsetX + placed.left * scaleX, offsetY + placed.top * scaleY, printing);
+}
+
+void TfrxReport::DrawBand(const TfrxPlacedBand& placed, platform::Canvas& canvas, double scaleX, double scaleY,
+    double offsetX, double offsetY, bool printing, const ViewFilter& drawn)
+{
+    TfrxBand& band = *placed.band;
+    if (auto* master = qobject_cast<TfrxMasterData*>(&band); master && !master->DataSetName.isEmpty())
+        if (TfrxDataSet* ds = FindDataSet(master->DataSetName))
             ds->SetRecNo(placed.recNo);
-        context_->line = placed.recNo + 1;
-        const double dx = offsetX + (placed.left - band.AbsLeft()) * scaleX;
-        const double dy = offsetY + (placed.top - band.AbsTop()) * scaleY;
-        forEachView(
-            *this, band, [printing](const TfrxView& view) { return !printing || view.Printable; },
-            [&](TfrxView& view) {
-                view.GetData();
+    context_->line = placed.recNo + 1;
+    const double dx = offsetX - band.AbsLeft() * scaleX;
+    const double dy = offsetY - band.AbsTop() * scaleY;
+    forEachView(
+        *this, band, [printing](const TfrxView& view) { return !printing || view.Printable; },
+        [&](TfrxView& view) {
+            view.GetData();
+            if (!drawn || drawn(view))
                 view.Draw(canvas, scaleX, scaleY, dx, dy);
-            });
-    }
+        });
 }

@@ -24,12 +24,18 @@ namespace platform {
 class Canvas;
 }
 
+class TfrxView;
+
 class TfrxEngineOptions : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool IgnoreDevByZero MEMBER IgnoreDevByZero FINAL)
 public:
     using QObject::QObject;
     bool IgnoreDevByZero = true;
+    // The first free label of a part-used sheet, counted from 1 along the
+    // rows: the first page leaves the labels before it empty. A choice of
+    // the run, not of the template, so it is not published.
+    int StartLabel = 1;
 };
 
 class TfrxPreviewOptions : public QObject {
@@ -146,6 +152,13 @@ public:
     // device pixels. `printing` leaves out views that are not printable.
     void DrawPage(int index, platform::Canvas& canvas, double scaleX, double scaleY, double offsetX = 0,
         double offsetY = 0, bool printing = false);
+    // Draws one band of a prepared page with its top-left corner at the
+    // offsets (device pixels). `drawn`, when given, sees each view after it
+    // took its data and says whether it is drawn (an export that writes some
+    // views its own way).
+    using ViewFilter = std::function<bool(TfrxView&)>;
+    void DrawBand(const TfrxPlacedBand& placed, platform::Canvas& canvas, double scaleX, double scaleY, double offsetX,
+        double offsetY, bool printing = false, const ViewFilter& drawn = {});
 
     // Errors of loading, layout and drawing, each message once, in order.
     [[nodiscard]] const QStringList& Errors() const { return errors_; }

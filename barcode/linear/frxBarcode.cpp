@@ -57,9 +57,8 @@ void TfrxBarCodeView::GetData()
     }
 }
 
-void TfrxBarCodeView::Draw(platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY)
+QString TfrxBarCodeView::Encode()
 {
-    using platform::roundToInt;
     TfrxBarcode& bc = *FBarCode;
     const auto typ = static_cast<TfrxBarcodeType>(FBarType);
     bc.SetAngle(FRotation);
@@ -74,12 +73,10 @@ void TfrxBarCodeView::Draw(platform::Canvas& canvas, double scaleX, double scale
 
     if (FZoom < 0.0001)
         FZoom = 1;
-    const int L = leftMargin(typ);
-    const int R = rightMargin(typ);
     const bool along = FRotation == 0 || FRotation == 180;
     try {
         const int n = bc.Width();
-        const double length = (L + n + R) * FZoom;
+        const double length = (leftMargin(typ) + n + rightMargin(typ)) * FZoom;
         if (along)
             SetWidth(length);
         else
@@ -93,6 +90,17 @@ void TfrxBarCodeView::Draw(platform::Canvas& canvas, double scaleX, double scale
         SetLeft(Left() + w0 - Width());
     else if (FHAlign == frx::haCenter)
         SetLeft(Left() + (w0 - Width()) / 2);
+    return FErrorText;
+}
+
+void TfrxBarCodeView::Draw(platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY)
+{
+    using platform::roundToInt;
+    TfrxBarcode& bc = *FBarCode;
+    const auto typ = static_cast<TfrxBarcodeType>(FBarType);
+    const int L = leftMargin(typ);
+    const int R = rightMargin(typ);
+    Encode();
 
     BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
     DrawBackground(canvas);

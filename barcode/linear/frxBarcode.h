@@ -88,6 +88,11 @@ public:
     [[nodiscard]] const QString& ErrorText() const { return FErrorText; }
 
     void GetData() override;
+    // Encodes Text with the element's settings as drawing does, without
+    // drawing: the element grows or shrinks to the symbol's length (and
+    // moves by its alignment). Returns the failure message, empty when the
+    // text encodes.
+    QString Encode();
     void Draw(platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
     [[nodiscard]] TfrxRect GetRealBounds() override;
 

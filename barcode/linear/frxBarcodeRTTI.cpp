@@ -15,6 +15,8 @@ constexpr const char* kCaptions[kBarcodeTypeCount]
 
 } // namespace
 
+const char* LinearBarcodeCaption(int type) { return type >= 0 && type < kBarcodeTypeCount ? kCaptions[type] : ""; }
+
 void RegisterLinearBarcode(ObjectRegistry& objects)
 {
     objects.RegisterCategory({ "Barcode", "obCatBarcode", 23 });

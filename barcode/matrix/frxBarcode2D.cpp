@@ -88,7 +88,7 @@ void TfrxBarcode2DView::GetData()
             SetText(VarToStr(report->Calc(FExpression)));
 }
 
-void TfrxBarcode2DView::Draw(platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY)
+QString TfrxBarcode2DView::Encode()
 {
     using platform::roundToInt;
     TfrxBarcode2DBase& bc = *FBarCode;
@@ -117,6 +117,14 @@ void TfrxBarcode2DView::Draw(platform::Canvas& canvas, double scaleX, double sca
     }
     SetHeight(height);
     SetWidth(width);
+    return ErrorText();
+}
+
+void TfrxBarcode2DView::Draw(platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY)
+{
+    using platform::roundToInt;
+    TfrxBarcode2DBase& bc = *FBarCode;
+    Encode();
 
     BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
     if (!bc.ErrorText().empty()) {

@@ -64,6 +64,10 @@ public:
     [[nodiscard]] TfrxBarcode2DBase& BarCode() const { return *FBarCode; }
 
     void GetData() override;
+    // Sizes the element to the symbol of the current text as drawing does,
+    // without drawing. Returns the encoder's failure message, empty when the
+    // text encodes.
+    QString Encode();
     void Draw(platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
     [[nodiscard]] TfrxRect GetRealBounds() override;
 

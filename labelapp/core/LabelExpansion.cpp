@@ -44,9 +44,7 @@ namespace {
         std::int64_t total = 0;
         for (int r = 0; r < list.rowCount(); ++r) {
             const ItemRow row = list.row(r);
-            const double qty = row.qty().value_or(0.0);
-            // NaN prints no label; an infinity is a count like any other.
-            const double rounded = std::isnan(qty) ? 0.0 : static_cast<double>(platform::roundHalfEven(qty));
+            const double rounded = roundedCopies(row);
             if (rounded <= 0) {
                 counts.push_back(0);
                 continue;
@@ -63,6 +61,13 @@ namespace {
     }
 
 } // namespace
+
+double roundedCopies(const ItemRow& row)
+{
+    const double qty = row.qty().value_or(0.0);
+    // NaN prints no label; an infinity is a count like any other.
+    return std::isnan(qty) ? 0.0 : static_cast<double>(platform::roundHalfEven(qty));
+}
 
 void expandItemList(ItemList& list, LabelTable& table, std::int64_t maxLabels)
 {

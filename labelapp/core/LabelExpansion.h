@@ -7,6 +7,7 @@
 namespace labelapp {
 
 class ItemList;
+class ItemRow;
 class LabelTable;
 
 // Reopens the table (empty), leaves the list's editing state (a pending row
@@ -14,6 +15,9 @@ class LabelTable;
 // counts are checked first: a row whose count exceeds 2^31 - 1 or takes the
 // run's total beyond maxLabels stops the expansion before any record is made
 // (LabelError naming the 1-based row and its item).
+// A row's copy count before the limits are checked: 0 or less prints none.
+[[nodiscard]] double roundedCopies(const ItemRow& row);
+
 void expandItemList(ItemList& list, LabelTable& table, std::int64_t maxLabels);
 
 } // namespace labelapp

@@ -51,6 +51,39 @@ TEST(EngineLayout, LabelsFillTheSheetAcrossThenDownThenOnTheNextPage)
         }
 }
 
+TEST(EngineLayout, APartUsedSheetLeavesItsUsedLabelsEmptyOnTheFirstPageOnly)
+{
+    // Labels counted from 1 along the rows; 24 to a sheet.
+    struct Case {
+        int start;
+        int firstCell; // cell of record 0 on page 1
+        bool error;
+    };
+    for (const Case c : { Case { 1, 0, false }, Case { 5, 4, false }, Case { 23, 22, false }, Case { 24, 23, false },
+             Case { 25, 0, true }, Case { 1000000, 0, true } }) {
+        SCOPED_TRACE(c.start);
+        Sheet sheet(50);
+        sheet.report.EngineOptions()->StartLabel = c.start;
+        ASSERT_TRUE(sheet.report.PrepareReport());
+        EXPECT_EQ(sheet.report.Errors().size(), c.error ? 1 : 0);
+        const int onFirst = 24 - c.firstCell;
+        ASSERT_EQ(sheet.report.PageCount(), 1 + (50 - onFirst + 23) / 24);
+        const auto& first = sheet.report.PreparedPage(0).bands;
+        ASSERT_EQ(static_cast<int>(first.size()), onFirst);
+        for (int i = 0; i < onFirst; ++i) {
+            const int cell = c.firstCell + i;
+            EXPECT_EQ(first[static_cast<std::size_t>(i)].recNo, i);
+            EXPECT_NEAR(first[static_cast<std::size_t>(i)].left, frxMmToPixels(70.0 * (cell % 3)), 1e-3) << i;
+            EXPECT_NEAR(first[static_cast<std::size_t>(i)].top, frxMmToPixels(37.0 * (cell / 3)), 1e-3) << i;
+        }
+        // The second sheet starts at its first label again.
+        const TfrxPlacedBand& next = sheet.report.PreparedPage(1).bands.front();
+        EXPECT_EQ(next.recNo, onFirst);
+        EXPECT_NEAR(next.left, 0, 1e-3);
+        EXPECT_NEAR(next.top, 0, 1e-3);
+    }
+}
+
 TEST(EngineLayout, HeaderFooterMarginsGapsAndEmptyData)
 {
     Sheet sheet(10);

@@ -11,9 +11,16 @@ namespace {
             "program folder with barcode.txt, ttt.txt, tagpress.ini and EN/ (default: this program's folder)" },
         { "--template", nullptr, "FILE", "label template (default: DIR/EN/barcodeqr.fr3)" },
         { "--output", "-o", "OUT",
-            "output file: .pdf, .png or .svg (default: labels.pdf); pictures and SVG one file per page" },
-        { "--dpi", nullptr, "N", "resolution of PNG pages, 1 to 4800 (default: 300)" },
+            "output file: .pdf, .png, .svg or .zpl (default: labels.pdf); pictures and SVG one file per page, "
+            "ZPL one printer format per label" },
+        { "--dpi", nullptr, "N",
+            "resolution of PNG pages, 1 to 4800, or of the ZPL printer, 203, 300 or 600 (default: 300)" },
+        { "--start", nullptr, "N",
+            "first free label of a part-used sheet, counted from 1 along the rows (default: 1); the first page "
+            "leaves the labels before it empty" },
         { "--records", nullptr, nullptr, "print the label records as tab-separated lines instead of rendering" },
+        { "--check", nullptr, nullptr,
+            "encode every label's barcodes and list those that fail or do not fit, instead of rendering" },
         { "--help", "-h", nullptr, "show this help" },
     };
 
@@ -71,29 +78,42 @@ BatchOptions parseOptions(const std::vector<std::string>& args)
             if (ec != std::errc() || end != value.data() + value.size() || dpi < 1 || dpi > 4800)
                 throw UsageError("--dpi takes a whole number from 1 to 4800, not '" + value + "'");
             opts.dpi = dpi;
+        } else if (name == "--start") {
+            int start = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), start);
+            if (ec != std::errc() || end != value.data() + value.size() || start < 1 || start > 10000)
+                throw UsageError("--start takes a label number from 1 to 10000, not '" + value + "'");
+            opts.start = start;
         } else if (name == "--records") {
             opts.records = true;
+        } else if (name == "--check") {
+            opts.check = true;
         } else if (name == "--help") {
             opts.help = true;
         }
     }
-    if (!opts.records && !opts.help && outputFormat(opts.output).isEmpty())
-        throw UsageError("cannot write '" + opts.output.toStdString() + "': the output must end in .pdf, .png or .svg");
+    if (opts.records && opts.check)
+        throw UsageError("--records and --check cannot be used together");
+    if (!opts.records && !opts.check && !opts.help && outputFormat(opts.output).isEmpty())
+        throw UsageError(
+            "cannot write '" + opts.output.toStdString() + "': the output must end in .pdf, .png, .svg or .zpl");
+    if (outputFormat(opts.output) == u"zpl" && opts.dpi != 203 && opts.dpi != 300 && opts.dpi != 600)
+        throw UsageError("ZPL printers print at 203, 300 or 600 dpi, not " + std::to_string(opts.dpi));
     return opts;
 }
 
 QString outputFormat(const QString& output)
 {
     const QString suffix = QFileInfo(output).suffix().toLower();
-    if (suffix == u"pdf" || suffix == u"png" || suffix == u"svg")
+    if (suffix == u"pdf" || suffix == u"png" || suffix == u"svg" || suffix == u"zpl")
         return suffix;
     return {};
 }
 
 std::string usageText()
 {
-    std::string text = "usage: tagpress-batch [--folder DIR] [--template FILE] [-o OUT.pdf|.png|.svg] [--dpi N] "
-                       "[--records]\n\n"
+    std::string text = "usage: tagpress-batch [--folder DIR] [--template FILE] [-o OUT.pdf|.png|.svg|.zpl] [--dpi N] "
+                       "[--start N] [--records | --check]\n\n"
                        "The label run without a window: reads barcode.txt and ttt.txt of the program folder,\n"
                        "makes one label per copy, lays the labels out with the template and writes them.\n\n";
     for (const OptionEntry& o : kOptions) {
@@ -107,7 +127,8 @@ std::string usageText()
         text += left + o.help + "\n";
     }
     text += "\nExit status: 0 done; 1 the run failed (template damaged, output not writable, errors in\n"
-            "the layout); 2 bad usage; 3 done, but a start-up step reported an error.\n";
+            "the layout); 2 bad usage; 3 done, but a start-up step reported an error; 4 --check found\n"
+            "labels that cannot print.\n";
     return text;
 }
 

@@ -23,7 +23,9 @@ struct BatchOptions {
     QString templateFile; // empty: <folder>EN/barcodeqr.fr3
     QString output = QStringLiteral("labels.pdf");
     int dpi = 300;
+    int start = 1; // first free label of the first sheet
     bool records = false;
+    bool check = false;
     bool help = false;
 };
 

@@ -3,6 +3,7 @@
 // show them and the run goes on, as the window does.
 #include "labelapp/core/ItemList.h"
 #include "labelapp/core/ItemListLoader.h"
+#include "labelapp/core/LabelCheck.h"
 #include "labelapp/core/LabelDataLinks.h"
 #include "labelapp/core/LabelError.h"
 #include "labelapp/core/LabelExpansion.h"
@@ -17,6 +18,7 @@
 #include "labelapp/db/StockQuery.h"
 #include "report/frxExport.h"
 #include "report/frxReport.h"
+#include "report/zpl/frxExportZPL.h"
 #include "tools/tagpress-batch/BatchOptions.h"
 
 #include <QDir>
@@ -31,7 +33,7 @@
 
 namespace {
 
-enum Exit { kDone = 0, kRunFailed = 1, kUsage = 2, kStartupError = 3 };
+enum Exit { kDone = 0, kRunFailed = 1, kUsage = 2, kStartupError = 3, kCheckFailed = 4 };
 
 void say(const QString& message) { std::fprintf(stderr, "tagpress-batch: %s\n", message.toLocal8Bit().constData()); }
 
@@ -62,6 +64,8 @@ TfrxExportResult exportReport(TfrxReport& report, const batch::BatchOptions& opt
         return frxExportImages(report, opts.output, opts.dpi);
     if (format == u"svg")
         return frxExportSVG(report, opts.output);
+    if (format == u"zpl")
+        return frxExportZPL(report, opts.output, opts.dpi);
     return frxExportPDF(report, opts.output);
 }
 
@@ -141,17 +145,27 @@ int main(int argc, char** argv)
     const QString templateFile = opts.templateFile.isEmpty() ? labelapp::templatePath(folder) : opts.templateFile;
     TfrxExportResult written;
     labelapp::LabelRunResult run;
+    std::vector<labelapp::LabelProblem> problems;
     try {
         run = labelapp::runLabels(
             list, table, report, templateFile,
             [&](TfrxReport& r) {
+                if (opts.check) {
+                    problems = labelapp::checkLabels(list, r);
+                    return;
+                }
+                r.EngineOptions()->StartLabel = opts.start;
                 r.SetProgress(progressLine("label"));
                 if (r.PrepareReport(true, false))
                     written = exportReport(r, opts);
             },
             settings.settings.maxLabels,
             // No grid shows the list: its memory is better spent on the pages.
-            [&list] { list.clear(); });
+            // The check names rows, so it keeps it.
+            [&list, &opts] {
+                if (!opts.check)
+                    list.clear();
+            });
     } catch (const std::exception& e) {
         say(labelapp::errorBoxText(QString::fromUtf8(e.what())));
         return kRunFailed;
@@ -176,6 +190,14 @@ int main(int argc, char** argv)
             say(e);
             status = kRunFailed;
         }
+    if (opts.check) {
+        for (const labelapp::LabelProblem& p : problems)
+            std::cout << labelapp::problemLine(p).toLocal8Bit().constData() << '\n';
+        std::cout.flush();
+        if (!std::cout)
+            return kRunFailed;
+        return problems.empty() ? status : kCheckFailed;
+    }
     if (!written.ok) {
         say(written.error.isEmpty() ? QStringLiteral("the template has no page to lay out") : written.error);
         return kRunFailed;

@@ -122,8 +122,9 @@ TEST(BatchRecords, StartUpErrorsArePrintedAsTheErrorBoxShowsThemAndTheRunGoesOn)
 TEST(BatchUsage, BadUsageExitsTwo)
 {
     ProgramFolder f;
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>> {
-             { "--bogus" }, { "--dpi", "0" }, { "--dpi", "12x" }, { "-o", "labels.gif" }, { "--template" } }) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>> { { "--bogus" }, { "--dpi", "0" },
+             { "--dpi", "12x" }, { "-o", "labels.gif" }, { "--template" }, { "--start", "0" }, { "--start", "2x" },
+             { "--check", "--records" } }) {
         const auto r = f.run(args);
         EXPECT_EQ(r.exitCode, 2) << args[0];
         EXPECT_NE(r.err.find("Try 'tagpress-batch --help'"), std::string::npos) << r.err;
@@ -212,6 +213,40 @@ TEST(BatchRun, EveryLabelOfThePdfReadsBackAtThreeHundredDpi)
     }
 }
 
+TEST(BatchRun, APartUsedSheetStartsAtTheFirstFreeLabel)
+{
+    ProgramFolder f;
+    f.useStockDatabase();
+    f.useTemplate("bench/labels/ean13-3x8.fr3");
+    QByteArray items = "item\tbarcode\tqty\n";
+    for (int i = 0; i < 21; ++i)
+        items += "IT" + QByteArray::number(i) + "\t59" + QByteArray::number(1000000000 + i) + "\t1\n";
+    f.write(QStringLiteral("ttt.txt"), items);
+    const QString pdf = f.path(QStringLiteral("labels.pdf"));
+    const auto r = f.run({ "--start", "5", "-o", pdf.toStdString() });
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // 20 labels fill the first sheet from its fifth label; the 21st opens the next.
+    const auto info = testsupport::runProcess({ "pdfinfo", pdf.toStdString() });
+    EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
+    const std::string stem = f.path(QStringLiteral("page")).toStdString();
+    ASSERT_EQ(testsupport::runProcess(
+                  { "pdftoppm", "-r", "300", "-f", "1", "-l", "1", "-png", "-singlefile", pdf.toStdString(), stem })
+                  .exitCode,
+        0);
+    const QImage page(QString::fromStdString(stem + ".png"));
+    ASSERT_FALSE(page.isNull());
+    for (int cell = 0; cell < 4; ++cell) {
+        const QImage label = labelOf(page, cell).convertToFormat(QImage::Format_Grayscale8);
+        bool blank = true;
+        for (int y = 0; y < label.height() && blank; ++y)
+            for (int x = 0; x < label.width() && blank; ++x)
+                blank = label.pixelColor(x, y).lightness() > 250;
+        EXPECT_TRUE(blank) << "used label " << cell;
+    }
+    EXPECT_EQ(testsupport::zbarRead(labelOf(page, 4)).out, withCheckDigit("591000000000"));
+    EXPECT_EQ(testsupport::zbarRead(labelOf(page, 23)).out, withCheckDigit("591000000019"));
+}
+
 TEST(BatchRun, ALayoutErrorIsPrintedOnceAndTheLabelsAreStillWritten)
 {
     ProgramFolder f;
@@ -261,3 +296,49 @@ TEST(BatchRun, DataMatrixLabelsReadBackWithLibdmtxAndPicturesArePages)
 }
 
 } // namespace
+
+// An EAN-13 of the barcode and a Code 128 of the item code, twice its
+// module size, on 70 x 37 mm labels: a long item code runs off the label.
+const QByteArray kCheckTemplate
+    = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n <TfrxReportPage PaperWidth=\"210\" "
+      "PaperHeight=\"297\" LeftMargin=\"0\" RightMargin=\"0\" TopMargin=\"0\" BottomMargin=\"0\">\n"
+      "  <TfrxMasterData Name=\"Labels\" DataSetName=\"frxsttemp\" Width=\"264.566929\" Height=\"139.84252\" "
+      "Columns=\"3\">\n"
+      "   <TfrxBarCodeView Name=\"Ean13\" Left=\"8\" Top=\"8\" Width=\"143\" Height=\"60\" BarType=\"bcCodeEAN13\" "
+      "CalcCheckSum=\"True\" Expression=\"&lt;frxsttemp.ITEM&gt;\"/>\n"
+      "   <TfrxBarCodeView Name=\"Item\" Left=\"8\" Top=\"80\" Width=\"100\" Height=\"50\" BarType=\"bcCode128\" "
+      "Expression=\"&lt;frxsttemp.CATEGORY&gt;\" Zoom=\"2\"/>\n"
+      "  </TfrxMasterData>\n </TfrxReportPage>\n</TfrxReport>\n";
+
+TEST(BatchCheck, ListsEveryPrintingRowWhoseSymbolFailsOrRunsOffTheLabel)
+{
+    ProgramFolder f;
+    f.useStockDatabase();
+    f.write(QStringLiteral("EN/barcodeqr.fr3"), kCheckTemplate);
+    f.write(QStringLiteral("ttt.txt"),
+        "item\tbarcode\tqty\n"
+        "A1\t590123412345\t2\n"
+        "B2\tABC\t1\n"
+        "C3\tnot printed\t0.4\n" // no label, so nothing to check
+        "D4\tABC\t3\n"
+        "LONG-ITEM-CODE-12345\t590123412345\t1\n");
+    const auto r = f.run({ "--check" });
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+        "2\tB2\tABC\tEAN13\tBarcode must be numeric\n"
+        "4\tD4\tABC\tEAN13\tBarcode must be numeric\n"
+        "5\tLONG-ITEM-CODE-12345\tLONG-ITEM-CODE-12345\tCode128\t"
+        "The symbol (134.9 x 13.2 mm) does not fit on the label (70.0 x 37.0 mm)\n");
+}
+
+TEST(BatchCheck, PassesQuietlyWhenEveryLabelPrintsAndWritesNoOutput)
+{
+    ProgramFolder f;
+    f.useStockDatabase();
+    f.write(QStringLiteral("EN/barcodeqr.fr3"), kCheckTemplate);
+    f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\nA1\t590123412345\t2\nB2\t4006381333931\t1\n");
+    const auto r = f.run({ "--check" });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+}
