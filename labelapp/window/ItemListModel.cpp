@@ -182,6 +182,9 @@ bool ItemListModel::setData(const QModelIndex& index, const QVariant& value, int
     }
     const int rowsBefore = list_.rowCount();
     try {
+        // Moving on commits an editor that changed nothing: no write then.
+        if (!list_.hasPendingRow() && list_.value(index.row(), field) == cell)
+            return true;
         list_.setValue(index.row(), field, cell);
     } catch (const std::exception& e) {
         emit editRejected(QString::fromUtf8(e.what()));
