@@ -107,8 +107,9 @@ void ItemGridView::commitEditing()
 void ItemGridView::editCurrentCell()
 {
     const QModelIndex current = currentIndex();
+    // Quietly nothing when the cell cannot be edited just now.
     if (isVisible() && current.isValid() && state() != QAbstractItemView::EditingState && takesFocus(current.column()))
-        edit(current);
+        (void)edit(current, QAbstractItemView::AllEditTriggers, nullptr);
 }
 
 void ItemGridView::focusCell(int row, int column)

@@ -209,8 +209,8 @@ void ItemListModel::deleteRows(std::vector<int> rows)
 {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int r) { return r < 0 || r >= list_.rowCount(); }),
-        rows.end());
+    rows.erase(
+        std::remove_if(rows.begin(), rows.end(), [this](int r) { return r < 0 || r >= list_.rowCount(); }), rows.end());
     if (rows.empty())
         return;
     const auto runs = runsOf(rows);

@@ -46,6 +46,7 @@ void RowIndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int 
     if (logicalIndex != currentRow_)
         return;
     painter->save();
+    painter->setClipRect(rect);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     painter->setBrush(palette().color(QPalette::ButtonText));

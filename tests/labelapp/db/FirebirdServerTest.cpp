@@ -1,10 +1,10 @@
 // The connection to a Firebird server of the test's own on a loopback port:
 // the account from the settings, the server's refusal of a wrong password,
 // and a server that is down or silent answering within the time-out.
+#include "support/FirebirdServer.h"
 #include "labelapp/db/DatabaseError.h"
 #include "labelapp/db/FirebirdConnection.h"
 #include "labelapp/db/StockQuery.h"
-#include "support/FirebirdServer.h"
 
 #include <gtest/gtest.h>
 

@@ -26,8 +26,8 @@ enum Col {
     SubItem = ItemListModel::SubItemColumn,
 };
 
-const QByteArray kThreeRows = windowtest::itemListText(
-    { "A1\t4000001\t2\t1.5\t3\tsmall", "B2\t555\t1.25\t\t\tlarge", "C3\t777\t\t9\t1\t" });
+const QByteArray kThreeRows
+    = windowtest::itemListText({ "A1\t4000001\t2\t1.5\t3\tsmall", "B2\t555\t1.25\t\t\tlarge", "C3\t777\t\t9\t1\t" });
 
 class Grid : public testing::Test {
 protected:
@@ -185,8 +185,8 @@ TEST_F(Grid, DeletingAsksFirstAndTheFooterFollows)
 
     // A selection of rows: the plain Delete key, since more than one cell is selected.
     h->questions.clear();
-    h->grid().selectionModel()->select(QItemSelection(h->model().index(0, Item), h->model().index(1, Pack)),
-        QItemSelectionModel::ClearAndSelect);
+    h->grid().selectionModel()->select(
+        QItemSelection(h->model().index(0, Item), h->model().index(1, Pack)), QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(h->grid().openEditor() ? h->grid().openEditor() : &h->grid(), Qt::Key_Delete);
     h->settle();
     EXPECT_EQ(h->questions, QStringList { QStringLiteral("Delete all selected records?") });

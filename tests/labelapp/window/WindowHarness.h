@@ -58,8 +58,8 @@ inline const std::string& stockDatabase()
     static const std::string path = [] {
         static QTemporaryDir dir;
         const std::string file = dir.path().toStdString() + "/stock.fdb";
-        const std::string failed = testsupport::createDatabase(file,
-            testsupport::stockTableSql({ { "A1", "Widget" }, { "B2", "Gadget" }, { "4000001", "Bolt \xe9" } }));
+        const std::string failed = testsupport::createDatabase(
+            file, testsupport::stockTableSql({ { "A1", "Widget" }, { "B2", "Gadget" }, { "4000001", "Bolt \xe9" } }));
         EXPECT_EQ(failed, "");
         return file;
     }();

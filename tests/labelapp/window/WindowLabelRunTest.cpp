@@ -2,6 +2,7 @@
 // the report sees one record per label with the descriptions of the stock
 // table, the table is empty again after every run, and the list ends on its
 // last row. Also the window's picture with data, for a look.
+#include "labelapp/window/RowIndicatorHeader.h"
 #include "tests/labelapp/window/WindowHarness.h"
 
 #include <QApplication>
@@ -24,8 +25,8 @@ protected:
     LabelRunWindow()
     {
         folder.write(QStringLiteral("ttt.txt"),
-            windowtest::itemListText({ "A1\tA1\t2\t1.23456\t2.5\tsmall", "B2\tnone\t0.4\t3\t1\t",
-                "ZZ\t4000001\t1\t\t3.5\tlarge" }));
+            windowtest::itemListText(
+                { "A1\tA1\t2\t1.23456\t2.5\tsmall", "B2\tnone\t0.4\t3\t1\t", "ZZ\t4000001\t1\t\t3.5\tlarge" }));
         folder.write(QStringLiteral("barcode.txt"), QByteArray::fromStdString(windowtest::stockDatabase()));
         h = std::make_unique<WindowHarness>(folder);
         h->show();
@@ -121,6 +122,21 @@ TEST_F(LabelRunWindow, PictureOfTheWindowWithData)
     const QPixmap picture = h->window->grab();
     EXPECT_EQ(picture.size(), QSize(816, 479) * picture.devicePixelRatio());
     EXPECT_TRUE(picture.save(dir + QStringLiteral("/window.png")));
+
+    // The row indicator marks the current row, and only that one.
+    auto marked = [&](int row) {
+        labelapp::RowIndicatorHeader& indicator = h->grid().rowIndicator();
+        const QImage strip = indicator.grab().toImage();
+        const int top = indicator.sectionViewportPosition(row);
+        for (int y = top + 2; y < top + indicator.sectionSize(row) - 2; ++y)
+            for (int x = 2; x < strip.width() - 2; ++x)
+                if (qGray(strip.pixel(x, y)) < 64)
+                    return true;
+        return false;
+    };
+    EXPECT_EQ(h->grid().rowIndicator().currentRow(), 0);
+    EXPECT_TRUE(marked(0));
+    EXPECT_FALSE(marked(1));
 }
 
 } // namespace

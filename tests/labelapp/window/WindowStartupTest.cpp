@@ -39,7 +39,8 @@ TEST(WindowStart, EveryFailureShowsItsErrorAndTheWindowStillOpens)
             f.write(QStringLiteral("ttt.txt"), kTwoRows);
         };
     };
-    const auto fixed = [](const char* text) { return [text](const ProgramFolder&) { return QString::fromUtf8(text); }; };
+    const auto fixed
+        = [](const char* text) { return [text](const ProgramFolder&) { return QString::fromUtf8(text); }; };
     const StartCase cases[] = {
         { "everything in place", writeBarcode(databaseLine() + "\r\n"), fixed(""), true, 2 },
         { "barcode.txt missing", [](const ProgramFolder& f) { f.write(QStringLiteral("ttt.txt"), kTwoRows); },
@@ -54,8 +55,7 @@ TEST(WindowStart, EveryFailureShowsItsErrorAndTheWindowStillOpens)
         // Only the first line counts: the valid path below it is never read.
         { "first line empty, a valid path on the second", writeBarcode("\r\n" + databaseLine() + "\r\n"),
             fixed("I/O error during \"open\" operation for file \"\""), false, 2 },
-        { "ttt.txt missing",
-            [](const ProgramFolder& f) { f.write(QStringLiteral("barcode.txt"), databaseLine()); },
+        { "ttt.txt missing", [](const ProgramFolder& f) { f.write(QStringLiteral("barcode.txt"), databaseLine()); },
             [](const ProgramFolder& f) {
                 return QStringLiteral("Cannot open file \"%1ttt.txt\". No such file or directory.").arg(f.path());
             },
