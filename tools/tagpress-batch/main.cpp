@@ -2,20 +2,15 @@
 // do, without a window. Start-up errors are printed as the error box would
 // show them and the run goes on, as the window does.
 #include "labelapp/core/ItemList.h"
-#include "labelapp/core/ItemListLoader.h"
 #include "labelapp/core/LabelCheck.h"
-#include "labelapp/core/LabelDataLinks.h"
 #include "labelapp/core/LabelError.h"
 #include "labelapp/core/LabelExpansion.h"
 #include "labelapp/core/LabelRun.h"
-#include "labelapp/core/LabelSettings.h"
 #include "labelapp/core/LabelTable.h"
 #include "labelapp/core/RecordsText.h"
 #include "labelapp/core/StartupFiles.h"
 #include "labelapp/core/TemplateClasses.h"
-#include "labelapp/db/DatabaseSettings.h"
-#include "labelapp/db/FirebirdConnection.h"
-#include "labelapp/db/StockQuery.h"
+#include "labelapp/module/p_mymodule.h"
 #include "report/frxExport.h"
 #include "report/frxReport.h"
 #include "report/zpl/frxExportZPL.h"
@@ -95,10 +90,10 @@ int main(int argc, char** argv)
     }
     QGuiApplication app(argc, argv);
     const QString folder = opts.folder.isEmpty() ? labelapp::programFolder() : withSlash(opts.folder);
-    const auto settings = labelapp::loadLabelSettings(folder);
-    const auto databaseSettings = labelapp::loadDatabaseSettings(folder);
-    for (const QString& problem : settings.problems + databaseSettings.problems)
+    labelapp::Tmodule module(folder);
+    for (const QString& problem : module.settingsProblems())
         say(QStringLiteral("warning: ") + problem);
+    const labelapp::LabelSettings& settings = module.labelSettings();
     labelapp::registerTemplateClasses();
 
     bool startupError = false;
@@ -111,25 +106,16 @@ int main(int argc, char** argv)
         }
     };
     // FormCreate: the database path, the connection, the stock query.
-    labelapp::FirebirdConnection connection;
-    labelapp::StockQuery stock;
-    startupStep([&] {
-        const QString database = labelapp::readDatabasePath(labelapp::databasePathFile(folder));
-        connection.connect(database.toStdString(), databaseSettings.settings);
-        stock.open(connection);
-    });
+    startupStep([&] { module.connectToDatabase(); });
     // FormShow: the item list.
     labelapp::ItemList list;
-    startupStep([&] {
-        labelapp::ItemListLoader(settings.settings.decimalSeparator).loadFromFile(list, labelapp::itemListPath(folder));
-    });
+    startupStep([&] { module.loadItemList(list); });
 
-    labelapp::LabelTable table;
-    table.setDescriptionLookup(&stock);
+    labelapp::LabelTable& table = module.sttmp;
     if (opts.records) {
         try {
             table.open();
-            labelapp::expandItemList(list, table, settings.settings.maxLabels);
+            labelapp::expandItemList(list, table, settings.maxLabels);
             list.clear(); // the records are all that is written
         } catch (const std::exception& e) {
             say(labelapp::errorBoxText(QString::fromUtf8(e.what())));
@@ -140,8 +126,7 @@ int main(int argc, char** argv)
         return std::cout ? (startupError ? kStartupError : kDone) : kRunFailed;
     }
 
-    TfrxReport report;
-    labelapp::LabelDataLinks links(report, table);
+    TfrxReport& report = module.frxReport1;
     const QString templateFile = opts.templateFile.isEmpty() ? labelapp::templatePath(folder) : opts.templateFile;
     TfrxExportResult written;
     labelapp::LabelRunResult run;
@@ -159,7 +144,7 @@ int main(int argc, char** argv)
                 if (r.PrepareReport(true, false))
                     written = exportReport(r, opts);
             },
-            settings.settings.maxLabels,
+            settings.maxLabels,
             // No grid shows the list: its memory is better spent on the pages.
             // The check names rows, so it keeps it.
             [&list, &opts] {

@@ -1,0 +1,38 @@
+#include "labelapp/module/p_mymodule.h"
+
+#include "labelapp/core/ItemListLoader.h"
+#include "labelapp/core/StartupFiles.h"
+
+namespace labelapp {
+
+Tmodule::Tmodule(const QString& programFolder, const QProcessEnvironment& environment)
+    : frxsttemp(frxReport1, sttmp)
+    , programFolder_(programFolder)
+{
+    const LoadedLabelSettings labels = loadLabelSettings(programFolder, environment);
+    const LoadedDatabaseSettings database = loadDatabaseSettings(programFolder, environment);
+    labelSettings_ = labels.settings;
+    databaseSettings_ = database.settings;
+    settingsProblems_ = labels.problems + database.problems;
+    sttmp.setDescriptionLookup(&FDQuery1);
+}
+
+void Tmodule::connectToDatabase()
+{
+    const QString database = readDatabasePath(databasePathFile(programFolder_));
+    FDConnection1.connect(database.toStdString(), databaseSettings_);
+    FDQuery1.open(FDConnection1);
+}
+
+void Tmodule::disconnect() noexcept
+{
+    FDQuery1.close();
+    FDConnection1.disconnect();
+}
+
+void Tmodule::loadItemList(ItemList& list) const
+{
+    ItemListLoader(labelSettings_.decimalSeparator).loadFromFile(list, itemListPath(programFolder_));
+}
+
+} // namespace labelapp

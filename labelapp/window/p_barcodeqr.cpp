@@ -1,0 +1,235 @@
+#include "labelapp/window/p_barcodeqr.h"
+
+#include "labelapp/core/LabelRun.h"
+#include "labelapp/core/StartupFiles.h"
+#include "labelapp/module/p_mymodule.h"
+#include "labelapp/window/ButtonPictures.h"
+#include "labelapp/window/GridFooter.h"
+#include "labelapp/window/ItemGridView.h"
+#include "labelapp/window/ItemListModel.h"
+#include "labelapp/window/ReportDesign.h"
+#include "report/preview/frxShowReport.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace labelapp {
+
+namespace {
+
+    // Column widths of the grid as proportions; the last has the default.
+    const std::vector<int> kColumnWeights { 105, 125, 246, 65, 62, 95, 64 };
+
+    constexpr int kClientWidth = 816;
+    constexpr int kClientHeight = 479;
+    constexpr int kTopPanelHeight = 31;
+    constexpr int kBottomPanelHeight = 41;
+    constexpr int kButtonHeight = 37;
+    constexpr int kBarCodeButtonWidth = 135;
+    constexpr int kExitButtonWidth = 110;
+
+    // Face F4F4F0, highlight 6A8DF4, hot track FFC73C.
+    const char kButtonStyle[] = "QPushButton { background-color: #F4F4F0; border: 1px solid #A0A0A0;"
+                                " border-radius: 2px; padding: 0 6px; }"
+                                "QPushButton:focus { border: 1px solid #6A8DF4; }"
+                                "QPushButton:hover { background-color: #FFC73C; }"
+                                "QPushButton:pressed { background-color: #F0B020; }";
+
+    // Tahoma 8 point is 11 pixels high; fontconfig picks a stand-in where
+    // Tahoma is missing.
+    QFont windowFont()
+    {
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(11);
+        return font;
+    }
+
+    QFrame* panel(const char* name, int height)
+    {
+        auto* frame = new QFrame;
+        frame->setObjectName(QString::fromLatin1(name));
+        frame->setFrameShape(QFrame::StyledPanel);
+        frame->setFrameShadow(QFrame::Raised);
+        frame->setFixedHeight(height);
+        return frame;
+    }
+
+    QPushButton* pictureButton(const char* name, const QString& caption, const QIcon& picture, int width)
+    {
+        auto* button = new QPushButton(picture, caption);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setIconSize(QSize(16, 16));
+        button->setFixedSize(width, kButtonHeight);
+        return button;
+    }
+
+} // namespace
+
+Tf_barcode::Tf_barcode(Tmodule& module, Hooks hooks, QWidget* parent)
+    : QWidget(parent)
+    , module_(module)
+    , hooks_(std::move(hooks))
+{
+    if (!hooks_.errorBox)
+        hooks_.errorBox = [](QWidget* owner, const QString& text) {
+            QMessageBox::critical(owner, QCoreApplication::applicationName(), text);
+        };
+    if (!hooks_.showReport)
+        hooks_.showReport = [](TfrxReport& report, QWidget* owner) { frxShowReport(report, owner); };
+    for (const QString& problem : module_.settingsProblems())
+        qWarning("tagpress: %s", qUtf8Printable(problem));
+
+    buildLayout();
+    FormCreate();
+}
+
+Tf_barcode::~Tf_barcode() = default;
+
+void Tf_barcode::buildLayout()
+{
+    setObjectName(QStringLiteral("f_barcode"));
+    setWindowTitle(QStringLiteral("Barcode Print"));
+    setFont(windowFont());
+    resize(kClientWidth, kClientHeight);
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - QRect(QPoint(), size()).center());
+
+    model_ = new ItemListModel(mitems_, &module_.FDQuery1, module_.labelSettings().decimalSeparator, this);
+    connect(model_, &ItemListModel::editRejected, this, &Tf_barcode::showError);
+
+    topPanel_ = panel("RzPanel2", kTopPanelHeight);
+
+    auto* gridArea = new QWidget;
+    gridArea->setObjectName(QStringLiteral("cxGrid1"));
+    grid_ = new ItemGridView(gridArea);
+    grid_->setItemModel(model_);
+    grid_->setColumnWeights(kColumnWeights);
+    if (hooks_.confirm)
+        grid_->setConfirmation(hooks_.confirm);
+    footer_ = new GridFooter(*grid_, *model_, gridArea);
+    auto* gridLayout = new QVBoxLayout(gridArea);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(0);
+    gridLayout->addWidget(grid_, 1);
+    gridLayout->addWidget(footer_);
+
+    bottomPanel_ = panel("RzPanel1", kBottomPanelHeight);
+    bottomPanel_->setStyleSheet(QString::fromLatin1(kButtonStyle));
+    barCodeButton_ = pictureButton("RzBitBtn3", QStringLiteral("Bar Code "), barcodePicture(), kBarCodeButtonWidth);
+    exitButton_ = pictureButton("RzBitBtn1", QStringLiteral("Exit"), exitPicture(), kExitButtonWidth);
+    auto* buttons = new QHBoxLayout(bottomPanel_);
+    buttons->setContentsMargins(2, 2, 2, 2);
+    buttons->addWidget(barCodeButton_);
+    buttons->addStretch(1);
+    buttons->addWidget(exitButton_);
+
+    popupMenu_ = new QMenu(this);
+    popupMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* d1 = popupMenu_->addAction(QStringLiteral("Design Report"));
+    d1->setObjectName(QStringLiteral("d1"));
+    connect(d1, &QAction::triggered, this, &Tf_barcode::d1Click);
+    barCodeButton_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(barCodeButton_, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& pos) { popupMenu_->popup(barCodeButton_->mapToGlobal(pos)); });
+    connect(barCodeButton_, &QPushButton::clicked, this, &Tf_barcode::RzBitBtn3Click);
+    connect(exitButton_, &QPushButton::clicked, this, &Tf_barcode::RzBitBtn1Click);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(topPanel_);
+    layout->addWidget(gridArea, 1);
+    layout->addWidget(bottomPanel_);
+
+    setTabOrder(exitButton_, barCodeButton_);
+    setTabOrder(barCodeButton_, grid_);
+}
+
+void Tf_barcode::showError(const QString& message)
+{
+    hooks_.errorBox(isVisible() ? this : nullptr, errorBoxText(message));
+}
+
+// An error ends the step where it happens and goes to the error box; the
+// window carries on.
+template <class Step> void Tf_barcode::guarded(const Step& step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+void Tf_barcode::FormCreate()
+{
+    guarded([this] { module_.connectToDatabase(); });
+}
+
+void Tf_barcode::FormShow()
+{
+    guarded([this] {
+        model_->changeWholeList([this](ItemList& list) {
+            list.clear();
+            module_.loadItemList(list);
+        });
+    });
+    if (model_->rowCount() > 0)
+        grid_->focusCell(0, ItemListModel::ItemColumn);
+    grid_->setFocus(Qt::OtherFocusReason);
+}
+
+void Tf_barcode::FormCloseQuery()
+{
+    grid_->commitEditing();
+    module_.disconnect();
+}
+
+void Tf_barcode::RzBitBtn1Click() { close(); }
+
+void Tf_barcode::RzBitBtn3Click()
+{
+    // What the open editor holds belongs to the list before it is read.
+    grid_->commitEditing();
+    model_->leaveEditing();
+    const int column = grid_->currentIndex().isValid() ? grid_->currentIndex().column() : ItemListModel::ItemColumn;
+    bool expanded = false;
+    guarded([&] {
+        // Loading and showing errors stay inside the run and are dropped;
+        // what escapes is the expansion's (a count that cannot be printed).
+        (void)runLabels(
+            mitems_, module_.sttmp, module_.frxReport1, templatePath(module_.programFolder()),
+            [this](TfrxReport& report) { hooks_.showReport(report, this); }, module_.labelSettings().maxLabels);
+        expanded = true;
+    });
+    // The run went through every row: the last one is current now.
+    if (expanded && model_->rowCount() > 0)
+        grid_->focusCell(model_->rowCount() - 1, column);
+}
+
+void Tf_barcode::d1Click() { designReport(module_.frxReport1, this); }
+
+void Tf_barcode::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (formShown_)
+        return;
+    formShown_ = true;
+    FormShow();
+}
+
+void Tf_barcode::closeEvent(QCloseEvent* event)
+{
+    FormCloseQuery();
+    event->accept();
+}
+
+} // namespace labelapp

@@ -1,0 +1,142 @@
+// The print button of the label window: what the open editor holds counts,
+// the report sees one record per label with the descriptions of the stock
+// table, the table is empty again after every run, and the list ends on its
+// last row. Also the window's picture with data, for a look.
+#include "labelapp/window/RowIndicatorHeader.h"
+#include "tests/labelapp/window/WindowHarness.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+using labelapp::ItemListModel;
+using windowtest::ProgramFolder;
+using windowtest::WindowHarness;
+
+std::vector<std::string> lines(std::initializer_list<const char*> texts) { return { texts.begin(), texts.end() }; }
+
+class LabelRunWindow : public testing::Test {
+protected:
+    LabelRunWindow()
+    {
+        folder.write(QStringLiteral("ttt.txt"),
+            windowtest::itemListText(
+                { "A1\tA1\t2\t1.23456\t2.5\tsmall", "B2\tnone\t0.4\t3\t1\t", "ZZ\t4000001\t1\t\t3.5\tlarge" }));
+        folder.write(QStringLiteral("barcode.txt"), QByteArray::fromStdString(windowtest::stockDatabase()));
+        h = std::make_unique<WindowHarness>(folder);
+        h->show();
+        EXPECT_TRUE(h->errors.isEmpty()) << h->errors.join(u'|').toStdString();
+    }
+
+    ProgramFolder folder;
+    std::unique_ptr<WindowHarness> h;
+};
+
+// ITEM DESCR CATEGORY QUANTITY PRICE1 CURR COST OLD_COST EXP_DATE ID PACK descr1 sttype
+TEST_F(LabelRunWindow, TheButtonHandsTheReportOneRecordPerLabel)
+{
+    // Typed but not yet confirmed: the button saves it first.
+    h->grid().focusCell(2, ItemListModel::QtyColumn);
+    QLineEdit* editor = h->editor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("2"));
+    QTest::mouseClick(&h->window->barCodeButton(), Qt::LeftButton);
+    h->settle();
+
+    ASSERT_EQ(h->runs.size(), 1u);
+    // The descriptions are looked up by the barcode text: "A1" and
+    // "4000001" are stock items, "none" is not.
+    EXPECT_EQ(h->runs[0],
+        lines({
+            "A1\t\tA1\t1\t1.2346\t\t\t\t\t\t2\tWidget\tsmall",
+            "A1\t\tA1\t1\t1.2346\t\t\t\t\t\t2\tWidget\tsmall",
+            "4000001\t\tZZ\t1\t0\t\t\t\t\t\t4\tBolt \xc3\xa9\tlarge",
+            "4000001\t\tZZ\t1\t0\t\t\t\t\t\t4\tBolt \xc3\xa9\tlarge",
+        }));
+    EXPECT_EQ(h->module.sttmp.RecordCount(), 0) << "the table is emptied after the preview";
+    EXPECT_FALSE(h->module.sttmp.isOpen());
+    EXPECT_EQ(h->current(), std::make_pair(2, int(ItemListModel::QtyColumn))) << "the list ends on its last row";
+    EXPECT_EQ(h->cell(2, ItemListModel::QtyColumn), "2.00");
+    EXPECT_TRUE(h->errors.isEmpty()) << "a missing template is no error of the window";
+
+    // A second run starts from an empty table.
+    h->grid().focusCell(0, ItemListModel::QtyColumn);
+    h->type(QStringLiteral("1"), Qt::Key_Tab);
+    h->window->RzBitBtn3Click();
+    ASSERT_EQ(h->runs.size(), 2u);
+    EXPECT_EQ(h->runs[1].size(), 3u);
+    EXPECT_EQ(h->runs[1][0], "A1\t\tA1\t1\t1.2346\t\t\t\t\t\t2\tWidget\tsmall");
+    EXPECT_EQ(h->current().first, 2);
+}
+
+TEST_F(LabelRunWindow, AnErrorWhileShowingIsDroppedAndTheTableStillCloses)
+{
+    labelapp::Tf_barcode::Hooks hooks;
+    int shown = 0;
+    h.reset();
+    h = std::make_unique<WindowHarness>(folder);
+    h->window.reset(); // rebuilt below with a show step that fails
+    hooks.errorBox = [this](QWidget*, const QString& text) { h->errors << text; };
+    hooks.showReport = [&shown](TfrxReport&, QWidget*) {
+        ++shown;
+        throw std::runtime_error("the preview failed");
+    };
+    h->window = std::make_unique<labelapp::Tf_barcode>(h->module, hooks);
+    h->show();
+    h->window->RzBitBtn3Click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(h->errors.isEmpty()) << h->errors.join(u'|').toStdString();
+    EXPECT_EQ(h->module.sttmp.RecordCount(), 0);
+    EXPECT_FALSE(h->module.sttmp.isOpen());
+}
+
+TEST_F(LabelRunWindow, DesignReportSaysTheDesignerIsNotThereYet)
+{
+    QString said;
+    QTimer::singleShot(0, [&said] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            said = box->text();
+            box->accept();
+        }
+    });
+    const QList<QAction*> items = h->window->popupMenu().actions();
+    ASSERT_EQ(items.size(), 1);
+    items[0]->trigger();
+    EXPECT_EQ(said, "The report designer is not available yet.");
+}
+
+TEST_F(LabelRunWindow, PictureOfTheWindowWithData)
+{
+    h->grid().selectionModel()->select(
+        QItemSelection(h->model().index(1, 0), h->model().index(1, ItemListModel::kColumnCount - 1)),
+        QItemSelectionModel::Select);
+    h->settle();
+    const QString dir = QStringLiteral(TAGPRESS_BINARY_DIR "/test-out");
+    QDir().mkpath(dir);
+    const QPixmap picture = h->window->grab();
+    EXPECT_EQ(picture.size(), QSize(816, 479) * picture.devicePixelRatio());
+    EXPECT_TRUE(picture.save(dir + QStringLiteral("/window.png")));
+
+    // The row indicator marks the current row, and only that one.
+    auto marked = [&](int row) {
+        labelapp::RowIndicatorHeader& indicator = h->grid().rowIndicator();
+        const QImage strip = indicator.grab().toImage();
+        const int top = indicator.sectionViewportPosition(row);
+        for (int y = top + 2; y < top + indicator.sectionSize(row) - 2; ++y)
+            for (int x = 2; x < strip.width() - 2; ++x)
+                if (qGray(strip.pixel(x, y)) < 64)
+                    return true;
+        return false;
+    };
+    EXPECT_EQ(h->grid().rowIndicator().currentRow(), 0);
+    EXPECT_TRUE(marked(0));
+    EXPECT_FALSE(marked(1));
+}
+
+} // namespace
