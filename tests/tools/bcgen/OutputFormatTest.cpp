@@ -73,8 +73,9 @@ TEST(BcgenOutput, RefusedNamesAndFormatsExitTwoWritingNothing)
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find(std::string("bcgen: ") + c.message), std::string::npos);
         EXPECT_EQ(r.out, "");
-        if (c.file)
+        if (c.file) {
             EXPECT_FALSE(std::filesystem::exists(dir / c.file));
+        }
     }
 
     const auto text = testsupport::runProcess(

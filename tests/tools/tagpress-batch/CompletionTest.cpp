@@ -26,7 +26,7 @@ TEST(BatchCompletion, OffersEveryEntryOfTheTableAndTheParserTakesEach)
     EXPECT_EQ(std::set<std::string>(offer.words.begin(), offer.words.end()), table);
     for (const std::string& word : offer.words) {
         try {
-            (void)batch::parseOptions({ word, "1" });
+            (void)batch::parseOptions({ word });
         } catch (const batch::UsageError& e) {
             EXPECT_EQ(std::string(e.what()).find("unknown option"), std::string::npos) << word << ": " << e.what();
         }
