@@ -50,9 +50,8 @@ FolderChoice chooseProgramFolder(
     if (rule.userDataFallback)
         return { withSlash(userDataFolder(environment) + u'/' + rule.program), {} };
     return { {},
-        QStringLiteral("%1 is installed in %2 and works on the folder that %3 names; set %3 to the ERP's "
-                       "program folder")
-            .arg(rule.program, QDir::cleanPath(executableFolder), rule.variable) };
+        QStringLiteral("installed in %1, it updates the ERP folder that %2 names: set %2 to the ERP's program folder")
+            .arg(QDir::cleanPath(executableFolder), rule.variable) };
 }
 
 FolderChoice programFolder(const FolderRule& rule)

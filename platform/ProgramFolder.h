@@ -12,7 +12,7 @@
 namespace platform {
 
 struct FolderRule {
-    QString program; // for messages: "tagpress", "versionpull"
+    QString program; // "tagpress": its folder in the user's data folder
     QString variable; // "TAGPRESS_FOLDER"
     bool userDataFallback = true; // false: the variable is required
 };

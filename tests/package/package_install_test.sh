@@ -45,6 +45,11 @@ for path in /usr/bin/bcgen /usr/bin/tagpress-batch /usr/bin/versionpull \
   /usr/share/tagpress/EN/barcodeqr.fr3; do
   grep -qx "$path" "$work/contents" || fail "$path is not in the package"
 done
+if grep -qx /usr/bin/tagpress "$work/contents"; then
+  for path in /usr/share/applications/tagpress.desktop /usr/share/icons/hicolor/scalable/apps/tagpress.svg; do
+    grep -qx "$path" "$work/contents" || fail "$path is not in the package"
+  done
+fi
 
 dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg -i failed"; }
 installed=1
