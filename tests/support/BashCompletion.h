@@ -21,8 +21,8 @@ inline Offer bashOffers(const std::string& script, const std::vector<std::string
 {
     const std::string code = R"(source "$1" || exit 4
 shift
-spec=$(complete -p "$1") || exit 3
-fn=${spec#*-F }
+registered=$(complete -p "$1") || exit 3
+fn=${registered#*-F }
 fn=${fn%% *}
 COMP_WORDS=("$@")
 COMP_CWORD=$(($# - 1))
