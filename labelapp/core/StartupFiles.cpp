@@ -2,8 +2,8 @@
 
 #include "labelapp/core/LabelError.h"
 #include "platform/AnsiCodePage.h"
+#include "platform/ProgramFolder.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
@@ -12,7 +12,11 @@
 
 namespace labelapp {
 
-QString programFolder() { return QCoreApplication::applicationDirPath() + u'/'; }
+QString programFolder()
+{
+    // With the user's data folder to fall back on there is always a choice.
+    return platform::programFolder({ QStringLiteral("tagpress"), QStringLiteral("TAGPRESS_FOLDER"), true }).folder;
+}
 QString itemListPath(const QString& folder) { return folder + QStringLiteral("ttt.txt"); }
 QString databasePathFile(const QString& folder) { return folder + QStringLiteral("barcode.txt"); }
 

@@ -5,7 +5,9 @@
 
 namespace labelapp {
 
-// The folder of the running executable with its trailing '/'.
+// The program folder with its trailing '/': the executable's folder, or for
+// an installed program TAGPRESS_FOLDER, else ~/.local/share/tagpress/
+// (platform/ProgramFolder.h).
 [[nodiscard]] QString programFolder();
 [[nodiscard]] QString itemListPath(const QString& programFolder); // ttt.txt
 [[nodiscard]] QString databasePathFile(const QString& programFolder); // barcode.txt

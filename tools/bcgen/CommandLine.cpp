@@ -9,30 +9,75 @@
 namespace bcgen {
 namespace {
 
+    using completion::ValueKind;
+
     struct GenericOption {
         const char* name;
+        const char* alias; // or null
         const char* help;
-        bool takesValue;
+        ValueKind value;
     };
+
+    constexpr const char* kPictureFormats[] = { "svg", "png", "pdf" };
 
     constexpr GenericOption kGeneric[] = {
-        { "--format", "a text format of the TYPE, or svg|png|pdf (default: from -o's extension, else modules)", true },
-        { "-o", "output file (default: standard output)", true },
-        { "--scale", "pictures: device pixels per report pixel (default 3)", true },
-        { "--margin", "pictures: white on each side, in modules (default 10 linear, 4 QR, 2 PDF417/Data Matrix)",
-            true },
-        { "--height", "pictures of linear symbols: bar height in modules (default 50)", true },
-        { "--rotation", "pictures: 0|90|180|270 degrees, counter-clockwise (default 0)", true },
-        { "--zoom", "pictures: the element's zoom (default 1)", true },
-        { "--font-size", "pictures: points of the human-readable text (default: the element's, 9)", true },
-        { "--no-text", "pictures: leave the human-readable text off", false },
-        { "--repeat", "encode N times, write once (for timing)", true },
+        { "--format", nullptr,
+            "the format to write (default: from -o's extension, else modules); one of:", ValueKind::Word },
+        { "-o", nullptr,
+            "output file (default: standard output); .svg, .png, .pdf write that picture, .txt or no "
+            "extension text",
+            ValueKind::File },
+        { "--scale", nullptr, "pictures: device pixels per report pixel (default 3)", ValueKind::Free },
+        { "--margin", nullptr,
+            "pictures: white on each side, in modules (default 10 linear, 4 QR, 2 PDF417/Data Matrix)",
+            ValueKind::Free },
+        { "--height", nullptr, "pictures of linear symbols: bar height in modules (default 50)", ValueKind::Free },
+        { "--rotation", nullptr, "pictures: 0|90|180|270 degrees, counter-clockwise (default 0)", ValueKind::Word },
+        { "--zoom", nullptr, "pictures: the element's zoom (default 1)", ValueKind::Free },
+        { "--font-size", nullptr, "pictures: points of the human-readable text (default: the element's, 9)",
+            ValueKind::Free },
+        { "--no-text", nullptr, "pictures: leave the human-readable text off", ValueKind::None },
+        { "--repeat", nullptr, "encode N times, write once (for timing)", ValueKind::Free },
+        { "--help", "-h", "show this help", ValueKind::None },
     };
 
-    bool isGeneric(const std::string& name)
+    // The words an option with a list of values takes.
+    std::vector<std::string> wordsOf(
+        const std::string& name, const std::vector<std::unique_ptr<SymbolFamily>>& families)
     {
-        return std::any_of(
-            std::begin(kGeneric), std::end(kGeneric), [&](const GenericOption& o) { return name == o.name; });
+        if (name == "--format")
+            return allFormats(families);
+        if (name == "--rotation")
+            return { "0", "90", "180", "270" };
+        return {};
+    }
+
+    bool hasFileExtension(const std::string& path, std::string& extension)
+    {
+        const auto slash = path.rfind('/');
+        const auto dot = path.rfind('.');
+        if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 == path.size())
+            return false;
+        extension = path.substr(dot + 1);
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return true;
+    }
+
+    std::string joined(const std::vector<std::string>& words, const char* separator)
+    {
+        std::string s;
+        for (const auto& w : words)
+            s += (s.empty() ? "" : separator) + w;
+        return s;
+    }
+
+    const GenericOption* findGeneric(const std::string& name)
+    {
+        for (const GenericOption& o : kGeneric)
+            if (name == o.name || (o.alias && name == o.alias))
+                return &o;
+        return nullptr;
     }
 
     const OptionSpec* findFamilyOption(const std::vector<std::unique_ptr<SymbolFamily>>& families,
@@ -101,11 +146,14 @@ CommandLine parseCommandLine(
         }
         if (a.size() < 2 || a[0] != '-')
             break;
-        if (a == "-h" || a == "--help") {
-            cl.help = true;
-        } else if (a == "--no-text") {
-            cl.showText = false;
-        } else if (isGeneric(a)) {
+        if (const GenericOption* generic = findGeneric(a); generic && generic->value == ValueKind::None) {
+            if (std::string_view(generic->name) == "--help")
+                cl.help = true;
+            else if (std::string_view(generic->name) == "--no-text")
+                cl.showText = false;
+        } else if (generic) {
+            if (a == "--format" && i + 1 >= args.size())
+                throw UsageError("--format needs one of: " + joined(allFormats(families), ", "));
             const std::string v = valueOf(a);
             if (a == "--format")
                 cl.format = v;
@@ -166,8 +214,13 @@ std::string usageText(const std::vector<std::unique_ptr<SymbolFamily>>& families
         head.resize(std::max<std::size_t>(head.size() + 1, 22), ' ');
         s += head + help + "\n";
     };
-    for (const auto& o : kGeneric)
-        line(o.name, o.takesValue, o.help);
+    for (const auto& o : kGeneric) {
+        const std::string name = o.alias ? std::string(o.alias) + ", " + o.name : std::string(o.name);
+        std::string help = o.help;
+        if (std::string_view(o.name) == "--format")
+            help += " " + joined(allFormats(families), "|");
+        line(name, o.value != ValueKind::None, help);
+    }
     for (const auto& family : families) {
         s += "\n" + family->typeHelp() + "\n  text formats:";
         for (const auto& f : family->textFormats())
@@ -179,18 +232,53 @@ std::string usageText(const std::vector<std::unique_ptr<SymbolFamily>>& families
     return s;
 }
 
+std::vector<std::string> allFormats(const std::vector<std::unique_ptr<SymbolFamily>>& families)
+{
+    std::vector<std::string> formats;
+    for (const auto& family : families)
+        for (const auto& f : family->textFormats())
+            if (std::find(formats.begin(), formats.end(), f) == formats.end())
+                formats.push_back(f);
+    formats.insert(formats.end(), std::begin(kPictureFormats), std::end(kPictureFormats));
+    return formats;
+}
+
 std::string effectiveFormat(const CommandLine& cl)
 {
     if (!cl.format.empty())
         return cl.format;
-    const auto dot = cl.output.rfind('.');
-    if (dot != std::string::npos) {
-        std::string ext = cl.output.substr(dot + 1);
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (ext == "svg" || ext == "png" || ext == "pdf")
-            return ext;
-    }
-    return "modules";
+    std::string ext;
+    if (cl.output.empty() || cl.output == "-" || !hasFileExtension(cl.output, ext) || ext == "txt")
+        return "modules";
+    if (std::find(std::begin(kPictureFormats), std::end(kPictureFormats), ext) != std::end(kPictureFormats))
+        return ext;
+    // Text under a picture's name would only fool the next program to open it.
+    throw UsageError("cannot write " + cl.output + ": bcgen writes svg, png and pdf pictures, and text to .txt "
+        + "or a name without extension (or give --format)");
+}
+
+std::string formatFor(const CommandLine& cl, const SymbolFamily& family)
+{
+    const std::string format = effectiveFormat(cl);
+    std::vector<std::string> formats = family.textFormats();
+    formats.insert(formats.end(), std::begin(kPictureFormats), std::end(kPictureFormats));
+    if (std::find(formats.begin(), formats.end(), format) == formats.end())
+        throw UsageError(
+            "format " + format + " is not available for " + cl.request.type + "; it takes " + joined(formats, ", "));
+    return format;
+}
+
+std::vector<completion::CompletionOption> completionOptions(const std::vector<std::unique_ptr<SymbolFamily>>& families)
+{
+    std::vector<completion::CompletionOption> options;
+    for (const GenericOption& o : kGeneric)
+        options.push_back({ o.name, o.alias ? o.alias : "", o.value, wordsOf(o.name, families) });
+    for (const auto& family : families)
+        for (const OptionSpec& spec : family->options())
+            if (std::none_of(
+                    options.begin(), options.end(), [&](const auto& known) { return known.name == spec.name; }))
+                options.push_back({ spec.name, "", spec.takesValue ? ValueKind::Free : ValueKind::None, {} });
+    return options;
 }
 
 } // namespace bcgen

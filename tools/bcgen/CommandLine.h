@@ -2,6 +2,7 @@
 // bcgen's command line: options first, then TYPE and TEXT; "--" ends the
 // options so a text may begin with "-".
 #include "tools/bcgen/SymbolFamily.h"
+#include "tools/completion/BashCompletion.h"
 
 #include <optional>
 #include <string>
@@ -30,7 +31,21 @@ struct CommandLine {
 
 [[nodiscard]] std::string usageText(const std::vector<std::unique_ptr<SymbolFamily>>& families);
 
-// The format to write: the --format given, else the output's extension.
+// The format to write: the --format given, else the output's extension
+// (.svg, .png, .pdf; text for .txt or none). Throws UsageError for any other
+// extension.
 [[nodiscard]] std::string effectiveFormat(const CommandLine& cl);
+
+// effectiveFormat, checked against what the TYPE's family writes. Throws
+// UsageError naming the formats it takes.
+[[nodiscard]] std::string formatFor(const CommandLine& cl, const SymbolFamily& family);
+
+// Every format some TYPE takes: the families' text formats, then pictures.
+[[nodiscard]] std::vector<std::string> allFormats(const std::vector<std::unique_ptr<SymbolFamily>>& families);
+
+// The options as the completion script offers them: the same tables the
+// parser reads.
+[[nodiscard]] std::vector<completion::CompletionOption> completionOptions(
+    const std::vector<std::unique_ptr<SymbolFamily>>& families);
 
 } // namespace bcgen

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +70,11 @@ private:
 int main(int argc, char** argv)
 {
     const auto all = families();
+    // Hidden: the build writes the installed completion script with it.
+    if (argc == 2 && std::string_view(argv[1]) == "--bash-completion") {
+        std::cout << completion::bashScript("bcgen", bcgen::completionOptions(all), true);
+        return std::cout ? 0 : 1;
+    }
     bcgen::CommandLine cl;
     const bcgen::SymbolFamily* family = nullptr;
     std::string format;
@@ -81,7 +87,7 @@ int main(int argc, char** argv)
         for (const auto& f : all)
             if (f->accepts(cl.request.type))
                 family = f.get();
-        format = bcgen::effectiveFormat(cl);
+        format = bcgen::formatFor(cl, *family);
     } catch (const bcgen::UsageError& e) {
         std::cerr << "bcgen: " << e.what() << "\n\n" << bcgen::usageText(all);
         return 2;

@@ -36,6 +36,22 @@ namespace {
 
 std::span<const OptionEntry> optionTable() { return kOptions; }
 
+std::vector<completion::CompletionOption> completionOptions()
+{
+    // The argument's placeholder says what the value is.
+    std::vector<completion::CompletionOption> options;
+    for (const OptionEntry& o : kOptions) {
+        using completion::ValueKind;
+        const std::string argument = o.argument ? o.argument : "";
+        const ValueKind value = argument.empty()      ? ValueKind::None
+            : argument == "DIR"                       ? ValueKind::Folder
+            : argument == "FILE" || argument == "OUT" ? ValueKind::File
+                                                      : ValueKind::Free;
+        options.push_back({ o.name, o.alias ? o.alias : "", value, {} });
+    }
+    return options;
+}
+
 BatchOptions parseOptions(const std::vector<std::string>& args)
 {
     BatchOptions opts;

@@ -1,6 +1,8 @@
 #pragma once
 // tagpress-batch's command line. The options are a table, so the parser
 // and the help text (and anything else that lists them) cannot drift.
+#include "tools/completion/BashCompletion.h"
+
 #include <QString>
 #include <span>
 #include <stdexcept>
@@ -17,6 +19,8 @@ struct OptionEntry {
 };
 
 [[nodiscard]] std::span<const OptionEntry> optionTable();
+// The table as the bash completion script offers it.
+[[nodiscard]] std::vector<completion::CompletionOption> completionOptions();
 
 struct BatchOptions {
     QString folder; // empty: the executable's folder

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +76,11 @@ int main(int argc, char** argv)
         const std::string runtime = "/tmp/runtime-" + std::to_string(getuid());
         if (mkdir(runtime.c_str(), 0700) == 0 || errno == EEXIST)
             setenv("XDG_RUNTIME_DIR", runtime.c_str(), 0);
+    }
+    // Hidden: the build writes the installed completion script with it.
+    if (argc == 2 && std::string_view(argv[1]) == "--bash-completion") {
+        std::cout << completion::bashScript("tagpress-batch", batch::completionOptions(), false);
+        return std::cout ? kDone : kRunFailed;
     }
     std::vector<std::string> args(argv + 1, argv + argc);
     batch::BatchOptions opts;
