@@ -130,6 +130,7 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport& report, const TfrxDesignerRegistr
     connect(document_, &TfrxDesignerDocument::Changed, this, &TfrxDesignerForm::updateActions);
     connect(document_, &TfrxDesignerDocument::SelectionChanged, this, &TfrxDesignerForm::updateActions);
     connect(&document_->UndoStack(), &QUndoStack::cleanChanged, this, &TfrxDesignerForm::updateTitle);
+    connect(&document_->UndoStack(), &QUndoStack::indexChanged, this, &TfrxDesignerForm::updateActions);
     updateActions();
     updateTitle();
     if (!settings_.geometry.isEmpty())

@@ -378,9 +378,11 @@ void TfrxDesignerCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const Mode mode = std::exchange(mode_, Mode::None);
-    if (mode == Mode::Move || mode == Mode::Resize) {
+    const Mode mode = mode_;
+    if (mode == Mode::Move || mode == Mode::Resize)
         dragTo(event->position());
+    mode_ = Mode::None;
+    if (mode == Mode::Move || mode == Mode::Resize) {
         document_.EndInteractive(mode == Mode::Move ? tr("Move") : tr("Size"));
     } else if (mode == Mode::Rubber) {
         rubber_.setBottomRight(event->position());

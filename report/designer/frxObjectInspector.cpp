@@ -73,6 +73,9 @@ public:
             auto* box = new QComboBox(parent);
             box->addItems(kind == Kind::Bool ? QStringList { QStringLiteral("False"), QStringLiteral("True") }
                                              : index.data(TfrxObjectInspector::KeysRole).toStringList());
+            // A name chosen from the list applies at once.
+            connect(box, &QComboBox::activated, this,
+                [self = const_cast<ValueDelegate*>(this), box] { emit self->commitData(box); });
             editor = box;
             break;
         }
