@@ -499,13 +499,17 @@ void TfrxDesignerCanvas::dragMoveEvent(QDragMoveEvent* event)
 
 void TfrxDesignerCanvas::dropEvent(QDropEvent* event)
 {
-    const QStringList parts
-        = QString::fromUtf8(event->mimeData()->data(QLatin1String(kFrxFieldMimeType))).split(u'\n');
-    TfrxBand* band = BandAt(event->position());
-    if (parts.size() != 2 || !band) {
+    if (DropField(event->position(), *event->mimeData()))
+        event->acceptProposedAction();
+    else
         event->ignore();
-        return;
-    }
-    document_.InsertField(fieldItem_, band, bandPoint(*band, event->position()), parts[0], parts[1]);
-    event->acceptProposedAction();
+}
+
+bool TfrxDesignerCanvas::DropField(QPointF widget, const QMimeData& data)
+{
+    const QStringList parts = QString::fromUtf8(data.data(QLatin1String(kFrxFieldMimeType))).split(u'\n');
+    TfrxBand* band = BandAt(widget);
+    if (parts.size() != 2 || !band)
+        return false;
+    return document_.InsertField(fieldItem_, band, bandPoint(*band, widget), parts[0], parts[1]) != nullptr;
 }

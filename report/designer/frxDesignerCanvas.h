@@ -10,6 +10,7 @@
 #include <memory>
 
 class QMenu;
+class QMimeData;
 class TfrxBand;
 class TfrxComponent;
 class TfrxComponentEditor;
@@ -49,6 +50,9 @@ public:
     [[nodiscard]] std::unique_ptr<QMenu> BuildContextMenu(TfrxComponent* c);
     // Commands the context menu offers first (cut, copy, paste, delete).
     void SetContextActions(const QList<QAction*>& actions) { contextActions_ = actions; }
+
+    // A field dropped at a widget position; false when no band is there.
+    bool DropField(QPointF widget, const QMimeData& data);
 
     [[nodiscard]] QSize sizeHint() const override;
 
