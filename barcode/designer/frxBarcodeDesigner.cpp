@@ -13,12 +13,10 @@ void RegisterBarcodeDesigner(TfrxDesignerRegistry& registry)
 {
     RegisterLinearBarcode(registry.objects);
     RegisterBarcode2D(registry.objects);
-    registry.RegisterEditor(QStringLiteral("TfrxBarCodeView"), [](TfrxDesignerDocument& d, TfrxComponent& c) {
-        return std::make_unique<TfrxBarcodeEditor>(d, c);
-    });
-    registry.RegisterEditor(QStringLiteral("TfrxBarcode2DView"), [](TfrxDesignerDocument& d, TfrxComponent& c) {
-        return std::make_unique<TfrxBarcode2DEditor>(d, c);
-    });
+    registry.RegisterEditor(QStringLiteral("TfrxBarCodeView"),
+        [](TfrxDesignerDocument& d, TfrxComponent& c) { return std::make_unique<TfrxBarcodeEditor>(d, c); });
+    registry.RegisterEditor(QStringLiteral("TfrxBarcode2DView"),
+        [](TfrxDesignerDocument& d, TfrxComponent& c) { return std::make_unique<TfrxBarcode2DEditor>(d, c); });
 }
 
 bool frxDesignReport(TfrxReport& report, QWidget* parent)

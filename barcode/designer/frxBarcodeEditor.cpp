@@ -23,8 +23,8 @@ namespace {
 constexpr int kRotations[4] = { 0, 90, 180, 270 };
 
 // Switches a setting on the selected linear elements that may be changed.
-void switchOnSelection(TfrxDesignerDocument& document, const QString& text, bool value,
-    void (TfrxBarCodeView::*set)(bool))
+void switchOnSelection(
+    TfrxDesignerDocument& document, const QString& text, bool value, void (TfrxBarCodeView::*set)(bool))
 {
     document.Edit(text, [&] {
         for (TfrxComponent* c : document.Selection()) {
@@ -217,6 +217,7 @@ QImage TfrxBarcodeEditorForm::PreviewImage(QSize size) const
     const double k = std::clamp(std::min((size.width() - 20) / w, (size.height() - 20) / h), 0.1, 3.0);
     QPainter painter(&image);
     platform::Canvas canvas(painter, false, platform::kScreenPixelsPerInch);
-    sample.Draw(canvas, k, k, (size.width() - w * k) / 2 - bounds.Left * k, (size.height() - h * k) / 2 - bounds.Top * k);
+    sample.Draw(
+        canvas, k, k, (size.width() - w * k) / 2 - bounds.Left * k, (size.height() - h * k) / 2 - bounds.Top * k);
     return image;
 }

@@ -41,8 +41,8 @@ QMimeData* TfrxDataTree::FieldMimeData(const QTreeWidgetItem* item) const
     if (!item || !item->data(0, Qt::UserRole).isValid())
         return nullptr;
     auto* data = new QMimeData;
-    data->setData(QLatin1String(kFrxFieldMimeType),
-        (item->data(0, Qt::UserRole).toString() + u'\n' + item->text(0)).toUtf8());
+    data->setData(
+        QLatin1String(kFrxFieldMimeType), (item->data(0, Qt::UserRole).toString() + u'\n' + item->text(0)).toUtf8());
     data->setText(QStringLiteral("[<%1.%2>]").arg(item->data(0, Qt::UserRole).toString(), item->text(0)));
     return data;
 }

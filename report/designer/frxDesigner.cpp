@@ -109,7 +109,7 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport& report, const TfrxDesignerRegistr
     saveQuestion_ = [this] {
         const auto answer = QMessageBox::question(this, tr("Designer"), tr("Save the changes to the template?"),
             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-        return answer == QMessageBox::Save ? SaveAnswer::Save
+        return answer == QMessageBox::Save   ? SaveAnswer::Save
             : answer == QMessageBox::Discard ? SaveAnswer::Discard
                                              : SaveAnswer::Cancel;
     };
@@ -159,28 +159,28 @@ void TfrxDesignerForm::buildActions()
         addAction(action);
         return action;
     };
-    toolBar_->addAction(add("newSheet", tr("New label sheet"), QKeySequence::New, [this] { NewLabelSheet(); },
-        QStyle::SP_FileIcon));
-    toolBar_->addAction(
-        add("open", tr("Open"), QKeySequence::Open, [this] { Open(); }, QStyle::SP_DialogOpenButton));
-    toolBar_->addAction(
-        add("save", tr("Save"), QKeySequence::Save, [this] { Save(); }, QStyle::SP_DialogSaveButton));
+    toolBar_->addAction(add(
+        "newSheet", tr("New label sheet"), QKeySequence::New, [this] { NewLabelSheet(); }, QStyle::SP_FileIcon));
+    toolBar_->addAction(add(
+        "open", tr("Open"), QKeySequence::Open, [this] { Open(); }, QStyle::SP_DialogOpenButton));
+    toolBar_->addAction(add(
+        "save", tr("Save"), QKeySequence::Save, [this] { Save(); }, QStyle::SP_DialogSaveButton));
     add("saveAs", tr("Save as"), QKeySequence::SaveAs, [this] { SaveAs(); });
-    toolBar_->addAction(
-        add("preview", tr("Preview"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { Preview(); },
-            QStyle::SP_FileDialogContentsView));
+    toolBar_->addAction(add(
+        "preview", tr("Preview"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { Preview(); },
+        QStyle::SP_FileDialogContentsView));
     toolBar_->addSeparator();
-    QAction* undo = add("undo", tr("Undo"), QKeySequence::Undo, [this] { document_->UndoStack().undo(); },
-        QStyle::SP_ArrowBack);
-    QAction* redo = add("redo", tr("Redo"), QKeySequence::Redo, [this] { document_->UndoStack().redo(); },
-        QStyle::SP_ArrowForward);
+    QAction* undo = add(
+        "undo", tr("Undo"), QKeySequence::Undo, [this] { document_->UndoStack().undo(); }, QStyle::SP_ArrowBack);
+    QAction* redo = add(
+        "redo", tr("Redo"), QKeySequence::Redo, [this] { document_->UndoStack().redo(); }, QStyle::SP_ArrowForward);
     toolBar_->addAction(undo);
     toolBar_->addAction(redo);
     QAction* cut = add("cut", tr("Cut"), QKeySequence::Cut, [this] { Cut(); });
     QAction* copy = add("copy", tr("Copy"), QKeySequence::Copy, [this] { Copy(); });
     QAction* paste = add("paste", tr("Paste"), QKeySequence::Paste, [this] { Paste(); });
-    QAction* del = add("delete", tr("Delete"), QKeySequence(), [this] { document_->DeleteSelection(); },
-        QStyle::SP_TrashIcon);
+    QAction* del = add(
+        "delete", tr("Delete"), QKeySequence(), [this] { document_->DeleteSelection(); }, QStyle::SP_TrashIcon);
     canvas_->SetContextActions({ cut, copy, paste, del });
     toolBar_->addSeparator();
     const struct {
@@ -214,11 +214,11 @@ void TfrxDesignerForm::buildActions()
     for (double z : kZooms)
         zoomBox_->addItem(QStringLiteral("%1 %").arg(z * 100), z);
     connect(zoomBox_, &QComboBox::activated, this, [this](int i) { SetZoom(zoomBox_->itemData(i).toDouble()); });
-    toolBar_->addAction(add("zoomOut", tr("Zoom out"), QKeySequence::ZoomOut, [this] {
-        SetZoom(canvas_->Zoom() / 1.25);
-    }));
+    toolBar_->addAction(
+        add("zoomOut", tr("Zoom out"), QKeySequence::ZoomOut, [this] { SetZoom(canvas_->Zoom() / 1.25); }));
     toolBar_->addWidget(zoomBox_);
-    toolBar_->addAction(add("zoomIn", tr("Zoom in"), QKeySequence::ZoomIn, [this] { SetZoom(canvas_->Zoom() * 1.25); }));
+    toolBar_->addAction(
+        add("zoomIn", tr("Zoom in"), QKeySequence::ZoomIn, [this] { SetZoom(canvas_->Zoom() * 1.25); }));
     QAction* grid = add("showGrid", tr("Grid"), QKeySequence(), [this](bool on) {
         settings_.showGrid = on;
         canvas_->SetGrid(settings_.gridSize, settings_.showGrid, settings_.snapToGrid);
@@ -352,8 +352,8 @@ bool TfrxDesignerForm::NewLabelSheet()
 
 void TfrxDesignerForm::StartLabelSheet(const TfrxLabelStock& stock, const QString& dataSetName)
 {
-    document_->ReplaceTemplate(tr("New label sheet"),
-        [&](TfrxReport& report) { frxBuildLabelSheet(report, stock, dataSetName); });
+    document_->ReplaceTemplate(
+        tr("New label sheet"), [&](TfrxReport& report) { frxBuildLabelSheet(report, stock, dataSetName); });
 }
 
 void TfrxDesignerForm::Copy()

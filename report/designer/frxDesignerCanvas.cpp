@@ -170,8 +170,8 @@ void TfrxDesignerCanvas::paintPage(QPainter& painter)
     const TfrxReportPage* page = document_.Page();
     if (!page)
         return;
-    const QRectF paper(ToWidget({ 0, 0 }),
-        QSizeF(frxMmToPixels(page->PaperWidth()), frxMmToPixels(page->PaperHeight())) * zoom_);
+    const QRectF paper(
+        ToWidget({ 0, 0 }), QSizeF(frxMmToPixels(page->PaperWidth()), frxMmToPixels(page->PaperHeight())) * zoom_);
     painter.fillRect(paper.translated(3, 3), QColor(90, 90, 96));
     painter.fillRect(paper, Qt::white);
 

@@ -292,8 +292,7 @@ TfrxComponent* TfrxDesignerDocument::Insert(const TfrxObjectItem& item, TfrxBand
                 bottom = std::max(bottom, b->Top() + b->Height() + 16);
             newBand->setParent(page);
             newBand->SetTop(bottom);
-            newBand->SetWidth(
-                frxMmToPixels(page->PaperWidth() - page->LeftMargin - page->RightMargin));
+            newBand->SetWidth(frxMmToPixels(page->PaperWidth() - page->LeftMargin - page->RightMargin));
             newBand->SetHeight(kDefaultBandHeight);
         } else if (band) {
             created->setParent(band);
@@ -315,8 +314,8 @@ TfrxComponent* TfrxDesignerDocument::Insert(const TfrxObjectItem& item, TfrxBand
     return created;
 }
 
-TfrxComponent* TfrxDesignerDocument::InsertField(const TfrxObjectItem* item, TfrxBand* band, QPointF position,
-    const QString& dataSet, const QString& field)
+TfrxComponent* TfrxDesignerDocument::InsertField(
+    const TfrxObjectItem* item, TfrxBand* band, QPointF position, const QString& dataSet, const QString& field)
 {
     if (!band)
         return nullptr;

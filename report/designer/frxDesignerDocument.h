@@ -10,8 +10,8 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QPointF>
+#include <QPointer>
 #include <QUndoStack>
 #include <QVariant>
 #include <functional>
@@ -54,8 +54,8 @@ public:
     // in band coordinates, or a band below the page's lowest one.
     TfrxComponent* Insert(const TfrxObjectItem& item, TfrxBand* band, QPointF position);
     // A text (or another view with a data field) bound to a data field.
-    TfrxComponent* InsertField(const TfrxObjectItem* item, TfrxBand* band, QPointF position, const QString& dataSet,
-        const QString& field);
+    TfrxComponent* InsertField(
+        const TfrxObjectItem* item, TfrxBand* band, QPointF position, const QString& dataSet, const QString& field);
     void DeleteSelection();
     void MoveSelection(double dx, double dy);
     void ResizeSelection(double dw, double dh);

@@ -1,7 +1,7 @@
 #include "report/designer/frxDesignerRegistry.h"
 
-#include "report/frxViews.h"
 #include "report/frxPage.h"
+#include "report/frxViews.h"
 
 std::unique_ptr<TfrxComponentEditor> TfrxDesignerRegistry::EditorFor(
     TfrxDesignerDocument& document, TfrxComponent& component) const

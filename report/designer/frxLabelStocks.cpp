@@ -67,7 +67,10 @@ std::span<const TfrxLabelStock> frxLabelStocks() { return kStocks; }
 
 double frxPaperWidthMm(TfrxPaper paper) { return paper == TfrxPaper::A4 ? 210.0 : in(8.5); }
 double frxPaperHeightMm(TfrxPaper paper) { return paper == TfrxPaper::A4 ? 297.0 : in(11); }
-QString frxPaperName(TfrxPaper paper) { return paper == TfrxPaper::A4 ? QStringLiteral("A4") : QStringLiteral("Letter"); }
+QString frxPaperName(TfrxPaper paper)
+{
+    return paper == TfrxPaper::A4 ? QStringLiteral("A4") : QStringLiteral("Letter");
+}
 
 QString frxCheckLabelStock(const TfrxLabelStock& s)
 {

@@ -44,8 +44,7 @@ protected:
         for (int r = 0; r < std::min(s.rows, 200); ++r)
             for (int c = 0; c < std::min(s.columns, 50); ++c)
                 p.drawRoundedRect(QRectF(o.x() + (s.leftMargin + c * (s.width + s.columnGap)) * k,
-                                      o.y() + (s.topMargin + r * (s.height + s.rowGap)) * k, s.width * k,
-                                      s.height * k),
+                                      o.y() + (s.topMargin + r * (s.height + s.rowGap)) * k, s.width * k, s.height * k),
                     1.5, 1.5);
     }
 

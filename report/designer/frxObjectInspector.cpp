@@ -136,8 +136,8 @@ TfrxObjectInspector::TfrxObjectInspector(TfrxDesignerDocument& document, QWidget
     tree_->setAlternatingRowColors(true);
     tree_->setRootIsDecorated(true);
     tree_->setUniformRowHeights(true);
-    tree_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-        | QAbstractItemView::EditKeyPressed);
+    tree_->setEditTriggers(
+        QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     tree_->setItemDelegate(new ValueDelegate(*this));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -204,7 +204,8 @@ void TfrxObjectInspector::Refresh()
     }
     title_->setText(selection.size() > 1
             ? tr("%1 objects").arg(selection.size())
-            : QStringLiteral("<b>%1</b>: %2").arg(object->objectName(), QString::fromLatin1(object->metaObject()->className())));
+            : QStringLiteral("<b>%1</b>: %2")
+                  .arg(object->objectName(), QString::fromLatin1(object->metaObject()->className())));
     addProperties(nullptr, *object, QString(), 0);
     for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
         const QString path = (*it)->data(1, PathRole).toString();
@@ -258,8 +259,13 @@ void TfrxObjectInspector::addProperties(QTreeWidgetItem* parent, QObject& object
             item->setIcon(1, swatch(value.toInt()));
         }
         item->setData(1, KindRole, static_cast<int>(rowKind));
-        item->setText(1, rowKind == Kind::Color ? colorText(value.toInt())
-                                                : frx::xml::valueToText(property, value).value_or(QString()));
+        // Sizes a drawing left at 71.39999999999999 read as 71.4.
+        if (rowKind == Kind::Color)
+            item->setText(1, colorText(value.toInt()));
+        else if (value.metaType().id() == QMetaType::Double)
+            item->setText(1, QString::number(value.toDouble(), 'g', 10));
+        else
+            item->setText(1, frx::xml::valueToText(property, value).value_or(QString()));
         const bool locked = component && name != QLatin1String("Restrictions")
             && TfrxDesignerDocument::IsRestricted(*component, frx::rfDontModify);
         if (!locked && rowKind != Kind::Color)

@@ -17,9 +17,8 @@ TfrxObjectPalette::TfrxObjectPalette(const ObjectRegistry& objects, QWidget* par
     setHeaderHidden(true);
     setColumnCount(1);
     for (const TfrxObjectCategory& category : objects_.Categories()) {
-        auto* node = new QTreeWidgetItem(this, { frxGet(category.description) == category.description
-                                                       ? category.name
-                                                       : frxGet(category.description) });
+        auto* node = new QTreeWidgetItem(this,
+            { frxGet(category.description) == category.description ? category.name : frxGet(category.description) });
         node->setData(0, Qt::UserRole, category.name);
         node->setFlags(Qt::ItemIsEnabled);
         const auto& all = objects_.Objects();

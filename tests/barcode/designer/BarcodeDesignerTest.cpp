@@ -20,11 +20,11 @@
 #include "support/LabelSheet.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
@@ -109,10 +109,11 @@ TEST_F(BarcodeDesigner, EveryBarcodeEntryInsertsItsType)
         ASSERT_NE(row, nullptr);
         const QRect rowRect = form->Palette()->visualItemRect(row);
         form->Palette()->scrollToItem(row);
-        QTest::mouseClick(form->Palette()->viewport(), Qt::LeftButton, {},
-            form->Palette()->visualItemRect(row).center());
+        QTest::mouseClick(
+            form->Palette()->viewport(), Qt::LeftButton, {}, form->Palette()->visualItemRect(row).center());
         ASSERT_EQ(canvas->InsertItem(), entry) << rowRect.y();
-        QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->WidgetRect(*sheet.master).topLeft().toPoint() + QPoint(40, 40));
+        QTest::mouseClick(
+            canvas, Qt::LeftButton, {}, canvas->WidgetRect(*sheet.master).topLeft().toPoint() + QPoint(40, 40));
         ASSERT_EQ(doc().Selection().size(), 1);
         TfrxComponent* made = doc().Selection().front();
         EXPECT_EQ(made->parent(), sheet.master);
@@ -153,7 +154,8 @@ TEST_F(BarcodeDesigner, ContextMenuSwitchesSelectedUnlockedLinearElements)
     EXPECT_TRUE(showText->isChecked());
     checkSum->trigger();
     showText->trigger();
-    auto get = [this](const char* n) { return qobject_cast<TfrxBarCodeView*>(sheet.report.FindObject(QLatin1String(n))); };
+    auto get
+        = [this](const char* n) { return qobject_cast<TfrxBarCodeView*>(sheet.report.FindObject(QLatin1String(n))); };
     EXPECT_TRUE(get("One")->CalcCheckSum());
     EXPECT_TRUE(get("Two")->CalcCheckSum());
     EXPECT_FALSE(get("Locked")->CalcCheckSum());

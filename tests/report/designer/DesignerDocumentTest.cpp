@@ -102,7 +102,8 @@ TEST_F(Designer, ClickShiftClickAndRubberBandSelect)
     const QRectF rc = canvas->WidgetRect(*c);
     QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(4, 4));
     QTest::mouseMove(canvas, rc.bottomLeft().toPoint() + QPoint(4, 4));
-    QTest::mouseRelease(canvas, Qt::LeftButton, {}, (ra.left() < rc.left() ? ra : rc).bottomRight().toPoint() + QPoint(0, rc.bottom() - ra.bottom() + 4));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {},
+        (ra.left() < rc.left() ? ra : rc).bottomRight().toPoint() + QPoint(0, rc.bottom() - ra.bottom() + 4));
     EXPECT_TRUE(doc().IsSelected(a));
     EXPECT_TRUE(doc().IsSelected(c));
     EXPECT_FALSE(doc().IsSelected(b));
