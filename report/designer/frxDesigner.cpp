@@ -139,7 +139,13 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport& report, const TfrxDesignerRegistr
         resize(1280, 800);
 }
 
-TfrxDesignerForm::~TfrxDesignerForm() = default;
+TfrxDesignerForm::~TfrxDesignerForm()
+{
+    // The document and its history go with the children, after this
+    // window's own part is gone: nothing of theirs may reach it then.
+    document_->UndoStack().disconnect(this);
+    document_->disconnect(this);
+}
 
 QAction* TfrxDesignerForm::Action(const QString& name) const { return findChild<QAction*>(name); }
 
