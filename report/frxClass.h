@@ -66,6 +66,7 @@ class TfrxView : public TfrxComponent {
     Q_PROPERTY(QString URL READ URL WRITE SetURL FINAL)
     Q_PROPERTY(bool Visible MEMBER Visible FINAL)
     Q_PROPERTY(bool Printable MEMBER Printable FINAL)
+    Q_PROPERTY(frx::TfrxRestrictions Restrictions MEMBER Restrictions FINAL)
 
 public:
     explicit TfrxView(QObject* owner = nullptr);
@@ -91,6 +92,7 @@ public:
 
     bool Visible = true;
     bool Printable = true; // printed and exported, not only shown
+    frx::TfrxRestrictions Restrictions; // honoured by the designer only
 
     // A data set and a data field are both set.
     [[nodiscard]] bool IsDataField() const;

@@ -57,6 +57,7 @@ TfrxComponent* TfrxReport::FindObject(const QString& name) const
 bool TfrxReport::LoadFromFile(const QString& fileName)
 {
     Clear();
+    fileName_ = fileName;
     QFile file(fileName);
     if (!file.exists())
         return true;
@@ -91,6 +92,7 @@ bool TfrxReport::SaveToFile(const QString& fileName)
         AddError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
         return false;
     }
+    fileName_ = fileName;
     return true;
 }
 
@@ -110,6 +112,15 @@ TfrxDataSet* TfrxReport::FindDataSet(const QString& userName) const
         if (ds && ds->UserName().compare(userName, Qt::CaseInsensitive) == 0)
             return ds;
     return nullptr;
+}
+
+std::vector<TfrxDataSet*> TfrxReport::DataSets() const
+{
+    std::vector<TfrxDataSet*> result;
+    for (const auto& ds : dataSets_)
+        if (ds)
+            result.push_back(ds);
+    return result;
 }
 
 const frx::expr::Context& TfrxReport::ExpressionContext() const { return *context_; }

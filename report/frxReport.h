@@ -117,6 +117,10 @@ public:
     // Writes the template; false (and an error) when it cannot.
     bool SaveToFile(const QString& fileName);
     bool SaveToStream(QIODevice& out);
+    // The file the template was last loaded from or saved to (the designer
+    // saves back to it); empty for a template made in memory.
+    [[nodiscard]] const QString& FileName() const { return fileName_; }
+    void SetFileName(const QString& fileName) { fileName_ = fileName; }
     [[nodiscard]] std::vector<TfrxReportPage*> Pages() const;
     // A template object by name, or null.
     [[nodiscard]] TfrxComponent* FindObject(const QString& name) const;
@@ -125,6 +129,7 @@ public:
     void AddDataSet(TfrxDataSet* dataSet);
     void RemoveDataSet(TfrxDataSet* dataSet);
     [[nodiscard]] TfrxDataSet* FindDataSet(const QString& userName) const;
+    [[nodiscard]] std::vector<TfrxDataSet*> DataSets() const;
 
     // --- expressions
     // Value of an expression in the current state of the data sets, parsed
@@ -187,5 +192,6 @@ private:
     std::vector<TfrxPreparedPage> prepared_;
     QStringList errors_;
     QSet<QString> errorSet_;
+    QString fileName_;
     Progress progress_;
 };

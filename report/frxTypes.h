@@ -32,6 +32,16 @@ Q_ENUM_NS(TCursor)
 enum TPrinterOrientation { poPortrait, poLandscape };
 Q_ENUM_NS(TPrinterOrientation)
 
+// What the designer may not do to an object; rfDontModify locks it whole.
+enum TfrxRestriction {
+    rfDontModify = 0x1,
+    rfDontSize = 0x2,
+    rfDontMove = 0x4,
+    rfDontDelete = 0x8,
+};
+Q_DECLARE_FLAGS(TfrxRestrictions, TfrxRestriction)
+Q_FLAG_NS(TfrxRestrictions)
+
 enum TfrxPreviewButton {
     pbPrint = 0x1,
     pbLoad = 0x2,
@@ -51,6 +61,7 @@ Q_DECLARE_FLAGS(TfrxPreviewButtons, TfrxPreviewButton)
 Q_FLAG_NS(TfrxPreviewButtons)
 } // namespace frx
 Q_DECLARE_OPERATORS_FOR_FLAGS(frx::TfrxPreviewButtons)
+Q_DECLARE_OPERATORS_FOR_FLAGS(frx::TfrxRestrictions)
 
 // Bounds of an object in report pixels (right and bottom are edges).
 struct TfrxRect {

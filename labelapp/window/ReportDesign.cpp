@@ -1,15 +1,9 @@
 #include "labelapp/window/ReportDesign.h"
 
-#include <QCoreApplication>
-#include <QMessageBox>
+#include "barcode/designer/frxBarcodeDesigner.h"
 
 namespace labelapp {
 
-void designReport(TfrxReport&, QWidget* parent)
-{
-    // The designer is not part of this build yet; say so rather than do nothing.
-    QMessageBox::information(
-        parent, QCoreApplication::applicationName(), QStringLiteral("The report designer is not available yet."));
-}
+void designReport(TfrxReport& report, QWidget* parent) { frxDesignReport(report, parent); }
 
 } // namespace labelapp

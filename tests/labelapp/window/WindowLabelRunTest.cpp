@@ -3,6 +3,8 @@
 // table, the table is empty again after every run, and the list ends on its
 // last row. Also the window's picture with data, for a look.
 #include "labelapp/window/RowIndicatorHeader.h"
+#include "report/designer/frxDesigner.h"
+#include "report/designer/frxDesignerDocument.h"
 #include "tests/labelapp/window/WindowHarness.h"
 
 #include <QApplication>
@@ -96,19 +98,33 @@ TEST_F(LabelRunWindow, AnErrorWhileShowingIsDroppedAndTheTableStillCloses)
     EXPECT_FALSE(h->module.sttmp.isOpen());
 }
 
-TEST_F(LabelRunWindow, DesignReportSaysTheDesignerIsNotThereYet)
+TEST_F(LabelRunWindow, DesignReportOpensTheDesignerOnTheReportInMemory)
 {
-    QString said;
-    QTimer::singleShot(0, [&said] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            said = box->text();
-            box->accept();
-        }
-    });
-    const QList<QAction*> items = h->window->popupMenu().actions();
-    ASSERT_EQ(items.size(), 1);
-    items[0]->trigger();
-    EXPECT_EQ(said, "The report designer is not available yet.");
+    // Before any run the report is empty; after one it holds the run's template.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("EN")));
+    folder.write(QStringLiteral("EN/barcodeqr.fr3"),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n <TfrxReportPage Name=\"Page1\">\n"
+        "  <TfrxMasterData Name=\"Labels\" DataSetName=\"frxsttemp\" Width=\"200\" Height=\"40\"/>\n"
+        " </TfrxReportPage>\n</TfrxReport>\n");
+    for (const int run : { 0, 1 }) {
+        SCOPED_TRACE(run);
+        if (run == 1)
+            h->window->RzBitBtn3Click();
+        bool hasTemplate = false;
+        bool modal = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* designer = qobject_cast<TfrxDesignerForm*>(QApplication::activeModalWidget())) {
+                modal = designer->isModal();
+                hasTemplate = designer->Document().Report().FindObject(QStringLiteral("Labels")) != nullptr;
+                designer->reject();
+            }
+        });
+        const QList<QAction*> items = h->window->popupMenu().actions();
+        ASSERT_EQ(items.size(), 1);
+        items[0]->trigger();
+        EXPECT_TRUE(modal);
+        EXPECT_EQ(hasTemplate, run == 1);
+    }
 }
 
 TEST_F(LabelRunWindow, PictureOfTheWindowWithData)

@@ -1,0 +1,10 @@
+#pragma once
+// The two-dimensional element in the designer: a double-click opens the
+// inspector on its options object (BarProperties).
+#include "report/designer/frxDesignerRegistry.h"
+
+class TfrxBarcode2DEditor : public TfrxComponentEditor {
+public:
+    using TfrxComponentEditor::TfrxComponentEditor;
+    bool Edit(QWidget* parent) override;
+};

@@ -1,0 +1,223 @@
+#include "barcode/designer/frxBarcodeEditor.h"
+
+#include "barcode/linear/frxBarcode.h"
+#include "platform/Canvas.h"
+#include "report/designer/frxDesignerDocument.h"
+#include "report/frxRes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+constexpr int kRotations[4] = { 0, 90, 180, 270 };
+
+// Switches a setting on the selected linear elements that may be changed.
+void switchOnSelection(
+    TfrxDesignerDocument& document, const QString& text, bool value, void (TfrxBarCodeView::*set)(bool))
+{
+    document.Edit(text, [&] {
+        for (TfrxComponent* c : document.Selection()) {
+            auto* view = qobject_cast<TfrxBarCodeView*>(c);
+            if (view && !TfrxDesignerDocument::IsRestricted(*view, frx::rfDontModify))
+                (view->*set)(value);
+        }
+    });
+}
+
+class PreviewArea : public QWidget {
+public:
+    explicit PreviewArea(const TfrxBarcodeEditorForm& form, QWidget* parent)
+        : QWidget(parent)
+        , form_(form)
+    {
+        setObjectName(QStringLiteral("barcodePreview"));
+        setMinimumSize(260, 160);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.drawImage(0, 0, form_.PreviewImage(size()));
+    }
+
+private:
+    const TfrxBarcodeEditorForm& form_;
+};
+
+} // namespace
+
+std::vector<TfrxComponentEditor::MenuItem> TfrxBarcodeEditor::MenuItems()
+{
+    auto* view = qobject_cast<TfrxBarCodeView*>(&component_);
+    if (!view)
+        return {};
+    TfrxDesignerDocument* document = &document_;
+    const QString checkSum = frxGet(QStringLiteral("bcCalcChecksum"));
+    const QString showText = frxGet(QStringLiteral("bcShowText"));
+    // The item shows the clicked element's setting; choosing it gives every
+    // selected element the other value.
+    const bool calc = view->CalcCheckSum();
+    const bool show = view->ShowText();
+    return {
+        { checkSum, calc,
+            [document, checkSum, calc] {
+                switchOnSelection(*document, checkSum, !calc, &TfrxBarCodeView::SetCalcCheckSum);
+            } },
+        { showText, show,
+            [document, showText, show] {
+                switchOnSelection(*document, showText, !show, &TfrxBarCodeView::SetShowText);
+            } },
+    };
+}
+
+bool TfrxBarcodeEditor::Edit(QWidget* parent)
+{
+    auto* view = qobject_cast<TfrxBarCodeView*>(&component_);
+    if (!view)
+        return false;
+    TfrxBarcodeEditorForm form(*view, parent);
+    if (TfrxDesignerDocument::IsRestricted(*view, frx::rfDontModify))
+        form.setEnabled(false);
+    if (form.exec() == QDialog::Accepted && form.isEnabled())
+        document_.Edit(form.windowTitle(), [&] { form.Apply(*view); });
+    return true;
+}
+
+TfrxZoomSpinBox::TfrxZoomSpinBox(QWidget* parent)
+    : QDoubleSpinBox(parent)
+{
+    setDecimals(2);
+    setRange(0, 1000);
+    setSingleStep(0.1);
+}
+
+void TfrxZoomSpinBox::stepBy(int steps)
+{
+    const double next = std::round((value() + steps * singleStep()) * 100) / 100;
+    setValue(next <= 0 ? 1.0 : next);
+    selectAll();
+}
+
+TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(const TfrxBarCodeView& view, QWidget* parent)
+    : QDialog(parent)
+    , code_(new QLineEdit(this))
+    , type_(new QComboBox(this))
+    , zoom_(new TfrxZoomSpinBox(this))
+    , checkSum_(new QCheckBox(frxGet(QStringLiteral("bcCalcChecksum")), this))
+    , showText_(new QCheckBox(frxGet(QStringLiteral("bcShowText")), this))
+    , preview_(new PreviewArea(*this, this))
+{
+    setObjectName(QStringLiteral("TfrxBarcodeEditorForm"));
+    setWindowTitle(frxGet(QStringLiteral("bcFormCaption")));
+    code_->setObjectName(QStringLiteral("code"));
+    type_->setObjectName(QStringLiteral("barType"));
+    zoom_->setObjectName(QStringLiteral("zoom"));
+    checkSum_->setObjectName(QStringLiteral("calcCheckSum"));
+    showText_->setObjectName(QStringLiteral("showText"));
+    for (int i = 0; i < kBarcodeTypeCount; ++i)
+        type_->addItem(frxGet(QString::fromLatin1(BCdata[i].Name)), i);
+
+    code_->setText(view.Expression());
+    type_->setCurrentIndex(static_cast<int>(view.BarType()));
+    zoom_->setValue(view.Zoom());
+    checkSum_->setChecked(view.CalcCheckSum());
+    showText_->setChecked(view.ShowText());
+
+    auto* rotation = new QGroupBox(frxGet(QStringLiteral("bcRotationLbl")), this);
+    auto* rotationLayout = new QVBoxLayout(rotation);
+    for (int i = 0; i < 4; ++i) {
+        rotations_[i] = new QRadioButton(QStringLiteral("%1°").arg(kRotations[i]), rotation);
+        rotations_[i]->setObjectName(QStringLiteral("rotation%1").arg(kRotations[i]));
+        rotations_[i]->setChecked(view.Rotation() == kRotations[i]);
+        rotationLayout->addWidget(rotations_[i]);
+        connect(rotations_[i], &QRadioButton::toggled, preview_, qOverload<>(&QWidget::update));
+    }
+    if (!std::any_of(std::begin(rotations_), std::end(rotations_), [](auto* b) { return b->isChecked(); }))
+        rotations_[0]->setChecked(true);
+
+    auto* options = new QGroupBox(frxGet(QStringLiteral("bcOptionsLbl")), this);
+    auto* optionsLayout = new QVBoxLayout(options);
+    optionsLayout->addWidget(checkSum_);
+    optionsLayout->addWidget(showText_);
+    auto* zoomRow = new QHBoxLayout;
+    zoomRow->addWidget(new QLabel(frxGet(QStringLiteral("bcZoomLbl")), options));
+    zoomRow->addWidget(zoom_, 1);
+    optionsLayout->addLayout(zoomRow);
+
+    auto* form = new QFormLayout;
+    form->addRow(frxGet(QStringLiteral("bcCodeLbl")), code_);
+    form->addRow(frxGet(QStringLiteral("bcTypeLbl")), type_);
+    auto* settings = new QHBoxLayout;
+    settings->addWidget(options, 1);
+    settings->addWidget(rotation);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(settings);
+    layout->addWidget(preview_, 1);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(type_, &QComboBox::currentIndexChanged, preview_, qOverload<>(&QWidget::update));
+    connect(zoom_, &QDoubleSpinBox::valueChanged, preview_, qOverload<>(&QWidget::update));
+    connect(checkSum_, &QCheckBox::toggled, preview_, qOverload<>(&QWidget::update));
+    connect(showText_, &QCheckBox::toggled, preview_, qOverload<>(&QWidget::update));
+    resize(440, 420);
+}
+
+QRadioButton* TfrxBarcodeEditorForm::RotationButton(int degrees) const
+{
+    for (int i = 0; i < 4; ++i)
+        if (kRotations[i] == degrees)
+            return rotations_[i];
+    return nullptr;
+}
+
+void TfrxBarcodeEditorForm::Apply(TfrxBarCodeView& view) const
+{
+    view.SetExpression(code_->text());
+    view.SetBarType(static_cast<frxBarcodeTypes::TfrxBarcodeType>(type_->currentData().toInt()));
+    view.SetZoom(zoom_->value() < 0.0001 ? 1.0 : zoom_->value());
+    view.SetCalcCheckSum(checkSum_->isChecked());
+    view.SetShowText(showText_->isChecked());
+    for (int i = 0; i < 4; ++i)
+        if (rotations_[i]->isChecked())
+            view.SetRotation(kRotations[i]);
+}
+
+QImage TfrxBarcodeEditorForm::PreviewImage(QSize size) const
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    // A fresh element, so its encoder starts from its defaults every time.
+    TfrxBarCodeView sample;
+    Apply(sample);
+    sample.SetExpression(QString());
+    sample.SetText(QStringLiteral("12345678"));
+    const bool turned = sample.Rotation() == 90 || sample.Rotation() == 270;
+    if (turned)
+        sample.SetWidth(60);
+    else
+        sample.SetHeight(60);
+    const TfrxRect bounds = sample.GetRealBounds();
+    const double w = std::max(1.0, bounds.Right - bounds.Left);
+    const double h = std::max(1.0, bounds.Bottom - bounds.Top);
+    const double k = std::clamp(std::min((size.width() - 20) / w, (size.height() - 20) / h), 0.1, 3.0);
+    QPainter painter(&image);
+    platform::Canvas canvas(painter, false, platform::kScreenPixelsPerInch);
+    sample.Draw(
+        canvas, k, k, (size.width() - w * k) / 2 - bounds.Left * k, (size.height() - h * k) / 2 - bounds.Top * k);
+    return image;
+}

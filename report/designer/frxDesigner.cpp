@@ -1,0 +1,424 @@
+#include "report/designer/frxDesigner.h"
+
+#include "report/designer/frxDataTree.h"
+#include "report/designer/frxDesignerCanvas.h"
+#include "report/designer/frxDesignerDocument.h"
+#include "report/designer/frxDesignerRegistry.h"
+#include "report/designer/frxLabelStocks.h"
+#include "report/designer/frxNewLabelSheet.h"
+#include "report/designer/frxObjectInspector.h"
+#include "report/designer/frxObjectPalette.h"
+#include "report/frxReport.h"
+#include "report/preview/frxShowReport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char* kObjectsMimeType = "application/x-tagpress-objects";
+const double kZooms[] = { 0.5, 0.75, 1.0, 1.5, 2.0, 3.0, 4.0 };
+const QString kTemplateFilter = QStringLiteral("Label templates (*.fr3);;All files (*)");
+
+} // namespace
+
+TfrxDesignerForm::TfrxDesignerForm(TfrxReport& report, const TfrxDesignerRegistry& registry, QWidget* parent)
+    : QDialog(parent)
+    , report_(report)
+    , registry_(registry)
+    , settings_(TfrxDesignerSettings::Load())
+    , document_(new TfrxDesignerDocument(report, this))
+    , canvas_(new TfrxDesignerCanvas(*document_, registry, this))
+    , inspector_(new TfrxObjectInspector(*document_, this))
+    , palette_(new TfrxObjectPalette(registry.objects, this))
+    , dataTree_(new TfrxDataTree(report, this))
+    , toolBar_(new QToolBar(this))
+{
+    setObjectName(QStringLiteral("designerForm"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    toolBar_->setObjectName(QStringLiteral("designerToolBar"));
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolBar_->setIconSize(QSize(16, 16));
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setWidget(canvas_);
+    scroll->setWidgetResizable(false);
+    scroll->setAlignment(Qt::AlignCenter);
+    scroll->setBackgroundRole(QPalette::Dark);
+
+    dropAs_ = new QComboBox(this);
+    dropAs_->setObjectName(QStringLiteral("dropAs"));
+    dropAs_->addItem(tr("Text"), -1);
+    const auto& objects = registry_.objects.Objects();
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (objects[i].category == QLatin1String("Barcode"))
+            dropAs_->addItem(objects[i].caption, static_cast<int>(i));
+    connect(dropAs_, &QComboBox::currentIndexChanged, this, [this] {
+        const int index = dropAs_->currentData().toInt();
+        canvas_->SetFieldItem(index < 0 ? nullptr : &registry_.objects.Objects()[index]);
+    });
+    auto* dataPage = new QWidget(this);
+    auto* dataLayout = new QVBoxLayout(dataPage);
+    dataLayout->setContentsMargins(0, 0, 0, 0);
+    dataLayout->addWidget(dataTree_, 1);
+    auto* dropRow = new QHBoxLayout;
+    dropRow->addWidget(new QLabel(tr("Drop fields as"), dataPage));
+    dropRow->addWidget(dropAs_, 1);
+    dataLayout->addLayout(dropRow);
+
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("leftTabs"));
+    tabs->addTab(palette_, tr("Insert"));
+    tabs->addTab(dataPage, tr("Data"));
+
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(tabs);
+    splitter->addWidget(scroll);
+    splitter->addWidget(inspector_);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({ 190, 760, 300 });
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("status"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(toolBar_);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(status_);
+
+    fileChooser_ = [this](bool save, const QString& proposed) {
+        return save ? QFileDialog::getSaveFileName(this, tr("Save template"), proposed, kTemplateFilter)
+                    : QFileDialog::getOpenFileName(this, tr("Open template"), proposed, kTemplateFilter);
+    };
+    saveQuestion_ = [this] {
+        const auto answer = QMessageBox::question(this, tr("Designer"), tr("Save the changes to the template?"),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        return answer == QMessageBox::Save   ? SaveAnswer::Save
+            : answer == QMessageBox::Discard ? SaveAnswer::Discard
+                                             : SaveAnswer::Cancel;
+    };
+    previewRunner_ = [this](TfrxReport& r) { frxShowReport(r, this); };
+
+    buildActions();
+    canvas_->SetGrid(settings_.gridSize, settings_.showGrid, settings_.snapToGrid);
+    SetZoom(settings_.zoom);
+
+    connect(palette_, &TfrxObjectPalette::EntryChosen, this, [this](const TfrxObjectItem* item) {
+        canvas_->SetInsertItem(item);
+        status_->setText(tr("Click a band to place %1.").arg(item->caption));
+    });
+    connect(canvas_, &TfrxDesignerCanvas::InsertFinished, this, [this] {
+        palette_->ClearChoice();
+        status_->clear();
+    });
+    connect(document_, &TfrxDesignerDocument::Changed, this, &TfrxDesignerForm::updateActions);
+    connect(document_, &TfrxDesignerDocument::SelectionChanged, this, &TfrxDesignerForm::updateActions);
+    connect(&document_->UndoStack(), &QUndoStack::cleanChanged, this, &TfrxDesignerForm::updateTitle);
+    connect(&document_->UndoStack(), &QUndoStack::indexChanged, this, &TfrxDesignerForm::updateActions);
+    updateActions();
+    updateTitle();
+    if (!settings_.geometry.isEmpty())
+        restoreGeometry(settings_.geometry);
+    else
+        resize(1280, 800);
+}
+
+TfrxDesignerForm::~TfrxDesignerForm()
+{
+    // The document and its history go with the children, after this
+    // window's own part is gone: nothing of theirs may reach it then.
+    document_->UndoStack().disconnect(this);
+    document_->disconnect(this);
+}
+
+QAction* TfrxDesignerForm::Action(const QString& name) const { return findChild<QAction*>(name); }
+
+void TfrxDesignerForm::buildActions()
+{
+    auto add = [this](const char* name, const QString& text, const QKeySequence& key, auto slot,
+                   QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QLatin1String(name));
+        if (!key.isEmpty()) {
+            action->setShortcut(key);
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        if (icon != QStyle::SP_CustomBase)
+            action->setIcon(style()->standardIcon(icon));
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+        return action;
+    };
+    toolBar_->addAction(add(
+        "newSheet", tr("New label sheet"), QKeySequence::New, [this] { NewLabelSheet(); }, QStyle::SP_FileIcon));
+    toolBar_->addAction(add(
+        "open", tr("Open"), QKeySequence::Open, [this] { Open(); }, QStyle::SP_DialogOpenButton));
+    toolBar_->addAction(add(
+        "save", tr("Save"), QKeySequence::Save, [this] { Save(); }, QStyle::SP_DialogSaveButton));
+    add("saveAs", tr("Save as"), QKeySequence::SaveAs, [this] { SaveAs(); });
+    toolBar_->addAction(add(
+        "preview", tr("Preview"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { Preview(); },
+        QStyle::SP_FileDialogContentsView));
+    toolBar_->addSeparator();
+    QAction* undo = add(
+        "undo", tr("Undo"), QKeySequence::Undo, [this] { document_->UndoStack().undo(); }, QStyle::SP_ArrowBack);
+    QAction* redo = add(
+        "redo", tr("Redo"), QKeySequence::Redo, [this] { document_->UndoStack().redo(); }, QStyle::SP_ArrowForward);
+    toolBar_->addAction(undo);
+    toolBar_->addAction(redo);
+    QAction* cut = add("cut", tr("Cut"), QKeySequence::Cut, [this] { Cut(); });
+    QAction* copy = add("copy", tr("Copy"), QKeySequence::Copy, [this] { Copy(); });
+    QAction* paste = add("paste", tr("Paste"), QKeySequence::Paste, [this] { Paste(); });
+    QAction* del = add(
+        "delete", tr("Delete"), QKeySequence(), [this] { document_->DeleteSelection(); }, QStyle::SP_TrashIcon);
+    canvas_->SetContextActions({ cut, copy, paste, del });
+    toolBar_->addSeparator();
+    const struct {
+        const char* name;
+        QString text;
+        TfrxAlign align;
+    } aligns[] = {
+        { "alignLeft", tr("Left"), TfrxAlign::Left },
+        { "alignHCenter", tr("Centre"), TfrxAlign::HCenter },
+        { "alignRight", tr("Right"), TfrxAlign::Right },
+        { "alignTop", tr("Top"), TfrxAlign::Top },
+        { "alignVCenter", tr("Middle"), TfrxAlign::VCenter },
+        { "alignBottom", tr("Bottom"), TfrxAlign::Bottom },
+    };
+    auto* arrange = new QMenu(tr("Arrange"), this);
+    for (const auto& a : aligns)
+        arrange->addAction(add(a.name, tr("Align %1").arg(a.text.toLower()), QKeySequence(),
+            [this, align = a.align] { document_->AlignSelection(align); }));
+    arrange->addSeparator();
+    arrange->addAction(add("spaceHorizontally", tr("Space evenly across"), QKeySequence(),
+        [this] { document_->DistributeSelection(Qt::Horizontal); }));
+    arrange->addAction(add("spaceVertically", tr("Space evenly down"), QKeySequence(),
+        [this] { document_->DistributeSelection(Qt::Vertical); }));
+    QAction* arrangeAction = toolBar_->addAction(tr("Arrange"));
+    arrangeAction->setMenu(arrange);
+    arrangeAction->setObjectName(QStringLiteral("arrange"));
+    toolBar_->addSeparator();
+
+    zoomBox_ = new QComboBox(this);
+    zoomBox_->setObjectName(QStringLiteral("zoomBox"));
+    for (double z : kZooms)
+        zoomBox_->addItem(QStringLiteral("%1 %").arg(z * 100), z);
+    connect(zoomBox_, &QComboBox::activated, this, [this](int i) { SetZoom(zoomBox_->itemData(i).toDouble()); });
+    toolBar_->addAction(
+        add("zoomOut", tr("Zoom out"), QKeySequence::ZoomOut, [this] { SetZoom(canvas_->Zoom() / 1.25); }));
+    toolBar_->addWidget(zoomBox_);
+    toolBar_->addAction(
+        add("zoomIn", tr("Zoom in"), QKeySequence::ZoomIn, [this] { SetZoom(canvas_->Zoom() * 1.25); }));
+    QAction* grid = add("showGrid", tr("Grid"), QKeySequence(), [this](bool on) {
+        settings_.showGrid = on;
+        canvas_->SetGrid(settings_.gridSize, settings_.showGrid, settings_.snapToGrid);
+    });
+    grid->setCheckable(true);
+    grid->setChecked(settings_.showGrid);
+    QAction* snap = add("snapToGrid", tr("Snap"), QKeySequence(), [this](bool on) {
+        settings_.snapToGrid = on;
+        canvas_->SetGrid(settings_.gridSize, settings_.showGrid, settings_.snapToGrid);
+    });
+    snap->setCheckable(true);
+    snap->setChecked(settings_.snapToGrid);
+    toolBar_->addAction(grid);
+    toolBar_->addAction(snap);
+}
+
+void TfrxDesignerForm::updateActions()
+{
+    const bool any = !document_->Selection().isEmpty();
+    Action(QStringLiteral("undo"))->setEnabled(document_->UndoStack().canUndo());
+    Action(QStringLiteral("redo"))->setEnabled(document_->UndoStack().canRedo());
+    for (const char* name : { "cut", "copy", "delete" })
+        Action(QLatin1String(name))->setEnabled(any);
+    const int count = static_cast<int>(document_->Selection().size());
+    for (const char* name : { "alignLeft", "alignHCenter", "alignRight", "alignTop", "alignVCenter", "alignBottom" })
+        Action(QLatin1String(name))->setEnabled(count >= 2);
+    Action(QStringLiteral("spaceHorizontally"))->setEnabled(count >= 3);
+    Action(QStringLiteral("spaceVertically"))->setEnabled(count >= 3);
+}
+
+void TfrxDesignerForm::updateTitle()
+{
+    const QString file = report_.FileName().isEmpty() ? tr("(new template)") : QFileInfo(report_.FileName()).fileName();
+    setWindowTitle(tr("Designer — %1%2").arg(file, document_->IsModified() ? QStringLiteral(" *") : QString()));
+}
+
+void TfrxDesignerForm::SetZoom(double zoom)
+{
+    canvas_->SetZoom(zoom);
+    settings_.zoom = canvas_->Zoom();
+    int best = 0;
+    for (int i = 0; i < zoomBox_->count(); ++i)
+        if (std::abs(zoomBox_->itemData(i).toDouble() - settings_.zoom) < 1e-6)
+            best = i + 1;
+    if (best)
+        zoomBox_->setCurrentIndex(best - 1);
+    else
+        zoomBox_->setCurrentText(QStringLiteral("%1 %").arg(std::round(settings_.zoom * 100)));
+}
+
+void TfrxDesignerForm::showError(const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok, this);
+    box.exec();
+}
+
+bool TfrxDesignerForm::saveTo(const QString& fileName)
+{
+    report_.ClearErrors();
+    if (!report_.SaveToFile(fileName)) {
+        showError(report_.Errors().join(u'\n'));
+        return false;
+    }
+    document_->SetUnmodified();
+    saved_ = true;
+    settings_.lastFolder = QFileInfo(fileName).absolutePath();
+    updateTitle();
+    return true;
+}
+
+bool TfrxDesignerForm::Save()
+{
+    if (report_.FileName().isEmpty())
+        return SaveAs();
+    return saveTo(report_.FileName());
+}
+
+bool TfrxDesignerForm::SaveAs()
+{
+    const QString proposed = report_.FileName().isEmpty()
+        ? QDir(settings_.lastFolder.isEmpty() ? QDir::homePath() : settings_.lastFolder)
+              .filePath(QStringLiteral("labels.fr3"))
+        : report_.FileName();
+    const QString name = fileChooser_(true, proposed);
+    return !name.isEmpty() && saveTo(name);
+}
+
+bool TfrxDesignerForm::Open()
+{
+    if (document_->IsModified()) {
+        const SaveAnswer answer = saveQuestion_();
+        if (answer == SaveAnswer::Cancel || (answer == SaveAnswer::Save && !Save()))
+            return false;
+    }
+    const QString name = fileChooser_(false, settings_.lastFolder);
+    if (name.isEmpty())
+        return false;
+    QString error;
+    if (!document_->Open(name, &error)) {
+        showError(error);
+        return false;
+    }
+    settings_.lastFolder = QFileInfo(name).absolutePath();
+    dataTree_->Refresh();
+    if (!error.isEmpty())
+        status_->setText(error.section(u'\n', 0, 0));
+    updateTitle();
+    return true;
+}
+
+void TfrxDesignerForm::Preview()
+{
+    // The preview runs the data steps on the template's own views; what it
+    // leaves in them (texts, sizes) is not part of the design.
+    const QByteArray design = document_->Snapshot();
+    previewRunner_(report_);
+    document_->Restore(design);
+}
+
+bool TfrxDesignerForm::NewLabelSheet()
+{
+    QStringList names;
+    for (TfrxDataSet* ds : report_.DataSets())
+        names << ds->UserName();
+    TfrxNewLabelSheetDialog dialog(names, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    StartLabelSheet(dialog.Layout(), dialog.DataSetName());
+    return true;
+}
+
+void TfrxDesignerForm::StartLabelSheet(const TfrxLabelStock& stock, const QString& dataSetName)
+{
+    document_->ReplaceTemplate(
+        tr("New label sheet"), [&](TfrxReport& report) { frxBuildLabelSheet(report, stock, dataSetName); });
+}
+
+void TfrxDesignerForm::Copy()
+{
+    const QByteArray fragment = document_->CopySelection();
+    if (fragment.isEmpty())
+        return;
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(kObjectsMimeType), fragment);
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void TfrxDesignerForm::Cut()
+{
+    Copy();
+    document_->DeleteSelection();
+}
+
+void TfrxDesignerForm::Paste()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data || !data->hasFormat(QLatin1String(kObjectsMimeType)))
+        return;
+    TfrxBand* band = nullptr;
+    for (auto* c : document_->Selection()) {
+        band = qobject_cast<TfrxBand*>(c);
+        if (!band)
+            band = qobject_cast<TfrxBand*>(c->parent());
+        if (band)
+            break;
+    }
+    document_->Paste(data->data(QLatin1String(kObjectsMimeType)), band ? band : document_->FirstBand());
+}
+
+void TfrxDesignerForm::done(int result)
+{
+    if (document_->IsModified()) {
+        switch (saveQuestion_()) {
+        case SaveAnswer::Cancel:
+            return;
+        case SaveAnswer::Save:
+            if (!Save())
+                return;
+            break;
+        case SaveAnswer::Discard:
+            // The report in memory goes back to what was opened.
+            while (document_->UndoStack().canUndo() && !document_->UndoStack().isClean())
+                document_->UndoStack().undo();
+            break;
+        }
+    }
+    settings_.geometry = saveGeometry();
+    settings_.Save();
+    QDialog::done(result);
+}
+
+bool frxDesignReport(TfrxReport& report, QWidget* parent, const TfrxDesignerRegistry& registry)
+{
+    TfrxDesignerForm form(report, registry, parent);
+    form.exec();
+    return form.Saved();
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The designer window: insert palette and data tree on the left, the page
+// in the middle, the object inspector on the right, a tool bar with the
+// file, edit, arrange and view commands. Opened modally on the report in
+// memory; closing with unsaved changes asks first.
+#include "report/designer/frxDesignerSettings.h"
+
+#include <QDialog>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QToolBar;
+class TfrxDataTree;
+class TfrxDesignerCanvas;
+class TfrxDesignerDocument;
+class TfrxDesignerRegistry;
+class TfrxObjectInspector;
+class TfrxObjectPalette;
+class TfrxReport;
+struct TfrxLabelStock;
+
+class TfrxDesignerForm : public QDialog {
+    Q_OBJECT
+public:
+    TfrxDesignerForm(TfrxReport& report, const TfrxDesignerRegistry& registry, QWidget* parent = nullptr);
+    ~TfrxDesignerForm() override;
+
+    [[nodiscard]] TfrxDesignerDocument& Document() const { return *document_; }
+    [[nodiscard]] TfrxDesignerCanvas* Canvas() const { return canvas_; }
+    [[nodiscard]] TfrxObjectInspector* Inspector() const { return inspector_; }
+    [[nodiscard]] TfrxObjectPalette* Palette() const { return palette_; }
+    [[nodiscard]] TfrxDataTree* DataTree() const { return dataTree_; }
+    [[nodiscard]] QToolBar* ToolBar() const { return toolBar_; }
+    [[nodiscard]] QComboBox* DropAsBox() const { return dropAs_; }
+    // A tool bar command by its object name ("save", "undo", "alignLeft").
+    [[nodiscard]] QAction* Action(const QString& name) const;
+
+    // Where the user is asked. By default the file dialogs and a message
+    // box; replacements for tests and automation. The save question
+    // answers Save, Discard or Cancel.
+    enum class SaveAnswer { Save, Discard, Cancel };
+    using FileChooser = std::function<QString(bool save, const QString& proposed)>;
+    using SaveQuestion = std::function<SaveAnswer()>;
+    using PreviewRunner = std::function<void(TfrxReport&)>;
+    void SetFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+    void SetSaveQuestion(SaveQuestion question) { saveQuestion_ = std::move(question); }
+    void SetPreviewRunner(PreviewRunner runner) { previewRunner_ = std::move(runner); }
+
+    // The commands. Failures are shown in the error box.
+    bool Save();
+    bool SaveAs();
+    bool Open();
+    void Preview();
+    bool NewLabelSheet(); // the dialog
+    void StartLabelSheet(const TfrxLabelStock& stock, const QString& dataSetName);
+    void Copy();
+    void Cut();
+    void Paste();
+    void SetZoom(double zoom);
+    // True once the template file was written during this session.
+    [[nodiscard]] bool Saved() const { return saved_; }
+
+protected:
+    void done(int result) override;
+
+private:
+    void buildActions();
+    void updateActions();
+    void updateTitle();
+    bool saveTo(const QString& fileName);
+    void showError(const QString& message);
+
+    TfrxReport& report_;
+    const TfrxDesignerRegistry& registry_;
+    TfrxDesignerSettings settings_;
+    TfrxDesignerDocument* document_;
+    TfrxDesignerCanvas* canvas_;
+    TfrxObjectInspector* inspector_;
+    TfrxObjectPalette* palette_;
+    TfrxDataTree* dataTree_;
+    QToolBar* toolBar_;
+    QComboBox* zoomBox_ = nullptr;
+    QComboBox* dropAs_ = nullptr;
+    QLabel* status_ = nullptr;
+    FileChooser fileChooser_;
+    SaveQuestion saveQuestion_;
+    PreviewRunner previewRunner_;
+    bool saved_ = false;
+};
+
+class TfrxDesignerRegistry;
+// Opens the designer modally on the report and returns when it closes:
+// true when the template was saved.
+bool frxDesignReport(TfrxReport& report, QWidget* parent, const TfrxDesignerRegistry& registry);

@@ -1,0 +1,109 @@
+#pragma once
+// The designer's drawing area: the page at its true size times the zoom,
+// with margins, grid, bands (a master data band's further label positions
+// dashed) and views as they print. Selection by click, shift-click and
+// rubber band; moving and sizing by mouse (snapped to the grid) and by the
+// arrow keys; insertion of a palette entry by a click on a band; fields
+// dropped from the data tree become bound views.
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class QMenu;
+class QMimeData;
+class TfrxBand;
+class TfrxComponent;
+class TfrxComponentEditor;
+class TfrxDesignerDocument;
+class TfrxDesignerRegistry;
+struct TfrxObjectItem;
+
+// The drag data of a data field: "<data set>\n<field>".
+inline constexpr const char* kFrxFieldMimeType = "application/x-tagpress-field";
+
+class TfrxDesignerCanvas : public QWidget {
+    Q_OBJECT
+public:
+    TfrxDesignerCanvas(TfrxDesignerDocument& document, const TfrxDesignerRegistry& registry, QWidget* parent = nullptr);
+    ~TfrxDesignerCanvas() override;
+
+    void SetZoom(double zoom);
+    [[nodiscard]] double Zoom() const { return zoom_; }
+    void SetGrid(double size, bool show, bool snap);
+    [[nodiscard]] double GridSize() const { return grid_; }
+    [[nodiscard]] bool SnapToGrid() const { return snap_; }
+
+    // The palette entry the next click on a band inserts; null cancels.
+    void SetInsertItem(const TfrxObjectItem* item) { insertItem_ = item; }
+    [[nodiscard]] const TfrxObjectItem* InsertItem() const { return insertItem_; }
+    // What a dropped field becomes: null for a text.
+    void SetFieldItem(const TfrxObjectItem* item) { fieldItem_ = item; }
+
+    // Report pixels on the page (from the paper's corner) and widget pixels.
+    [[nodiscard]] QPointF ToWidget(QPointF page) const;
+    [[nodiscard]] QPointF ToPage(QPointF widget) const;
+    [[nodiscard]] QRectF WidgetRect(const TfrxComponent& c) const;
+    [[nodiscard]] TfrxComponent* ComponentAt(QPointF widget) const;
+    [[nodiscard]] TfrxBand* BandAt(QPointF widget) const;
+
+    // The object's context menu: the edit commands and its editor's items.
+    [[nodiscard]] std::unique_ptr<QMenu> BuildContextMenu(TfrxComponent* c);
+    // Commands the context menu offers first (cut, copy, paste, delete).
+    void SetContextActions(const QList<QAction*>& actions) { contextActions_ = actions; }
+
+    // A field dropped at a widget position; false when no band is there.
+    bool DropField(QPointF widget, const QMimeData& data);
+
+    [[nodiscard]] QSize sizeHint() const override;
+
+signals:
+    // A palette insertion was made or cancelled.
+    void InsertFinished();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    enum class Mode { None, Move, Resize, Rubber };
+    struct Start {
+        QPointer<TfrxComponent> c;
+        QRectF rect; // Left, Top, Width, Height
+    };
+
+    void paintPage(QPainter& painter);
+    void paintBand(QPainter& painter, const TfrxBand& band);
+    void paintSelection(QPainter& painter);
+    [[nodiscard]] double snap(double v) const;
+    [[nodiscard]] QPointF bandPoint(const TfrxBand& band, QPointF widget) const;
+    // 0 none; 1..8 clockwise from the top-left corner.
+    [[nodiscard]] int handleAt(QPointF widget, TfrxComponent** owner) const;
+    void dragTo(QPointF widget);
+    void resizeToContents();
+
+    TfrxDesignerDocument& document_;
+    const TfrxDesignerRegistry& registry_;
+    double zoom_ = 1.0;
+    double grid_ = 8;
+    bool showGrid_ = true;
+    bool snap_ = true;
+    const TfrxObjectItem* insertItem_ = nullptr;
+    const TfrxObjectItem* fieldItem_ = nullptr;
+    QList<QAction*> contextActions_;
+    std::unique_ptr<TfrxComponentEditor> menuEditor_;
+
+    Mode mode_ = Mode::None;
+    QPointF pressAt_;
+    int handle_ = 0;
+    QPointer<TfrxComponent> grabbed_;
+    std::vector<Start> starts_;
+    QRectF rubber_;
+};

@@ -1,0 +1,42 @@
+#include "report/designer/frxDesignerRegistry.h"
+
+#include "report/frxPage.h"
+#include "report/frxViews.h"
+
+std::unique_ptr<TfrxComponentEditor> TfrxDesignerRegistry::EditorFor(
+    TfrxDesignerDocument& document, TfrxComponent& component) const
+{
+    for (const QMetaObject* type = component.metaObject(); type; type = type->superClass()) {
+        const auto it = editors_.find(QString::fromLatin1(type->className()));
+        if (it != editors_.end())
+            return it->second(document, component);
+    }
+    return nullptr;
+}
+
+namespace {
+
+template <class T> TfrxObjectItem item(const QString& category, const QString& caption)
+{
+    return { category, QString::fromLatin1(T::staticMetaObject.className()), caption, 0,
+        [](QObject* owner, int) -> TfrxComponent* { return new T(owner); } };
+}
+
+} // namespace
+
+void frxRegisterEngineDesignerObjects(TfrxDesignerRegistry& registry)
+{
+    ObjectRegistry& objects = registry.objects;
+    objects.RegisterCategory({ "Other", "obCatOther", 0 });
+    objects.RegisterObject(item<TfrxMemoView>("Other", "Text"));
+    objects.RegisterObject(item<TfrxSysMemoView>("Other", "System text"));
+    objects.RegisterObject(item<TfrxLineView>("Other", "Line"));
+    objects.RegisterObject(item<TfrxShapeView>("Other", "Shape"));
+    objects.RegisterObject(item<TfrxPictureView>("Other", "Picture"));
+    objects.RegisterCategory({ "Bands", "obCatBands", 1 });
+    objects.RegisterObject(item<TfrxReportTitle>("Bands", "Report title"));
+    objects.RegisterObject(item<TfrxPageHeader>("Bands", "Page header"));
+    objects.RegisterObject(item<TfrxMasterData>("Bands", "Master data"));
+    objects.RegisterObject(item<TfrxPageFooter>("Bands", "Page footer"));
+    objects.RegisterObject(item<TfrxReportSummary>("Bands", "Report summary"));
+}

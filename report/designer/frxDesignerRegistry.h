@@ -1,0 +1,73 @@
+#pragma once
+// What the designer offers beyond the engine's own objects: the insert
+// palette's entries by category, and component editors that element units
+// attach to their classes (context-menu items, a double-click). The program
+// fills one registry at start and hands it to the designer.
+#include "report/frxRegistry.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class TfrxComponent;
+class TfrxDesignerDocument;
+
+// A class's designer behaviour, made for the object under the mouse. Every
+// change goes through the document, so that it can be undone.
+class TfrxComponentEditor {
+public:
+    struct MenuItem {
+        QString caption;
+        bool checked = false;
+        std::function<void()> run;
+    };
+
+    TfrxComponentEditor(TfrxDesignerDocument& document, TfrxComponent& component)
+        : document_(document)
+        , component_(component)
+    {
+    }
+    virtual ~TfrxComponentEditor() = default;
+
+    // Items added to the object's context menu.
+    [[nodiscard]] virtual std::vector<MenuItem> MenuItems() { return {}; }
+    // The double-click; false when the class has nothing of its own to do
+    // (the designer then shows the inspector).
+    virtual bool Edit(QWidget* parent)
+    {
+        Q_UNUSED(parent);
+        return false;
+    }
+
+protected:
+    TfrxDesignerDocument& document_;
+    TfrxComponent& component_;
+};
+
+using TfrxComponentEditorFactory
+    = std::function<std::unique_ptr<TfrxComponentEditor>(TfrxDesignerDocument&, TfrxComponent&)>;
+
+class TfrxDesignerRegistry {
+public:
+    ObjectRegistry objects;
+
+    void RegisterEditor(const QString& className, TfrxComponentEditorFactory factory)
+    {
+        editors_[className] = std::move(factory);
+    }
+    void UnregisterEditor(const QString& className) { editors_.erase(className); }
+    // The editor of the component's class or of its nearest ancestor that
+    // has one; null when none has.
+    [[nodiscard]] std::unique_ptr<TfrxComponentEditor> EditorFor(
+        TfrxDesignerDocument& document, TfrxComponent& component) const;
+
+private:
+    std::map<QString, TfrxComponentEditorFactory> editors_;
+};
+
+// The engine's own elements in the palette: text, system text, line, shape
+// and picture ("Other"), and the bands ("Bands").
+void frxRegisterEngineDesignerObjects(TfrxDesignerRegistry& registry);

@@ -1,0 +1,18 @@
+#pragma once
+// The designer's preferences of the current user (organisation and
+// application "tagpress", group "Designer"): zoom, grid and snap, the
+// window's geometry and the folder of the last template.
+#include <QByteArray>
+#include <QString>
+
+struct TfrxDesignerSettings {
+    double zoom = 1.0;
+    double gridSize = 8; // report pixels (about 2 mm)
+    bool showGrid = true;
+    bool snapToGrid = true;
+    QString lastFolder;
+    QByteArray geometry;
+
+    [[nodiscard]] static TfrxDesignerSettings Load();
+    void Save() const;
+};

@@ -1,0 +1,357 @@
+#include "report/designer/frxObjectInspector.h"
+
+#include "platform/Color.h"
+#include "report/designer/frxDesignerDocument.h"
+#include "report/frxClass.h"
+#include "report/frxFont.h"
+#include "report/frxXMLValue.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaEnum>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+using Kind = TfrxObjectInspector::Kind;
+
+constexpr int kMaxDepth = 4;
+
+bool isColorProperty(const QMetaProperty& p)
+{
+    return p.metaType().id() == QMetaType::Int && QByteArray(p.name()).endsWith("Color");
+}
+
+QColor toQColor(int c) { return QColor(platform::redOf(c), platform::greenOf(c), platform::blueOf(c)); }
+int fromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+
+QString colorText(int c)
+{
+    if (c == platform::clNone)
+        return QStringLiteral("clNone");
+    return toQColor(c).name(QColor::HexRgb).toUpper();
+}
+
+QIcon swatch(int c)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(c == platform::clNone ? QColor(Qt::transparent) : toQColor(c));
+    QPainter p(&pixmap);
+    p.setPen(Qt::gray);
+    p.drawRect(0, 0, 11, 11);
+    if (c == platform::clNone)
+        p.drawLine(0, 11, 11, 0);
+    return QIcon(pixmap);
+}
+
+// The editors of the value column, chosen by the row's kind.
+class ValueDelegate : public QStyledItemDelegate {
+public:
+    explicit ValueDelegate(TfrxObjectInspector& inspector)
+        : QStyledItemDelegate(&inspector)
+        , inspector_(inspector)
+    {
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        if (index.column() != 1)
+            return nullptr;
+        const auto kind = static_cast<Kind>(index.data(TfrxObjectInspector::KindRole).toInt());
+        QWidget* editor = nullptr;
+        switch (kind) {
+        case Kind::Enum:
+        case Kind::Bool: {
+            auto* box = new QComboBox(parent);
+            box->addItems(kind == Kind::Bool ? QStringList { QStringLiteral("False"), QStringLiteral("True") }
+                                             : index.data(TfrxObjectInspector::KeysRole).toStringList());
+            // A name chosen from the list applies at once.
+            connect(box, &QComboBox::activated, this,
+                [self = const_cast<ValueDelegate*>(this), box] { emit self->commitData(box); });
+            editor = box;
+            break;
+        }
+        case Kind::Text:
+            editor = new QLineEdit(parent);
+            break;
+        case Kind::Color:
+        case Kind::Node:
+        case Kind::Font:
+            return nullptr; // dialogs or nothing
+        }
+        editor->setObjectName(QStringLiteral("inspectorEditor"));
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            box->setCurrentIndex(box->findText(text));
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setText(text);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        QString text;
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            text = box->currentText();
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            text = line->text();
+        if (text != index.data(Qt::DisplayRole).toString())
+            inspector_.Commit(index.data(TfrxObjectInspector::PathRole).toString(), text);
+    }
+
+private:
+    TfrxObjectInspector& inspector_;
+};
+
+} // namespace
+
+TfrxObjectInspector::TfrxObjectInspector(TfrxDesignerDocument& document, QWidget* parent)
+    : QWidget(parent)
+    , document_(document)
+    , title_(new QLabel(this))
+    , tree_(new QTreeWidget(this))
+    , error_(new QLabel(this))
+{
+    setObjectName(QStringLiteral("objectInspector"));
+    title_->setObjectName(QStringLiteral("inspectorTitle"));
+    tree_->setObjectName(QStringLiteral("inspectorTree"));
+    error_->setObjectName(QStringLiteral("inspectorError"));
+    error_->setWordWrap(true);
+    error_->setStyleSheet(QStringLiteral("color: #b00020"));
+    tree_->setColumnCount(2);
+    tree_->setHeaderLabels({ tr("Property"), tr("Value") });
+    tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tree_->setAlternatingRowColors(true);
+    tree_->setRootIsDecorated(true);
+    tree_->setUniformRowHeights(true);
+    tree_->setEditTriggers(
+        QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    tree_->setItemDelegate(new ValueDelegate(*this));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(title_);
+    layout->addWidget(tree_, 1);
+    layout->addWidget(error_);
+
+    colorChooser_ = [this](const QColor& current) -> std::optional<QColor> {
+        const QColor c = QColorDialog::getColor(current, this, tr("Colour"));
+        return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
+    };
+    fontChooser_ = [this](const QFont& current) -> std::optional<QFont> {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, current, this, tr("Font"));
+        return ok ? std::optional<QFont>(f) : std::nullopt;
+    };
+
+    connect(&document_, &TfrxDesignerDocument::Changed, this, &TfrxObjectInspector::scheduleRefresh);
+    connect(&document_, &TfrxDesignerDocument::SelectionChanged, this, &TfrxObjectInspector::scheduleRefresh);
+    connect(&document_, &TfrxDesignerDocument::InspectRequested, this,
+        [this](QObject*, const QString& path) { Inspect(path); });
+    connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+        const auto kind = static_cast<Kind>(item->data(1, KindRole).toInt());
+        if (kind == Kind::Color || kind == Kind::Font)
+            ChooseFor(item->data(1, PathRole).toString());
+    });
+    Refresh();
+}
+
+void TfrxObjectInspector::scheduleRefresh()
+{
+    // Rows are rebuilt after the event that changed the template, never
+    // under an editor that is still committing its value.
+    if (refreshPending_)
+        return;
+    refreshPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (refreshPending_)
+            Refresh();
+    });
+}
+
+void TfrxObjectInspector::remember()
+{
+    expanded_.clear();
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+        if ((*it)->isExpanded())
+            expanded_.insert((*it)->data(1, PathRole).toString());
+    if (tree_->currentItem())
+        current_ = tree_->currentItem()->data(1, PathRole).toString();
+}
+
+void TfrxObjectInspector::Refresh()
+{
+    refreshPending_ = false;
+    remember();
+    tree_->clear();
+    const QList<TfrxComponent*> selection = document_.Selection();
+    QObject* object = selection.isEmpty() ? static_cast<QObject*>(document_.Page()) : selection.front();
+    shown_ = object;
+    if (!object) {
+        title_->clear();
+        return;
+    }
+    title_->setText(selection.size() > 1
+            ? tr("%1 objects").arg(selection.size())
+            : QStringLiteral("<b>%1</b>: %2")
+                  .arg(object->objectName(), QString::fromLatin1(object->metaObject()->className())));
+    addProperties(nullptr, *object, QString(), 0);
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+        const QString path = (*it)->data(1, PathRole).toString();
+        if (expanded_.contains(path))
+            (*it)->setExpanded(true);
+        if (path == current_)
+            tree_->setCurrentItem(*it);
+    }
+}
+
+void TfrxObjectInspector::addProperties(QTreeWidgetItem* parent, QObject& object, const QString& prefix, int depth)
+{
+    const QMetaObject* type = object.metaObject();
+    const auto* component = qobject_cast<TfrxComponent*>(&object);
+    for (int i = QObject::staticMetaObject.propertyCount(); i < type->propertyCount(); ++i) {
+        const QMetaProperty property = type->property(i);
+        const QString name = QString::fromLatin1(property.name());
+        const QString path = prefix + name;
+        const auto kind = frx::xml::kindOf(property, &object);
+        if (kind == frx::xml::PropertyKind::Skipped)
+            continue;
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
+        item->setText(0, name);
+        item->setData(1, PathRole, path);
+        item->setData(0, PathRole, path);
+        if (kind == frx::xml::PropertyKind::Nested) {
+            QObject* nested = frx::xml::nestedObject(property, &object);
+            const bool font = qobject_cast<TfrxFont*>(nested) != nullptr;
+            item->setData(1, KindRole, static_cast<int>(font ? Kind::Font : Kind::Node));
+            if (auto* f = qobject_cast<TfrxFont*>(nested))
+                item->setText(1, QStringLiteral("%1, %2 pt").arg(f->Name()).arg(f->Size()));
+            else if (nested)
+                item->setText(1, QStringLiteral("(%1)").arg(QString::fromLatin1(nested->metaObject()->className())));
+            if (nested && depth < kMaxDepth)
+                addProperties(item, *nested, path + u'.', depth + 1);
+            continue;
+        }
+        const QVariant value = property.read(&object);
+        Kind rowKind = Kind::Text;
+        if (property.isEnumType() && !property.enumerator().isFlag()) {
+            rowKind = Kind::Enum;
+            QStringList keys;
+            const QMetaEnum e = property.enumerator();
+            for (int k = 0; k < e.keyCount(); ++k)
+                keys << QString::fromLatin1(e.key(k));
+            item->setData(1, KeysRole, keys);
+        } else if (value.metaType().id() == QMetaType::Bool) {
+            rowKind = Kind::Bool;
+        } else if (isColorProperty(property)) {
+            rowKind = Kind::Color;
+            item->setIcon(1, swatch(value.toInt()));
+        }
+        item->setData(1, KindRole, static_cast<int>(rowKind));
+        // Sizes a drawing left at 71.39999999999999 read as 71.4.
+        if (rowKind == Kind::Color)
+            item->setText(1, colorText(value.toInt()));
+        else if (value.metaType().id() == QMetaType::Double)
+            item->setText(1, QString::number(value.toDouble(), 'g', 10));
+        else
+            item->setText(1, frx::xml::valueToText(property, value).value_or(QString()));
+        const bool locked = component && name != QLatin1String("Restrictions")
+            && TfrxDesignerDocument::IsRestricted(*component, frx::rfDontModify);
+        if (!locked && rowKind != Kind::Color)
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+        if (locked)
+            item->setForeground(1, palette().brush(QPalette::Disabled, QPalette::Text));
+    }
+}
+
+QTreeWidgetItem* TfrxObjectInspector::ItemFor(const QString& path) const
+{
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+        if ((*it)->data(1, PathRole).toString() == path)
+            return *it;
+    return nullptr;
+}
+
+void TfrxObjectInspector::Inspect(const QString& openPath)
+{
+    Refresh();
+    if (QTreeWidgetItem* item = openPath.isEmpty() ? nullptr : ItemFor(openPath)) {
+        item->setExpanded(true);
+        tree_->setCurrentItem(item);
+        tree_->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    }
+    tree_->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrxObjectInspector::Commit(const QString& path, const QString& text)
+{
+    QString why;
+    const bool ok = document_.SetPropertyText(path, text, &why);
+    error_->setText(ok ? QString() : why);
+    return ok;
+}
+
+QString TfrxObjectInspector::LastError() const { return error_->text(); }
+
+bool TfrxObjectInspector::ChooseFor(const QString& path)
+{
+    QTreeWidgetItem* item = ItemFor(path);
+    if (!item || !shown_)
+        return false;
+    const auto kind = static_cast<Kind>(item->data(1, KindRole).toInt());
+    if (kind == Kind::Color) {
+        const int current = shown_->property(path.toLatin1().constData()).toInt();
+        QObject* owner = shown_;
+        int value = current;
+        // Nested colours (Font.Color, Frame.Color) are read through the path.
+        if (path.contains(u'.')) {
+            const QStringList parts = path.split(u'.');
+            for (int i = 0; owner && i + 1 < parts.size(); ++i)
+                owner = owner->property(parts[i].toLatin1().constData()).value<QObject*>();
+            if (owner)
+                value = owner->property(parts.back().toLatin1().constData()).toInt();
+        }
+        const std::optional<QColor> chosen = colorChooser_(toQColor(value));
+        if (!chosen)
+            return false;
+        QString why;
+        const bool ok = document_.SetProperty(path, fromQColor(*chosen), &why);
+        error_->setText(ok ? QString() : why);
+        return ok;
+    }
+    if (kind == Kind::Font) {
+        auto* font = shown_->property(path.toLatin1().constData()).value<TfrxFont*>();
+        if (!font)
+            return false;
+        QFont current(font->Name());
+        current.setPointSize(std::max(1, font->Size()));
+        current.setBold(font->Style() & 1);
+        current.setItalic(font->Style() & 2);
+        current.setUnderline(font->Style() & 4);
+        current.setStrikeOut(font->Style() & 8);
+        const std::optional<QFont> chosen = fontChooser_(current);
+        if (!chosen)
+            return false;
+        const int style = (chosen->bold() ? 1 : 0) | (chosen->italic() ? 2 : 0) | (chosen->underline() ? 4 : 0)
+            | (chosen->strikeOut() ? 8 : 0);
+        bool ok = true;
+        document_.Edit(tr("Font"), [&] {
+            ok = document_.SetProperty(path + QStringLiteral(".Name"), chosen->family())
+                && document_.SetProperty(path + QStringLiteral(".Size"), chosen->pointSize())
+                && document_.SetProperty(path + QStringLiteral(".Style"), style);
+        });
+        return ok;
+    }
+    return false;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The object inspector: the published properties of the selected object (or
+// of the page when nothing is selected), as the template stores them.
+// Enumerations are drop-downs of their names, options objects (Font, Frame,
+// a two-dimensional element's BarProperties) expandable nodes, colours and
+// fonts edited in their dialogs. A value is applied to every selected
+// object that has the property, as one undoable step.
+#include <QFont>
+#include <QSet>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TfrxDesignerDocument;
+
+class TfrxObjectInspector : public QWidget {
+    Q_OBJECT
+public:
+    enum Role { PathRole = Qt::UserRole + 1, KindRole, KeysRole };
+    enum class Kind { Text, Enum, Bool, Color, Node, Font };
+
+    explicit TfrxObjectInspector(TfrxDesignerDocument& document, QWidget* parent = nullptr);
+
+    [[nodiscard]] QTreeWidget* Tree() const { return tree_; }
+    [[nodiscard]] QTreeWidgetItem* ItemFor(const QString& path) const;
+    // The object shown, and the property row chosen with its node open.
+    [[nodiscard]] QObject* Shown() const { return shown_; }
+    void Inspect(const QString& openPath);
+    // Rebuilds the rows from the selection now (normally after each change).
+    void Refresh();
+
+    // A value typed as the template writes it ("bcCodeEAN13", "1.5",
+    // "True"); false with the reason shown below the rows.
+    bool Commit(const QString& path, const QString& text);
+    [[nodiscard]] QString LastError() const;
+
+    // Where colours and fonts are chosen: by default their dialogs; a
+    // replacement returns nothing to cancel (tests, automation).
+    using ColorChooser = std::function<std::optional<QColor>(const QColor& current)>;
+    using FontChooser = std::function<std::optional<QFont>(const QFont& current)>;
+    void SetColorChooser(ColorChooser chooser) { colorChooser_ = std::move(chooser); }
+    void SetFontChooser(FontChooser chooser) { fontChooser_ = std::move(chooser); }
+    // The dialog of a colour or font row.
+    bool ChooseFor(const QString& path);
+
+private:
+    void scheduleRefresh();
+    void addProperties(QTreeWidgetItem* parent, QObject& object, const QString& prefix, int depth);
+    void remember();
+
+    TfrxDesignerDocument& document_;
+    QLabel* title_;
+    QTreeWidget* tree_;
+    QLabel* error_;
+    QObject* shown_ = nullptr;
+    QSet<QString> expanded_;
+    QString current_;
+    bool refreshPending_ = false;
+    ColorChooser colorChooser_;
+    FontChooser fontChooser_;
+};

@@ -1,0 +1,307 @@
+// The designer window on a label sheet built in code, driven with the mouse
+// and keys as a user would: selection, moving and sizing with undo and
+// redo, locked objects, arranging, copy and paste, the inspector, saving
+// and closing.
+#include "report/designer/frxDesigner.h"
+#include "report/designer/frxDesignerCanvas.h"
+#include "report/designer/frxDesignerDocument.h"
+#include "report/designer/frxDesignerRegistry.h"
+#include "report/designer/frxLabelStocks.h"
+#include "report/designer/frxObjectInspector.h"
+#include "report/frxClassFactory.h"
+#include "report/frxMemoView.h"
+#include "report/frxViews.h"
+#include "support/LabelSheet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+TfrxMemoView* memo(TfrxBand* band, const char* name, double left, double top)
+{
+    auto* m = new TfrxMemoView(band);
+    m->setObjectName(QLatin1String(name));
+    m->SetLeft(left);
+    m->SetTop(top);
+    m->SetWidth(80);
+    m->SetHeight(24);
+    m->SetText(QLatin1String(name));
+    return m;
+}
+
+class Designer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        frxRegisterEngineClasses();
+        frxRegisterViewClasses();
+        frxRegisterEngineDesignerObjects(registry);
+        a = memo(sheet.master, "A", 16, 16);
+        b = memo(sheet.master, "B", 120, 48);
+        c = memo(sheet.master, "C", 16, 88);
+        form = std::make_unique<TfrxDesignerForm>(sheet.report, registry);
+        form->SetSaveQuestion([this] {
+            ++questions;
+            return answer;
+        });
+        form->SetFileChooser([this](bool, const QString&) { return dir.filePath(QStringLiteral("saved.fr3")); });
+        form->resize(1100, 800);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        canvas = form->Canvas();
+        canvas->SetGrid(8, true, true);
+    }
+    void TearDown() override
+    {
+        answer = TfrxDesignerForm::SaveAnswer::Discard;
+        form.reset();
+    }
+
+    QPoint centreOf(const TfrxComponent& view) const { return canvas->WidgetRect(view).center().toPoint(); }
+    TfrxDesignerDocument& doc() const { return form->Document(); }
+    // The named object as it is now: undo and redo recreate objects.
+    TfrxComponent* find(const char* name) const { return sheet.report.FindObject(QLatin1String(name)); }
+    QString fileText(const QString& name) const
+    {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QTemporaryDir dir;
+    testsupport::LabelSheet sheet { 3 };
+    TfrxDesignerRegistry registry;
+    TfrxMemoView* a = nullptr;
+    TfrxMemoView* b = nullptr;
+    TfrxMemoView* c = nullptr;
+    std::unique_ptr<TfrxDesignerForm> form;
+    TfrxDesignerCanvas* canvas = nullptr;
+    int questions = 0;
+    TfrxDesignerForm::SaveAnswer answer = TfrxDesignerForm::SaveAnswer::Discard;
+};
+
+TEST_F(Designer, ClickShiftClickAndRubberBandSelect)
+{
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, centreOf(*a));
+    EXPECT_EQ(doc().Selection(), QList<TfrxComponent*>({ a }));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::ShiftModifier, centreOf(*b));
+    EXPECT_EQ(doc().Selection(), QList<TfrxComponent*>({ a, b }));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::ShiftModifier, centreOf(*a));
+    EXPECT_EQ(doc().Selection(), QList<TfrxComponent*>({ b }));
+    // A rubber band from outside the paper over A and C.
+    const QRectF ra = canvas->WidgetRect(*a);
+    const QRectF rc = canvas->WidgetRect(*c);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseMove(canvas, rc.bottomLeft().toPoint() + QPoint(4, 4));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {},
+        (ra.left() < rc.left() ? ra : rc).bottomRight().toPoint() + QPoint(0, rc.bottom() - ra.bottom() + 4));
+    EXPECT_TRUE(doc().IsSelected(a));
+    EXPECT_TRUE(doc().IsSelected(c));
+    EXPECT_FALSE(doc().IsSelected(b));
+}
+
+TEST_F(Designer, DragMovesOnTheGridAndUndoRedoRestore)
+{
+    const QPoint from = centreOf(*a);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    QTest::mouseMove(canvas, from + QPoint(21, 13));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(21, 13));
+    // 21 and 13 pixels at 100 % snap to 24 and 16 on the 8-pixel grid.
+    EXPECT_DOUBLE_EQ(a->Left(), 40);
+    EXPECT_DOUBLE_EQ(a->Top(), 32);
+    EXPECT_TRUE(doc().IsModified());
+    form->Action(QStringLiteral("undo"))->trigger();
+    EXPECT_DOUBLE_EQ(find("A")->Left(), 16);
+    EXPECT_DOUBLE_EQ(find("A")->Top(), 16);
+    EXPECT_FALSE(doc().IsModified());
+    form->Action(QStringLiteral("redo"))->trigger();
+    EXPECT_DOUBLE_EQ(find("A")->Left(), 40);
+    // The selection follows the recreated object.
+    EXPECT_EQ(doc().Selection(), QList<TfrxComponent*>({ find("A") }));
+}
+
+TEST_F(Designer, HandleResizesAndArrowKeysMoveAndSize)
+{
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, centreOf(*b));
+    const QPoint corner = canvas->WidgetRect(*b).bottomRight().toPoint();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(canvas, corner + QPoint(30, 9));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, corner + QPoint(30, 9));
+    auto* bb = find("B");
+    EXPECT_DOUBLE_EQ(bb->Width(), 112); // right edge 200 + 30 snapped to 232
+    EXPECT_DOUBLE_EQ(bb->Height(), 32);
+    EXPECT_DOUBLE_EQ(bb->Left(), 120);
+
+    QTest::keyClick(canvas, Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(find("B")->Left(), 128); // one grid step
+    QTest::keyClick(canvas, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(find("B")->Top(), 49); // one pixel
+    QTest::keyClick(canvas, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(find("B")->Width(), 104);
+    EXPECT_EQ(doc().UndoStack().count(), 4);
+    for (int i = 0; i < 4; ++i)
+        doc().UndoStack().undo();
+    EXPECT_DOUBLE_EQ(find("B")->Left(), 120);
+    EXPECT_DOUBLE_EQ(find("B")->Width(), 80);
+}
+
+TEST_F(Designer, LockedObjectsStayPut)
+{
+    b->Restrictions = frx::rfDontModify;
+    doc().Select({ a, b });
+    const QPoint from = centreOf(*a);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    QTest::mouseMove(canvas, from + QPoint(16, 16));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(16, 16));
+    EXPECT_DOUBLE_EQ(find("A")->Left(), 32);
+    EXPECT_DOUBLE_EQ(find("B")->Left(), 120);
+    EXPECT_DOUBLE_EQ(find("B")->Top(), 48);
+    doc().Select({ find("A"), find("B") });
+    QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(find("B")->Height(), 24);
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    EXPECT_EQ(find("A"), nullptr);
+    ASSERT_NE(find("B"), nullptr);
+    // Only the lock itself can still be changed.
+    doc().Select({ find("B") });
+    QString why;
+    EXPECT_FALSE(doc().SetPropertyText(QStringLiteral("Left"), QStringLiteral("0"), &why));
+    EXPECT_TRUE(doc().SetPropertyText(QStringLiteral("Restrictions"), QString(), &why));
+    EXPECT_TRUE(doc().SetPropertyText(QStringLiteral("Left"), QStringLiteral("0"), &why));
+}
+
+TEST_F(Designer, AlignAndDistribute)
+{
+    doc().Select({ a, b, c });
+    form->Action(QStringLiteral("alignLeft"))->trigger();
+    EXPECT_DOUBLE_EQ(find("B")->Left(), 16);
+    form->Action(QStringLiteral("alignRight"))->trigger();
+    EXPECT_DOUBLE_EQ(find("B")->Left() + find("B")->Width(), 96);
+    // A at 16..40, B at 48..72, C at 88..112: gaps become equal.
+    find("C")->SetTop(96);
+    doc().Select({ find("A"), find("B"), find("C") });
+    form->Action(QStringLiteral("spaceVertically"))->trigger();
+    EXPECT_DOUBLE_EQ(find("B")->Top(), 56);
+    EXPECT_DOUBLE_EQ(find("C")->Top(), 96);
+}
+
+TEST_F(Designer, CopyPasteMakesNewlyNamedObjects)
+{
+    doc().Select({ a });
+    form->Action(QStringLiteral("copy"))->trigger();
+    form->Action(QStringLiteral("paste"))->trigger();
+    ASSERT_EQ(doc().Selection().size(), 1);
+    auto* copy = qobject_cast<TfrxMemoView*>(doc().Selection().front());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->objectName(), "Memo1");
+    EXPECT_EQ(copy->Text(), "A");
+    EXPECT_EQ(copy->parent(), sheet.master);
+    EXPECT_DOUBLE_EQ(copy->Left(), 24);
+    form->Action(QStringLiteral("undo"))->trigger();
+    EXPECT_EQ(find("Memo1"), nullptr);
+}
+
+TEST_F(Designer, InspectorEditsReachTheSavedTemplate)
+{
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, centreOf(*a));
+    TfrxObjectInspector* inspector = form->Inspector();
+    inspector->Refresh();
+    // An enumeration through its drop-down.
+    QTreeWidgetItem* row = inspector->ItemFor(QStringLiteral("HAlign"));
+    ASSERT_NE(row, nullptr);
+    QTreeWidget* tree = inspector->Tree();
+    tree->setCurrentItem(row, 1);
+    tree->editItem(row, 1);
+    auto* box = tree->findChild<QComboBox*>(QStringLiteral("inspectorEditor"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->currentText(), "haLeft");
+    // haLeft, haRight, haCenter: two steps down the list.
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(qobject_cast<TfrxMemoView*>(find("A"))->HAlign, frx::haCenter);
+    // A nested value, a bad value, and a colour through its chooser.
+    QApplication::processEvents();
+    EXPECT_TRUE(inspector->Commit(QStringLiteral("Font.Size"), QStringLiteral("14")));
+    EXPECT_FALSE(inspector->Commit(QStringLiteral("Width"), QStringLiteral("wide")));
+    EXPECT_TRUE(inspector->LastError().startsWith("Width:"));
+    QApplication::processEvents();
+    ASSERT_NE(inspector->ItemFor(QStringLiteral("Font.Size")), nullptr);
+    EXPECT_EQ(inspector->ItemFor(QStringLiteral("Font.Size"))->text(1), "14");
+    inspector->SetColorChooser([](const QColor&) { return std::optional<QColor>(QColor(255, 0, 0)); });
+    EXPECT_TRUE(inspector->ChooseFor(QStringLiteral("Color")));
+    EXPECT_EQ(qobject_cast<TfrxView*>(find("A"))->Color(), 0x0000FF);
+    inspector->SetFontChooser([](const QFont&) {
+        QFont f(QStringLiteral("Liberation Serif"), 11);
+        f.setBold(true);
+        return std::optional<QFont>(f);
+    });
+    EXPECT_TRUE(inspector->ChooseFor(QStringLiteral("Font")));
+    EXPECT_TRUE(form->SaveAs());
+    const QString saved = fileText(QStringLiteral("saved.fr3"));
+    EXPECT_TRUE(saved.contains(R"(Name="A")"));
+    EXPECT_TRUE(saved.contains(R"(HAlign="haCenter")"));
+    EXPECT_TRUE(saved.contains(R"(Font.Name="Liberation Serif" Font.Size="11" Font.Style="1")"));
+    EXPECT_TRUE(saved.contains(R"(Color="255")"));
+    EXPECT_FALSE(doc().IsModified());
+    EXPECT_EQ(sheet.report.FileName(), dir.filePath(QStringLiteral("saved.fr3")));
+    // One more edit lands in the same file on Save.
+    EXPECT_TRUE(inspector->Commit(QStringLiteral("Text"), QStringLiteral("Changed")));
+    EXPECT_TRUE(form->Save());
+    EXPECT_TRUE(fileText(QStringLiteral("saved.fr3")).contains(R"(Text="Changed")"));
+}
+
+TEST_F(Designer, ClosingWithChangesAsksFirst)
+{
+    doc().Select({ a });
+    doc().MoveSelection(8, 0);
+    answer = TfrxDesignerForm::SaveAnswer::Cancel;
+    form->reject();
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(form->isVisible());
+    answer = TfrxDesignerForm::SaveAnswer::Discard;
+    form->reject();
+    EXPECT_FALSE(form->isVisible());
+    // Discarded: the report in memory is what was opened.
+    EXPECT_DOUBLE_EQ(find("A")->Left(), 16);
+}
+
+TEST_F(Designer, PreviewLeavesTheDesignAsItWas)
+{
+    int previews = 0;
+    form->SetPreviewRunner([&](TfrxReport& report) {
+        ++previews;
+        report.PrepareReport(true, true);
+        qobject_cast<TfrxMemoView*>(report.FindObject(QStringLiteral("A")))->SetText(QStringLiteral("data"));
+    });
+    form->Preview();
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(qobject_cast<TfrxMemoView*>(find("A"))->Text(), "A");
+    EXPECT_FALSE(doc().IsModified());
+}
+
+TEST_F(Designer, NewLabelSheetIsOneUndoableStep)
+{
+    const TfrxLabelStock* l7160 = nullptr;
+    for (const auto& s : frxLabelStocks())
+        if (QLatin1String(s.code) == QLatin1String("L7160"))
+            l7160 = &s;
+    ASSERT_NE(l7160, nullptr);
+    form->StartLabelSheet(*l7160, QStringLiteral("labels"));
+    const auto* master = sheet.report.Pages().front()->findChild<TfrxMasterData*>();
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(master->Columns, 3);
+    EXPECT_EQ(find("A"), nullptr);
+    form->Action(QStringLiteral("undo"))->trigger();
+    EXPECT_NE(find("A"), nullptr);
+}
+
+} // namespace
