@@ -46,6 +46,18 @@ namespace {
                         .arg(target);
     }
 
+    void applySwitch(const QString& text, const QString& source, const char* key, bool& target, QStringList& problems)
+    {
+        const QString value = text.trimmed().toLower();
+        if (value == u"true" || value == u"yes" || value == u"on" || value == u"1")
+            target = true;
+        else if (value == u"false" || value == u"no" || value == u"off" || value == u"0")
+            target = false;
+        else
+            problems << QStringLiteral("%1: %2 \"%3\" is neither true nor false; using %4")
+                            .arg(source, QString::fromLatin1(key), text, target ? u"true" : u"false");
+    }
+
 } // namespace
 
 LoadedLabelSettings loadLabelSettings(
@@ -65,6 +77,9 @@ LoadedLabelSettings loadLabelSettings(
     if (ini.contains(QStringLiteral("labels/max_labels")))
         applyMaxLabels(
             iniText(ini, QStringLiteral("labels/max_labels")), installationIniName(), s.maxLabels, loaded.problems);
+    if (ini.contains(QStringLiteral("labels/check_before_printing")))
+        applySwitch(iniText(ini, QStringLiteral("labels/check_before_printing")), installationIniName(),
+            "check_before_printing", s.checkBeforePrinting, loaded.problems);
 
     const QString separatorVariable = QStringLiteral("TAGPRESS_DECIMAL_SEPARATOR");
     if (environment.contains(separatorVariable))

@@ -5,6 +5,8 @@
 //            wins over the file; default: the system locale's
 //   [labels] max_labels         labels one run may make, 1 .. 2147483647;
 //            default 1000000
+//   [labels] check_before_printing  true/false: the print button encodes
+//            every label's barcodes before the preview opens; default true
 // A value that cannot be used keeps the default and is named in a problem line.
 #include <QLocale>
 #include <QProcessEnvironment>
@@ -19,6 +21,7 @@ inline constexpr std::int64_t kDefaultMaxLabels = 1'000'000;
 struct LabelSettings {
     char16_t decimalSeparator = u'.';
     std::int64_t maxLabels = kDefaultMaxLabels;
+    bool checkBeforePrinting = true;
 };
 
 struct LoadedLabelSettings {

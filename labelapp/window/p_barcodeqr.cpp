@@ -7,6 +7,7 @@
 #include "labelapp/window/GridFooter.h"
 #include "labelapp/window/ItemGridView.h"
 #include "labelapp/window/ItemListModel.h"
+#include "labelapp/window/LabelCheckDialog.h"
 #include "labelapp/window/ReportDesign.h"
 #include "report/preview/frxShowReport.h"
 
@@ -82,6 +83,8 @@ Tf_barcode::Tf_barcode(Tmodule& module, Hooks hooks, QWidget* parent)
         hooks_.errorBox = [](QWidget* owner, const QString& text) {
             QMessageBox::critical(owner, QCoreApplication::applicationName(), text);
         };
+    if (!hooks_.printAnyway)
+        hooks_.printAnyway = askToPrintAnyway;
     if (!hooks_.showReport)
         hooks_.showReport = [](TfrxReport& report, QWidget* owner) { frxShowReport(report, owner); };
     for (const QString& problem : module_.settingsProblems())
@@ -202,16 +205,29 @@ void Tf_barcode::RzBitBtn3Click()
     model_->leaveEditing();
     const int column = grid_->currentIndex().isValid() ? grid_->currentIndex().column() : ItemListModel::ItemColumn;
     bool expanded = false;
+    int backToRow = -1; // the user went back to fix this row
     guarded([&] {
         // Loading and showing errors stay inside the run and are dropped;
         // what escapes is the expansion's (a count that cannot be printed).
         (void)runLabels(
             mitems_, module_.sttmp, module_.frxReport1, templatePath(module_.programFolder()),
-            [this](TfrxReport& report) { hooks_.showReport(report, this); }, module_.labelSettings().maxLabels);
+            [&](TfrxReport& report) {
+                if (module_.labelSettings().checkBeforePrinting) {
+                    const std::vector<LabelProblem> problems = checkLabels(mitems_, report);
+                    if (!problems.empty() && !hooks_.printAnyway(this, problems)) {
+                        backToRow = problems.front().row - 1;
+                        return;
+                    }
+                }
+                hooks_.showReport(report, this);
+            },
+            module_.labelSettings().maxLabels);
         expanded = true;
     });
+    if (backToRow >= 0 && backToRow < model_->rowCount())
+        grid_->focusCell(backToRow, ItemListModel::BarcodeColumn);
     // The run went through every row: the last one is current now.
-    if (expanded && model_->rowCount() > 0)
+    else if (expanded && model_->rowCount() > 0)
         grid_->focusCell(model_->rowCount() - 1, column);
 }
 

@@ -9,9 +9,11 @@
 // The message boxes and the report's showing are steps that tests and
 // benchmarks may replace (Hooks); by default they are the real ones.
 #include "labelapp/core/ItemList.h"
+#include "labelapp/core/LabelCheck.h"
 
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QFrame;
 class QMenu;
@@ -37,6 +39,9 @@ public:
         std::function<void(TfrxReport& report, QWidget* parent)> showReport;
         // Asks before rows are deleted; default: a question box.
         std::function<bool(QWidget* parent, const QString& question)> confirm;
+        // Lists the rows whose barcodes cannot print and asks whether to
+        // print anyway; default: the "Check labels" dialog.
+        std::function<bool(QWidget* parent, const std::vector<LabelProblem>& problems)> printAnyway;
     };
 
     // Runs FormCreate. The module outlives the window.

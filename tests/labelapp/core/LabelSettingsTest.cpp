@@ -64,3 +64,26 @@ TEST(LabelSettingsTest, ProblemNamesTheValue)
             "TAGPRESS_DECIMAL_SEPARATOR: decimal_separator \"ab\" is not one character that can separate decimals; "
             "using \".\""));
 }
+
+TEST(LabelSettingsTest, CheckBeforePrintingIsOnUnlessTurnedOff)
+{
+    struct Case {
+        QByteArray ini;
+        bool check;
+        int problems;
+    };
+    for (const Case& c : { Case { "", true, 0 }, Case { "[labels]\ncheck_before_printing=false\n", false, 0 },
+             Case { "[labels]\ncheck_before_printing = Off\n", false, 0 },
+             Case { "[labels]\ncheck_before_printing=yes\n", true, 0 },
+             Case { "[labels]\ncheck_before_printing=maybe\n", true, 1 } }) {
+        SCOPED_TRACE(c.ini.toStdString());
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("tagpress.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.ini);
+        file.close();
+        const auto loaded = loadLabelSettings(dir.path() + u'/', QProcessEnvironment(), QLocale(QLocale::English));
+        EXPECT_EQ(loaded.settings.checkBeforePrinting, c.check);
+        EXPECT_EQ(loaded.problems.size(), c.problems) << loaded.problems.join(u'\n').toStdString();
+    }
+}

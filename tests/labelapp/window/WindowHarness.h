@@ -78,6 +78,10 @@ public:
             questions << question;
             return answer;
         };
+        hooks.printAnyway = [this](QWidget*, const std::vector<labelapp::LabelProblem>& problems) {
+            checked.push_back(problems);
+            return printAnyway;
+        };
         hooks.showReport = [this](TfrxReport&, QWidget*) {
             std::vector<std::string> lines;
             for (int i = 0; i < module.sttmp.RecordCount(); ++i)
@@ -143,6 +147,8 @@ public:
     QStringList questions;
     bool answer = true;
     std::vector<std::vector<std::string>> runs;
+    std::vector<std::vector<labelapp::LabelProblem>> checked; // what "Check labels" listed
+    bool printAnyway = false;
 };
 
 } // namespace windowtest

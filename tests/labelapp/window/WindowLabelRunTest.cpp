@@ -2,6 +2,7 @@
 // the report sees one record per label with the descriptions of the stock
 // table, the table is empty again after every run, and the list ends on its
 // last row. Also the window's picture with data, for a look.
+#include "labelapp/window/LabelCheckDialog.h"
 #include "labelapp/window/RowIndicatorHeader.h"
 #include "report/designer/frxDesigner.h"
 #include "report/designer/frxDesignerDocument.h"
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 namespace {
@@ -125,6 +127,87 @@ TEST_F(LabelRunWindow, DesignReportOpensTheDesignerOnTheReportInMemory)
         EXPECT_TRUE(modal);
         EXPECT_EQ(hasTemplate, run == 1);
     }
+}
+
+// An EAN-13 of the barcode on every label: "none" on row 2 cannot be one.
+const QByteArray kEanTemplate
+    = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n <TfrxReportPage Name=\"Page1\">\n"
+      "  <TfrxMasterData Name=\"Labels\" DataSetName=\"frxsttemp\" Width=\"260\" Height=\"140\">\n"
+      "   <TfrxBarCodeView Name=\"Ean\" Left=\"10\" Top=\"10\" Height=\"80\" BarType=\"bcCodeEAN13\" "
+      "CalcCheckSum=\"True\" Expression=\"&lt;frxsttemp.ITEM&gt;\"/>\n"
+      "  </TfrxMasterData>\n </TfrxReportPage>\n</TfrxReport>\n";
+
+TEST(LabelCheckWindow, ThePrintButtonListsLabelsThatCannotPrintAndGoingBackOpensNoPreview)
+{
+    ProgramFolder folder;
+    folder.write(QStringLiteral("ttt.txt"),
+        windowtest::itemListText(
+            { "A1	590123412345	1	1	1	s", "B2	none	2	1	1	",
+                "C3	400638133393	1	1	1	", "D4	x	0	1	1	" }));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("EN")));
+    folder.write(QStringLiteral("EN/barcodeqr.fr3"), kEanTemplate);
+    WindowHarness h(folder);
+    h.show();
+
+    // Going back: no preview, the first failing row is current to be fixed.
+    h.window->RzBitBtn3Click();
+    ASSERT_EQ(h.checked.size(), 1u);
+    ASSERT_EQ(h.checked[0].size(), 1u); // row 4 prints no label
+    const labelapp::LabelProblem& p = h.checked[0][0];
+    EXPECT_EQ(p.row, 2);
+    EXPECT_EQ(p.item, QStringLiteral("B2"));
+    EXPECT_EQ(p.text, QStringLiteral("none"));
+    EXPECT_EQ(p.symbology, QStringLiteral("EAN13"));
+    EXPECT_TRUE(h.runs.empty());
+    EXPECT_EQ(h.current(), std::make_pair(1, static_cast<int>(ItemListModel::BarcodeColumn)));
+    EXPECT_FALSE(h.module.sttmp.isOpen());
+
+    // Printing anyway shows the preview as ever.
+    h.printAnyway = true;
+    h.window->RzBitBtn3Click();
+    EXPECT_EQ(h.checked.size(), 2u);
+    EXPECT_EQ(h.runs.size(), 1u);
+
+    // Fixed, the check says nothing.
+    h.grid().focusCell(1, ItemListModel::BarcodeColumn);
+    h.type(QStringLiteral("590123412346"), Qt::Key_Enter);
+    h.window->RzBitBtn3Click();
+    EXPECT_EQ(h.checked.size(), 2u);
+    EXPECT_EQ(h.runs.size(), 2u);
+}
+
+TEST(LabelCheckWindow, TheSettingTurnsTheCheckOff)
+{
+    ProgramFolder folder;
+    folder.write(QStringLiteral("tagpress.ini"), "[labels]\ncheck_before_printing=false\n");
+    folder.write(QStringLiteral("ttt.txt"), windowtest::itemListText({ "B2	none	2	1	1	" }));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("EN")));
+    folder.write(QStringLiteral("EN/barcodeqr.fr3"), kEanTemplate);
+    WindowHarness h(folder);
+    h.show();
+    h.window->RzBitBtn3Click();
+    EXPECT_TRUE(h.checked.empty());
+    EXPECT_EQ(h.runs.size(), 1u);
+}
+
+TEST(LabelCheckWindow, PictureOfTheCheckList)
+{
+    const std::vector<labelapp::LabelProblem> problems {
+        { 2, QStringLiteral("B2"), QStringLiteral("none"), QStringLiteral("EAN13"),
+            QStringLiteral("Barcode must be numeric") },
+        { 7, QStringLiteral("LONG-ITEM-CODE-1234"), QStringLiteral("LONG-ITEM-CODE-1234"), QStringLiteral("Code128"),
+            QStringLiteral("The symbol (134.9 x 13.2 mm) does not fit on the label (70.0 x 37.0 mm)") },
+        { 12, QStringLiteral("QR-9"), QStringLiteral("TP-0009/\u00e9t\u00e9"), QStringLiteral("DataMatrix"),
+            QStringLiteral("Data too long for the symbol size") },
+    };
+    labelapp::LabelCheckDialog dialog(problems);
+    dialog.show();
+    WindowHarness::settle();
+    EXPECT_EQ(dialog.table().rowCount(), 3);
+    EXPECT_EQ(dialog.table().item(1, 4)->text(), problems[1].message);
+    const QString dir = QStringLiteral(TAGPRESS_BINARY_DIR "/test-out");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(dialog.grab().save(dir + QStringLiteral("/check-labels.png")));
 }
 
 TEST_F(LabelRunWindow, PictureOfTheWindowWithData)
