@@ -300,6 +300,16 @@ QSizeF TfrxReport::PageSizePixels(int index) const
 void TfrxReport::DrawPage(
     int index, platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY, bool printing)
 {
+    VisitPage(
+        index,
+        [&](TfrxView& view, double dx, double dy) {
+            view.Draw(canvas, scaleX, scaleY, offsetX + dx * scaleX, offsetY + dy * scaleY);
+        },
+        printing);
+}
+
+void TfrxReport::VisitPage(int index, const ViewVisitor& visit, bool printing)
+{
     const TfrxPreparedPage& prepared = prepared_.at(index);
     context_->page = index;
     context_->totalPages = static_cast<int>(prepared_.size());
@@ -316,13 +326,13 @@ void TfrxReport::DrawPage(
         if (ds)
             ds->SetRecNo(placed.recNo);
         context_->line = placed.recNo + 1;
-        const double dx = offsetX + (placed.left - band.AbsLeft()) * scaleX;
-        const double dy = offsetY + (placed.top - band.AbsTop()) * scaleY;
+        const double dx = placed.left - band.AbsLeft();
+        const double dy = placed.top - band.AbsTop();
         forEachView(
             *this, band, [printing](const TfrxView& view) { return !printing || view.Printable; },
             [&](TfrxView& view) {
                 view.GetData();
-                view.Draw(canvas, scaleX, scaleY, dx, dy);
+                visit(view, dx, dy);
             });
     }
 }

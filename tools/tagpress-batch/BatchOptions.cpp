@@ -11,8 +11,13 @@ namespace {
             "program folder with barcode.txt, ttt.txt, tagpress.ini and EN/ (default: this program's folder)" },
         { "--template", nullptr, "FILE", "label template (default: DIR/EN/barcodeqr.fr3)" },
         { "--output", "-o", "OUT",
-            "output file: .pdf, .png or .svg (default: labels.pdf); pictures and SVG one file per page" },
+            "output file: .pdf, .png, .svg, .html (.htm), .xml (Excel XML spreadsheet) or .xlsx (default: "
+            "labels.pdf); pictures and SVG one file per page" },
         { "--dpi", nullptr, "N", "resolution of PNG pages, 1 to 4800 (default: 300)" },
+        { "--mail-to", nullptr, "ADDRESS",
+            "send the labels as a PDF attachment to ADDRESS (several separated by commas) through the mail server of "
+            "tagpress.ini [mail]; no file is written unless -o is given too" },
+        { "--subject", nullptr, "TEXT", "subject of the mail (default: Labels)" },
         { "--records", nullptr, nullptr, "print the label records as tab-separated lines instead of rendering" },
         { "--help", "-h", nullptr, "show this help" },
     };
@@ -65,6 +70,13 @@ BatchOptions parseOptions(const std::vector<std::string>& args)
             if (text.isEmpty())
                 throw UsageError("-o needs a file name");
             opts.output = text;
+            opts.outputGiven = true;
+        } else if (name == "--mail-to") {
+            if (text.trimmed().isEmpty())
+                throw UsageError("--mail-to needs an address");
+            opts.mailTo = text;
+        } else if (name == "--subject") {
+            opts.subject = text;
         } else if (name == "--dpi") {
             int dpi = 0;
             const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), dpi);
@@ -78,22 +90,26 @@ BatchOptions parseOptions(const std::vector<std::string>& args)
         }
     }
     if (!opts.records && !opts.help && outputFormat(opts.output).isEmpty())
-        throw UsageError("cannot write '" + opts.output.toStdString() + "': the output must end in .pdf, .png or .svg");
+        throw UsageError("cannot write '" + opts.output.toStdString()
+            + "': the output must end in .pdf, .png, .svg, .html, .htm, .xml or .xlsx");
     return opts;
 }
 
 QString outputFormat(const QString& output)
 {
     const QString suffix = QFileInfo(output).suffix().toLower();
-    if (suffix == u"pdf" || suffix == u"png" || suffix == u"svg")
+    if (suffix == u"htm")
+        return QStringLiteral("html");
+    if (suffix == u"pdf" || suffix == u"png" || suffix == u"svg" || suffix == u"html" || suffix == u"xml"
+        || suffix == u"xlsx")
         return suffix;
     return {};
 }
 
 std::string usageText()
 {
-    std::string text = "usage: tagpress-batch [--folder DIR] [--template FILE] [-o OUT.pdf|.png|.svg] [--dpi N] "
-                       "[--records]\n\n"
+    std::string text = "usage: tagpress-batch [--folder DIR] [--template FILE] [-o OUT] [--dpi N]\n"
+                       "                      [--mail-to ADDRESS [--subject TEXT]] [--records]\n\n"
                        "The label run without a window: reads barcode.txt and ttt.txt of the program folder,\n"
                        "makes one label per copy, lays the labels out with the template and writes them.\n\n";
     for (const OptionEntry& o : kOptions) {
@@ -106,6 +122,8 @@ std::string usageText()
             left += "\n" + std::string(24, ' ');
         text += left + o.help + "\n";
     }
+    text += "\nThe mail server: tagpress.ini [mail] host, port (25), user, password, from, starttls\n"
+            "(auto, required, off), or TAGPRESS_MAIL_HOST ... TAGPRESS_MAIL_STARTTLS.\n";
     text += "\nExit status: 0 done; 1 the run failed (template damaged, output not writable, errors in\n"
             "the layout); 2 bad usage; 3 done, but a start-up step reported an error.\n";
     return text;

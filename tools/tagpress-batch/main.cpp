@@ -2,6 +2,7 @@
 // do, without a window. Start-up errors are printed as the error box would
 // show them and the run goes on, as the window does.
 #include "labelapp/core/ItemList.h"
+#include "labelapp/core/InstallationIni.h"
 #include "labelapp/core/ItemListLoader.h"
 #include "labelapp/core/LabelDataLinks.h"
 #include "labelapp/core/LabelError.h"
@@ -16,6 +17,7 @@
 #include "labelapp/db/FirebirdConnection.h"
 #include "labelapp/db/StockQuery.h"
 #include "report/frxExport.h"
+#include "report/frxExportMail.h"
 #include "report/frxReport.h"
 #include "tools/tagpress-batch/BatchOptions.h"
 
@@ -62,7 +64,33 @@ TfrxExportResult exportReport(TfrxReport& report, const batch::BatchOptions& opt
         return frxExportImages(report, opts.output, opts.dpi);
     if (format == u"svg")
         return frxExportSVG(report, opts.output);
+    if (format == u"html")
+        return frxExportHTML(report, opts.output);
+    if (format == u"xml")
+        return frxExportXML(report, opts.output);
+    if (format == u"xlsx")
+        return frxExportXLSX(report, opts.output);
     return frxExportPDF(report, opts.output);
+}
+
+// Mails the labels, and writes the file too when one was asked for.
+TfrxExportResult deliverReport(TfrxReport& report, const batch::BatchOptions& opts, const TfrxMailSettings& mail)
+{
+    if (opts.mailTo.isEmpty())
+        return exportReport(report, opts);
+    TfrxExportResult file;
+    if (opts.outputGiven) {
+        file = exportReport(report, opts);
+        if (!file.ok)
+            return file;
+    }
+    TfrxMailRequest request;
+    request.to = opts.mailTo;
+    request.subject = opts.subject;
+    report.SetProgress({});
+    TfrxExportResult sent = frxExportMail(report, mail, request);
+    sent.files = file.files;
+    return sent;
 }
 
 } // namespace
@@ -93,7 +121,8 @@ int main(int argc, char** argv)
     const QString folder = opts.folder.isEmpty() ? labelapp::programFolder() : withSlash(opts.folder);
     const auto settings = labelapp::loadLabelSettings(folder);
     const auto databaseSettings = labelapp::loadDatabaseSettings(folder);
-    for (const QString& problem : settings.problems + databaseSettings.problems)
+    const auto mailSettings = frxLoadMailSettings(labelapp::installationIniPath(folder));
+    for (const QString& problem : settings.problems + databaseSettings.problems + mailSettings.problems)
         say(QStringLiteral("warning: ") + problem);
     labelapp::registerTemplateClasses();
 
@@ -147,7 +176,7 @@ int main(int argc, char** argv)
             [&](TfrxReport& r) {
                 r.SetProgress(progressLine("label"));
                 if (r.PrepareReport(true, false))
-                    written = exportReport(r, opts);
+                    written = deliverReport(r, opts, mailSettings.settings);
             },
             settings.settings.maxLabels,
             // No grid shows the list: its memory is better spent on the pages.
@@ -180,7 +209,9 @@ int main(int argc, char** argv)
         say(written.error.isEmpty() ? QStringLiteral("the template has no page to lay out") : written.error);
         return kRunFailed;
     }
-    if (isatty(STDERR_FILENO))
+    if (!opts.mailTo.isEmpty() && isatty(STDERR_FILENO))
+        say(QStringLiteral("%1 labels on %2 pages sent to %3").arg(run.labelCount).arg(report.PageCount()).arg(opts.mailTo));
+    else if (isatty(STDERR_FILENO))
         say(QStringLiteral("%1 labels on %2 pages: %3")
                 .arg(run.labelCount)
                 .arg(report.PageCount())
