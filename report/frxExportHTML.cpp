@@ -56,13 +56,13 @@ QString textStyle(const TfrxExportText& t)
                      t.font.Style & platform::fsStrikeOut ? QStringLiteral("line-through") : QString());
     if (t.fill != platform::clNone)
         s += QStringLiteral(";background:%1").arg(frxHtmlColor(t.fill));
-    const std::pair<int, const char*> sides[] = { { frx::ftLeft, "left" }, { frx::ftRight, "right" },
-        { frx::ftTop, "top" }, { frx::ftBottom, "bottom" } };
+    const std::pair<int, const char*> sides[]
+        = { { frx::ftLeft, "left" }, { frx::ftRight, "right" }, { frx::ftTop, "top" }, { frx::ftBottom, "bottom" } };
     for (const auto& [flag, side] : sides)
         if (t.frameSides & flag)
             s += QStringLiteral(";border-%1:%2 solid %3")
                      .arg(QLatin1String(side), px(std::max(t.frameWidth, 0.0)), frxHtmlColor(t.frameColor));
-    s += t.vAlign == frx::vaCenter ? QStringLiteral(";justify-content:center")
+    s += t.vAlign == frx::vaCenter  ? QStringLiteral(";justify-content:center")
         : t.vAlign == frx::vaBottom ? QStringLiteral(";justify-content:flex-end")
                                     : QString();
     return s;
@@ -71,7 +71,7 @@ QString textStyle(const TfrxExportText& t)
 QString innerStyle(const TfrxExportText& t)
 {
     QString s = QStringLiteral("text-align:%1;white-space:%2")
-                    .arg(t.hAlign == frx::haRight         ? QStringLiteral("right")
+                    .arg(t.hAlign == frx::haRight       ? QStringLiteral("right")
                             : t.hAlign == frx::haCenter ? QStringLiteral("center")
                             : t.hAlign == frx::haBlock  ? QStringLiteral("justify")
                                                         : QStringLiteral("left"),
@@ -118,7 +118,8 @@ public:
     {
         if (!put(out, kHead, error))
             return false;
-        const bool ok = frxExportEachPage(report_, [&](int index, QString& e) { return page(out, index, e); }, error);
+        const bool ok = frxExportEachPage(
+            report_, [&](int index, QString& e) { return page(out, index, e); }, error);
         if (!ok && error == frxCancelledText())
             stopReason_ = error;
         return ok && put(out, "</body>\n</html>\n", error);

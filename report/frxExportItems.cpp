@@ -74,8 +74,8 @@ QByteArray frxExportViewSVG(TfrxView& view, const QRectF& bounds, double offsetX
     generator.setViewBox(QRectF(QPointF(0, 0), size));
     QPainter painter(&generator);
     platform::Canvas canvas(painter, false, static_cast<int>(96 * kSvgScale));
-    view.Draw(canvas, kSvgScale, kSvgScale, (offsetX - bounds.left()) * kSvgScale,
-        (offsetY - bounds.top()) * kSvgScale);
+    view.Draw(
+        canvas, kSvgScale, kSvgScale, (offsetX - bounds.left()) * kSvgScale, (offsetY - bounds.top()) * kSvgScale);
     painter.end();
     return bytes;
 }

@@ -40,8 +40,7 @@ struct TfrxExportText {
 // The view drawn alone over `bounds` (from frxExportBoundsOf): an SVG
 // document of vector shapes, or a picture at `dpi` that says its dpi.
 [[nodiscard]] QByteArray frxExportViewSVG(TfrxView& view, const QRectF& bounds, double offsetX, double offsetY);
-[[nodiscard]] QImage frxExportViewImage(
-    TfrxView& view, const QRectF& bounds, double offsetX, double offsetY, int dpi);
+[[nodiscard]] QImage frxExportViewImage(TfrxView& view, const QRectF& bounds, double offsetX, double offsetY, int dpi);
 // The picture as PNG bytes; empty when it cannot be encoded.
 [[nodiscard]] QByteArray frxPngBytes(const QImage& image);
 

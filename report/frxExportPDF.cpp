@@ -141,7 +141,8 @@ bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error)
         return false;
     }
     if (!appendInfo(out, QString())) {
-        error = device.errorString().isEmpty() ? QStringLiteral("The PDF could not be completed") : device.errorString();
+        error
+            = device.errorString().isEmpty() ? QStringLiteral("The PDF could not be completed") : device.errorString();
         return false;
     }
     return true;

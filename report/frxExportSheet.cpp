@@ -168,19 +168,18 @@ bool frxExportSheet(TfrxReport& report, TfrxSheetSink& sink, QString& error)
                 picture.size = p.bounds.size();
                 picture.pixels = p.pixels;
                 // The cell whose corner is at or before the picture's.
-                int row = std::max(0, static_cast<int>(std::upper_bound(rows.begin(), rows.end(), p.bounds.top())
-                                             - rows.begin())
-                        - 1);
-                int col = std::max(0, static_cast<int>(std::upper_bound(columns.begin(), columns.end(),
-                                             p.bounds.left())
-                                             - columns.begin())
+                int row = std::max(
+                    0, static_cast<int>(std::upper_bound(rows.begin(), rows.end(), p.bounds.top()) - rows.begin()) - 1);
+                int col = std::max(0,
+                    static_cast<int>(
+                        std::upper_bound(columns.begin(), columns.end(), p.bounds.left()) - columns.begin())
                         - 1);
                 row = std::min(row, rowCount - 1);
                 col = std::min(col, colCount - 1);
                 picture.row = firstRow + row;
                 picture.col = col;
-                picture.offset = QPointF(std::max(0.0, p.bounds.left() - columns[col]),
-                    std::max(0.0, p.bounds.top() - rows[row]));
+                picture.offset
+                    = QPointF(std::max(0.0, p.bounds.left() - columns[col]), std::max(0.0, p.bounds.top() - rows[row]));
                 if (!sink.Picture(picture, e))
                     return false;
             }

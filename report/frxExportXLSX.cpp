@@ -88,8 +88,8 @@ public:
         const auto col = static_cast<lxw_col_t>(c.col);
         lxw_error e = LXW_NO_ERROR;
         if (c.lastRow > c.row || c.lastCol > c.col)
-            e = worksheet_merge_range(sheet_, row, col, static_cast<lxw_row_t>(c.lastRow),
-                static_cast<lxw_col_t>(c.lastCol), "", format);
+            e = worksheet_merge_range(
+                sheet_, row, col, static_cast<lxw_row_t>(c.lastRow), static_cast<lxw_col_t>(c.lastCol), "", format);
         double number = 0;
         if (e == LXW_NO_ERROR) {
             if (frxSheetNumber(text.text, number))
@@ -116,9 +116,9 @@ public:
         options.y_scale = p.size.height() / (p.pixels.height() * 96.0 / 192.0);
         options.object_position = LXW_OBJECT_MOVE_DONT_SIZE;
         options.description = const_cast<char*>("");
-        const lxw_error e = worksheet_insert_image_buffer_opt(sheet_, static_cast<lxw_row_t>(p.row),
-            static_cast<lxw_col_t>(p.col), reinterpret_cast<const unsigned char*>(p.png.constData()),
-            static_cast<size_t>(p.png.size()), &options);
+        const lxw_error e
+            = worksheet_insert_image_buffer_opt(sheet_, static_cast<lxw_row_t>(p.row), static_cast<lxw_col_t>(p.col),
+                reinterpret_cast<const unsigned char*>(p.png.constData()), static_cast<size_t>(p.png.size()), &options);
         if (e != LXW_NO_ERROR) {
             error = problem("picture", e);
             return false;
@@ -248,7 +248,8 @@ TfrxExportResult frxExportXLSX(TfrxReport& report, const QString& fileName)
         return result;
     }
     if (closed != LXW_NO_ERROR) {
-        result.error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, QString::fromUtf8(lxw_strerror(closed)));
+        result.error
+            = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, QString::fromUtf8(lxw_strerror(closed)));
         return result;
     }
     if (!files.Commit(result.error))

@@ -49,11 +49,12 @@ QString styleOf(const TfrxExportText& t)
         : t.hAlign == frx::haBlock                    ? "Justify"
                                                       : "Left";
     const char* vertical = t.vAlign == frx::vaBottom ? "Bottom" : t.vAlign == frx::vaCenter ? "Center" : "Top";
-    QString s = QStringLiteral("<Alignment ss:Horizontal=\"%1\" ss:Vertical=\"%2\"%3%4/>")
-                    .arg(QLatin1String(horizontal), QLatin1String(vertical),
-                        t.wordWrap ? QStringLiteral(" ss:WrapText=\"1\"") : QString(),
-                        t.rotation ? QStringLiteral(" ss:Rotate=\"%1\"").arg(t.rotation > 90 ? t.rotation - 360 : t.rotation)
-                                   : QString());
+    QString s
+        = QStringLiteral("<Alignment ss:Horizontal=\"%1\" ss:Vertical=\"%2\"%3%4/>")
+              .arg(QLatin1String(horizontal), QLatin1String(vertical),
+                  t.wordWrap ? QStringLiteral(" ss:WrapText=\"1\"") : QString(),
+                  t.rotation ? QStringLiteral(" ss:Rotate=\"%1\"").arg(t.rotation > 90 ? t.rotation - 360 : t.rotation)
+                             : QString());
     if (t.frameSides) {
         s += QStringLiteral("<Borders>");
         const std::pair<int, const char*> sides[] = { { frx::ftLeft, "Left" }, { frx::ftRight, "Right" },
@@ -141,8 +142,8 @@ public:
               "  <Style ss:ID=\"Default\" ss:Name=\"Normal\"><Alignment ss:Vertical=\"Top\"/></Style>\n";
         std::map<int, QString> byNumber; // s1, s2, ... in order
         for (auto it = styles_.constBegin(); it != styles_.constEnd(); ++it)
-            byNumber.emplace(it.value().mid(1).toInt(), QStringLiteral("  <Style ss:ID=\"%1\">%2</Style>\n")
-                                                            .arg(it.value(), it.key()));
+            byNumber.emplace(it.value().mid(1).toInt(),
+                QStringLiteral("  <Style ss:ID=\"%1\">%2</Style>\n").arg(it.value(), it.key()));
         for (const auto& [n, style] : byNumber)
             doc += style.toUtf8();
         doc += " </Styles>\n <Worksheet ss:Name=\"tagpress\">\n"

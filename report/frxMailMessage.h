@@ -29,4 +29,5 @@ struct TfrxMailMessage {
 [[nodiscard]] QString frxCheckMail(const TfrxMailMessage& message);
 
 // The message's bytes, lines ending in CRLF. Call frxCheckMail first.
-[[nodiscard]] QByteArray frxComposeMail(const TfrxMailMessage& message, const QDateTime& date, const QString& messageId);
+[[nodiscard]] QByteArray frxComposeMail(
+    const TfrxMailMessage& message, const QDateTime& date, const QString& messageId);

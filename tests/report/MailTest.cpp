@@ -67,7 +67,8 @@ TEST(MailMessage, HeaderTextsWithLineBreaksOrControlsAreRefused)
             "The subject must be one line without control characters" },
         { [](TfrxMailMessage& m) { m.subject = QStringLiteral("a\u2028b"); },
             "The subject must be one line without control characters" },
-        { [](TfrxMailMessage& m) { m.subject = QString(989, u'x'); }, "The subject is too long (maximum 988 characters)" },
+        { [](TfrxMailMessage& m) { m.subject = QString(989, u'x'); },
+            "The subject is too long (maximum 988 characters)" },
         { [](TfrxMailMessage& m) { m.from.clear(); },
             "No sender address is set ([mail] from in tagpress.ini or TAGPRESS_MAIL_FROM)" },
         { [](TfrxMailMessage& m) { m.from = QStringLiteral("me@x.org>\r\n"); },
@@ -123,8 +124,10 @@ TEST(MailSettings, TheEnvironmentOverridesTheFileAndBadValuesKeepTheDefault)
     EXPECT_EQ(s.settings.server.port, 25);
     EXPECT_EQ(s.settings.server.startTls, platform::StartTls::Auto);
     EXPECT_EQ(s.problems,
-        QStringList({ QStringLiteral("TAGPRESS_MAIL_PORT: port \"70000\" is not a whole number from 1 to 65535; using 25"),
-            QStringLiteral("TAGPRESS_MAIL_STARTTLS: starttls \"sometimes\" is none of auto, required, off; using auto") }));
+        QStringList(
+            { QStringLiteral("TAGPRESS_MAIL_PORT: port \"70000\" is not a whole number from 1 to 65535; using 25"),
+                QStringLiteral(
+                    "TAGPRESS_MAIL_STARTTLS: starttls \"sometimes\" is none of auto, required, off; using auto") }));
     EXPECT_EQ(frxLoadMailSettings(ini, QProcessEnvironment()).settings.server.timeoutSeconds, 60);
 }
 

@@ -1,8 +1,8 @@
 // tagpress-batch: what starting the label window and pressing "Bar Code "
 // do, without a window. Start-up errors are printed as the error box would
 // show them and the run goes on, as the window does.
-#include "labelapp/core/ItemList.h"
 #include "labelapp/core/InstallationIni.h"
+#include "labelapp/core/ItemList.h"
 #include "labelapp/core/ItemListLoader.h"
 #include "labelapp/core/LabelDataLinks.h"
 #include "labelapp/core/LabelError.h"
@@ -210,7 +210,10 @@ int main(int argc, char** argv)
         return kRunFailed;
     }
     if (!opts.mailTo.isEmpty() && isatty(STDERR_FILENO))
-        say(QStringLiteral("%1 labels on %2 pages sent to %3").arg(run.labelCount).arg(report.PageCount()).arg(opts.mailTo));
+        say(QStringLiteral("%1 labels on %2 pages sent to %3")
+                .arg(run.labelCount)
+                .arg(report.PageCount())
+                .arg(opts.mailTo));
     else if (isatty(STDERR_FILENO))
         say(QStringLiteral("%1 labels on %2 pages: %3")
                 .arg(run.labelCount)

@@ -3,9 +3,9 @@
 // through its tool bar as a user would, with the file and printer choices
 // answered by the test.
 #include "barcode/linear/frxBarcode.h"
+#include "report/frxExportMail.h"
 #include "report/frxMemoView.h"
 #include "report/frxReport.h"
-#include "report/frxExportMail.h"
 #include "report/preview/frxMailDialog.h"
 #include "report/preview/frxPreview.h"
 #include "report/preview/frxPreviewPages.h"
