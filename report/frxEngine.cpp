@@ -346,29 +346,49 @@ QSizeF TfrxReport::PageSizePixels(int index) const
 void TfrxReport::DrawPage(
     int index, platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY, bool printing)
 {
+    VisitPage(
+        index,
+        [&](TfrxView& view, double dx, double dy) {
+            view.Draw(canvas, scaleX, scaleY, offsetX + dx * scaleX, offsetY + dy * scaleY);
+        },
+        printing);
+}
+
+void TfrxReport::VisitPage(int index, const ViewVisitor& visit, bool printing)
+{
     const TfrxPreparedPage& prepared = prepared_.at(index);
     context_->page = index;
     context_->totalPages = static_cast<int>(prepared_.size());
     for (const TfrxPlacedBand& placed : prepared.bands)
-        DrawBand(
-            placed, canvas, scaleX, scaleY, offsetX + placed.left * scaleX, offsetY + placed.top * scaleY, printing);
+        VisitBand(placed, visit, printing);
 }
 
-void TfrxReport::DrawBand(const TfrxPlacedBand& placed, platform::Canvas& canvas, double scaleX, double scaleY,
-    double offsetX, double offsetY, bool printing, const ViewFilter& drawn)
+void TfrxReport::VisitBand(const TfrxPlacedBand& placed, const ViewVisitor& visit, bool printing)
 {
     TfrxBand& band = *placed.band;
     if (auto* master = qobject_cast<TfrxMasterData*>(&band); master && !master->DataSetName.isEmpty())
         if (TfrxDataSet* ds = FindDataSet(master->DataSetName))
             ds->SetRecNo(placed.recNo);
     context_->line = placed.recNo + 1;
-    const double dx = offsetX - band.AbsLeft() * scaleX;
-    const double dy = offsetY - band.AbsTop() * scaleY;
+    const double dx = placed.left - band.AbsLeft();
+    const double dy = placed.top - band.AbsTop();
     forEachView(
         *this, band, [printing](const TfrxView& view) { return !printing || view.Printable; },
         [&](TfrxView& view) {
             view.GetData();
-            if (!drawn || drawn(view))
-                view.Draw(canvas, scaleX, scaleY, dx, dy);
+            visit(view, dx, dy);
         });
+}
+
+void TfrxReport::DrawBand(const TfrxPlacedBand& placed, platform::Canvas& canvas, double scaleX, double scaleY,
+    double offsetX, double offsetY, bool printing, const ViewFilter& drawn)
+{
+    VisitBand(
+        placed,
+        [&](TfrxView& view, double dx, double dy) {
+            if (!drawn || drawn(view))
+                view.Draw(canvas, scaleX, scaleY, offsetX + (dx - placed.left) * scaleX,
+                    offsetY + (dy - placed.top) * scaleY);
+        },
+        printing);
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 class TfrxReport;
 
 struct TfrxExportResult {
@@ -17,6 +19,8 @@ struct TfrxExportResult {
 // One PDF of all pages: author and creator "tagpress", subject "tagpress PDF
 // export", fonts embedded, symbols as vector paths.
 TfrxExportResult frxExportPDF(TfrxReport& report, const QString& fileName);
+// The same PDF into any device (a mail attachment); false with the reason.
+bool frxWritePDF(TfrxReport& report, QIODevice& out, QString& error);
 
 // One picture per page at `dpi` (PNG, or any format Qt writes by the file
 // name's extension). A single page is written under the name given; more
@@ -25,6 +29,17 @@ TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, in
 
 // One SVG per page, named as the pictures are.
 TfrxExportResult frxExportSVG(TfrxReport& report, const QString& fileName);
+
+// One HTML document of all pages at their paper size, left-aligned, without
+// page backgrounds: texts as positioned text, symbols, lines and shapes as
+// inline SVG, picture views as PNG files beside it (name-picture-1.png, ...).
+TfrxExportResult frxExportHTML(TfrxReport& report, const QString& fileName);
+
+// The pages as one worksheet (see frxExportSheet.h): an Excel XML
+// spreadsheet (author "tagpress", texts only: the format holds no
+// pictures), or XLSX with the symbols as pictures.
+TfrxExportResult frxExportXML(TfrxReport& report, const QString& fileName);
+TfrxExportResult frxExportXLSX(TfrxReport& report, const QString& fileName);
 
 // The file name of page `index` (from 0) of `pageCount` pages.
 [[nodiscard]] QString frxPageFileName(const QString& fileName, int index, int pageCount);

@@ -101,19 +101,13 @@ QPageSize pageSizeOf(const QSizeF& pixels)
 
 } // namespace
 
-TfrxExportResult frxExportPDF(TfrxReport& report, const QString& fileName)
+bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error)
 {
-    TfrxExportResult result;
     if (report.PageCount() == 0) {
-        result.error = QStringLiteral("There are no pages to export");
-        return result;
+        error = QStringLiteral("There are no pages to export");
+        return false;
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString());
-        return result;
-    }
-    TailRecorder out(file);
+    TailRecorder out(device);
     bool cancelled = false;
     {
         QPdfWriter writer(&out);
@@ -123,9 +117,8 @@ TfrxExportResult frxExportPDF(TfrxReport& report, const QString& fileName)
         writer.setPageSize(pageSizeOf(report.PageSizePixels(0)));
         QPainter painter;
         if (!painter.begin(&writer)) {
-            result.error = QStringLiteral("Cannot write file \"%1\"").arg(fileName);
-            file.cancelWriting();
-            return result;
+            error = QStringLiteral("The PDF writer cannot start");
+            return false;
         }
         const double scale = kResolution / 96.0;
         platform::Canvas canvas(painter, false, kResolution);
@@ -144,11 +137,38 @@ TfrxExportResult frxExportPDF(TfrxReport& report, const QString& fileName)
         painter.end();
     }
     if (cancelled) {
-        file.cancelWriting();
-        result.error = QStringLiteral("The export was cancelled");
+        error = QStringLiteral("The export was cancelled");
+        return false;
+    }
+    if (!appendInfo(out, QString())) {
+        error
+            = device.errorString().isEmpty() ? QStringLiteral("The PDF could not be completed") : device.errorString();
+        return false;
+    }
+    return true;
+}
+
+TfrxExportResult frxExportPDF(TfrxReport& report, const QString& fileName)
+{
+    TfrxExportResult result;
+    if (report.PageCount() == 0) {
+        result.error = QStringLiteral("There are no pages to export");
         return result;
     }
-    if (!appendInfo(out, QString()) || !file.commit()) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString());
+        return result;
+    }
+    QString error;
+    if (!frxWritePDF(report, file, error)) {
+        file.cancelWriting();
+        result.error = error == QStringLiteral("The export was cancelled")
+            ? error
+            : QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, error);
+        return result;
+    }
+    if (!file.commit()) {
         result.error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString());
         return result;
     }

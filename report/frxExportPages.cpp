@@ -3,13 +3,14 @@
 // holds one page picture at a time.
 #include "platform/Canvas.h"
 #include "report/frxExport.h"
+#include "report/frxExportFiles.h"
+#include "report/frxExportRun.h"
 #include "report/frxReport.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <cmath>
 #include <functional>
@@ -22,41 +23,26 @@ constexpr double kMaxPixels = 400e6;
 // SVG coordinates in tenths of a report pixel keep module edges exact.
 constexpr double kSvgScale = 10;
 
-using PageWriter = std::function<bool(int index, QSaveFile& file, QString& error)>;
+using PageWriter = std::function<bool(int index, QIODevice& file, QString& error)>;
 
+// Every page file is staged and all are renamed together at the end, so a
+// failure at page 40 leaves neither 39 new pages nor a mix of new and old.
 TfrxExportResult exportPages(TfrxReport& report, const QString& fileName, const PageWriter& writePage)
 {
     TfrxExportResult result;
-    const int count = report.PageCount();
-    if (count == 0) {
-        result.error = QStringLiteral("There are no pages to export");
+    TfrxExportFiles files;
+    const bool written = frxExportEachPage(
+        report,
+        [&](int index, QString& error) {
+            const QString name = frxPageFileName(fileName, index, report.PageCount());
+            return files.Write(
+                name, [&](QIODevice& file, QString& e) { return writePage(index, file, e); }, error);
+        },
+        result.error);
+    if (!written || !files.Commit(result.error))
         return result;
-    }
-    const auto& progress = report.ProgressCallback();
-    for (int i = 0; i < count; ++i) {
-        const QString name = frxPageFileName(fileName, i, count);
-        QSaveFile file(name);
-        if (!file.open(QIODevice::WriteOnly)) {
-            result.error = QStringLiteral("Cannot create file \"%1\". %2").arg(name, file.errorString());
-            return result;
-        }
-        QString error;
-        if (!writePage(i, file, error)) {
-            file.cancelWriting();
-            result.error = QStringLiteral("Cannot write file \"%1\". %2").arg(name, error);
-            return result;
-        }
-        if (!file.commit()) {
-            result.error = QStringLiteral("Cannot write file \"%1\". %2").arg(name, file.errorString());
-            return result;
-        }
-        result.files.append(name);
-        if (progress && !progress(i + 1, count)) {
-            result.error = QStringLiteral("The export was cancelled");
-            return result;
-        }
-    }
     result.ok = true;
+    result.files = files.Files();
     return result;
 }
 
@@ -83,7 +69,7 @@ TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, in
     }
     const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
     const double scale = dpi / 96.0;
-    return exportPages(report, fileName, [&](int index, QSaveFile& file, QString& error) {
+    return exportPages(report, fileName, [&](int index, QIODevice& file, QString& error) {
         const QSizeF size = report.PageSizePixels(index) * scale;
         if (!(size.width() >= 1 && size.height() >= 1 && size.width() * size.height() <= kMaxPixels)) {
             error = QStringLiteral("the page is too large for a picture at %1 dpi").arg(dpi);
@@ -115,7 +101,7 @@ TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, in
 
 TfrxExportResult frxExportSVG(TfrxReport& report, const QString& fileName)
 {
-    return exportPages(report, fileName, [&](int index, QSaveFile& file, QString&) {
+    return exportPages(report, fileName, [&](int index, QIODevice& file, QString&) {
         const QSizeF size = report.PageSizePixels(index) * kSvgScale;
         QSvgGenerator generator;
         generator.setOutputDevice(&file);

@@ -157,6 +157,14 @@ public:
     // device pixels. `printing` leaves out views that are not printable.
     void DrawPage(int index, platform::Canvas& canvas, double scaleX, double scaleY, double offsetX = 0,
         double offsetY = 0, bool printing = false);
+    // Runs the data step of each view a prepared page shows and hands the
+    // view to `visit` with the offset in report pixels that puts it where it
+    // stands on the page: the exports that are not pictures of the page
+    // take texts and symbols apart this way.
+    using ViewVisitor = std::function<void(TfrxView& view, double offsetX, double offsetY)>;
+    void VisitPage(int index, const ViewVisitor& visit, bool printing = true);
+    // The same for one placed band.
+    void VisitBand(const TfrxPlacedBand& placed, const ViewVisitor& visit, bool printing = true);
     // Draws one band of a prepared page with its top-left corner at the
     // offsets (device pixels). `drawn`, when given, sees each view after it
     // took its data and says whether it is drawn (an export that writes some

@@ -1,13 +1,16 @@
 #include "report/preview/frxPreview.h"
 
 #include "report/frxExport.h"
+#include "report/frxExportMail.h"
 #include "report/frxReport.h"
+#include "report/preview/frxMailDialog.h"
 #include "report/preview/frxPreviewPages.h"
 #include "report/preview/frxPreviewPrint.h"
 #include "report/preview/frxShowReport.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -36,31 +39,41 @@ constexpr int kImageDpi = 300;
 QString pageWidthText() { return QObject::tr("Page width"); }
 QString wholePageText() { return QObject::tr("Whole page"); }
 
-QString extensionOf(TfrxExportKind kind)
+// The export menu, in its order: one row per format.
+struct ExportFormat {
+    TfrxExportKind kind;
+    const char* action;
+    const char* extension;
+    const char* filter;
+    TfrxExportResult (*run)(TfrxReport&, const QString&);
+};
+
+const ExportFormat kExportFormats[] = {
+    { TfrxExportKind::PDF, "actionExportPDF", "pdf", QT_TRANSLATE_NOOP("TfrxPreviewForm", "PDF files (*.pdf)"),
+        frxExportPDF },
+    { TfrxExportKind::PNG, "actionExportPNG", "png", QT_TRANSLATE_NOOP("TfrxPreviewForm", "PNG pictures (*.png)"),
+        [](TfrxReport& r, const QString& f) { return frxExportImages(r, f, kImageDpi); } },
+    { TfrxExportKind::SVG, "actionExportSVG", "svg", QT_TRANSLATE_NOOP("TfrxPreviewForm", "SVG drawings (*.svg)"),
+        frxExportSVG },
+    { TfrxExportKind::HTML, "actionExportHTML", "html",
+        QT_TRANSLATE_NOOP("TfrxPreviewForm", "HTML documents (*.html *.htm)"), frxExportHTML },
+    { TfrxExportKind::XML, "actionExportXML", "xml",
+        QT_TRANSLATE_NOOP("TfrxPreviewForm", "Excel XML spreadsheets (*.xml)"), frxExportXML },
+    { TfrxExportKind::XLSX, "actionExportXLSX", "xlsx",
+        QT_TRANSLATE_NOOP("TfrxPreviewForm", "Excel workbooks (*.xlsx)"), frxExportXLSX },
+};
+
+const ExportFormat& formatOf(TfrxExportKind kind)
 {
-    switch (kind) {
-    case TfrxExportKind::PNG:
-        return QStringLiteral("png");
-    case TfrxExportKind::SVG:
-        return QStringLiteral("svg");
-    case TfrxExportKind::PDF:
-        break;
-    }
-    return QStringLiteral("pdf");
+    for (const ExportFormat& f : kExportFormats)
+        if (f.kind == kind)
+            return f;
+    return kExportFormats[0];
 }
 
-QString filterOf(TfrxExportKind kind)
-{
-    switch (kind) {
-    case TfrxExportKind::PNG:
-        return QObject::tr("PNG pictures (*.png)");
-    case TfrxExportKind::SVG:
-        return QObject::tr("SVG drawings (*.svg)");
-    case TfrxExportKind::PDF:
-        break;
-    }
-    return QObject::tr("PDF files (*.pdf)");
-}
+QString extensionOf(TfrxExportKind kind) { return QString::fromLatin1(formatOf(kind).extension); }
+
+QString filterOf(TfrxExportKind kind) { return TfrxPreviewForm::tr(formatOf(kind).filter); }
 
 // Shows the progress of an export or a print while the report reports it,
 // and lets the user stop it.
@@ -146,13 +159,16 @@ void TfrxPreviewForm::buildToolBar()
     if (buttons & frx::pbExport) {
         auto* menu = new QMenu(this);
         menu->setObjectName(QStringLiteral("exportMenu"));
-        const std::pair<const char*, TfrxExportKind> kinds[] = { { "actionExportPDF", TfrxExportKind::PDF },
-            { "actionExportPNG", TfrxExportKind::PNG }, { "actionExportSVG", TfrxExportKind::SVG } };
-        for (const auto& [name, kind] : kinds) {
-            QAction* action = menu->addAction(filterOf(kind).section(QLatin1Char('('), 0, 0).trimmed() + tr("..."));
-            action->setObjectName(QString::fromLatin1(name));
-            connect(action, &QAction::triggered, this, [this, kind = kind] { Export(kind); });
+        for (const ExportFormat& format : kExportFormats) {
+            QAction* action
+                = menu->addAction(filterOf(format.kind).section(QLatin1Char('('), 0, 0).trimmed() + tr("..."));
+            action->setObjectName(QString::fromLatin1(format.action));
+            connect(action, &QAction::triggered, this, [this, kind = format.kind] { Export(kind); });
         }
+        menu->addSeparator();
+        QAction* mail = menu->addAction(tr("E-mail..."));
+        mail->setObjectName(QStringLiteral("actionExportMail"));
+        connect(mail, &QAction::triggered, this, [this] { Mail(); });
         auto* button = new QToolButton(this);
         button->setObjectName(QStringLiteral("exportButton"));
         button->setText(tr("Export"));
@@ -309,21 +325,41 @@ bool TfrxPreviewForm::Export(TfrxExportKind kind)
     TfrxExportResult result;
     {
         ProgressScope progress(report_, this, tr("Exporting pages..."));
-        switch (kind) {
-        case TfrxExportKind::PDF:
-            result = frxExportPDF(report_, fileName);
-            break;
-        case TfrxExportKind::PNG:
-            result = frxExportImages(report_, fileName, kImageDpi);
-            break;
-        case TfrxExportKind::SVG:
-            result = frxExportSVG(report_, fileName);
-            break;
-        }
+        result = formatOf(kind).run(report_, fileName);
     }
     settings_.exportFolder = QFileInfo(fileName).absolutePath();
     if (!result.ok) {
         showError(result.error);
+        return false;
+    }
+    return true;
+}
+
+bool TfrxPreviewForm::Mail()
+{
+    if (pages_->PageCount() == 0)
+        return false;
+    TfrxMailRequest request;
+    if (mailEditor_) {
+        if (!mailEditor_(request))
+            return false;
+    } else {
+        TfrxMailDialog dialog(this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        request = dialog.Request();
+    }
+    const QString iniFile = mailSettingsFile_.isEmpty()
+        ? QCoreApplication::applicationDirPath() + QStringLiteral("/tagpress.ini")
+        : mailSettingsFile_;
+    const TfrxLoadedMailSettings settings = frxLoadMailSettings(iniFile);
+    TfrxExportResult result;
+    {
+        ProgressScope progress(report_, this, tr("Sending the labels..."));
+        result = frxExportMail(report_, settings.settings, request);
+    }
+    if (!result.ok) {
+        showError((settings.problems + QStringList { result.error }).join(QLatin1Char('\n')));
         return false;
     }
     return true;

@@ -17,7 +17,8 @@ class QToolBar;
 class TfrxPreviewPages;
 class TfrxReport;
 
-enum class TfrxExportKind { PDF, PNG, SVG };
+enum class TfrxExportKind { PDF, PNG, SVG, HTML, XML, XLSX };
+struct TfrxMailRequest;
 
 class TfrxPreviewForm : public QDialog {
     Q_OBJECT
@@ -35,11 +36,19 @@ public:
     using PrinterSetup = std::function<bool(QPrinter& printer, int& fromPage, int& toPage)>;
     void SetFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
     void SetPrinterSetup(PrinterSetup setup) { printerSetup_ = std::move(setup); }
+    // Where the user fills in the mail (by default the mail dialog); false
+    // to cancel. The mail server comes from tagpress.ini beside the program
+    // unless a file is named here.
+    using MailEditor = std::function<bool(TfrxMailRequest& request)>;
+    void SetMailEditor(MailEditor editor) { mailEditor_ = std::move(editor); }
+    void SetMailSettingsFile(const QString& iniFile) { mailSettingsFile_ = iniFile; }
 
     // The tool bar's commands. Failures are shown in the error box; the
     // result says whether the command was carried out.
     bool Print();
     bool Export(TfrxExportKind kind);
+    // The report as a PDF attachment by e-mail.
+    bool Mail();
     bool PageSetup();
     bool ApplyPageLayout(const QPageLayout& layout);
     void ZoomIn();
@@ -70,4 +79,6 @@ private:
     QAction* last_ = nullptr;
     FileChooser fileChooser_;
     PrinterSetup printerSetup_;
+    MailEditor mailEditor_;
+    QString mailSettingsFile_;
 };

@@ -11,13 +11,17 @@ namespace {
             "program folder with barcode.txt, ttt.txt, tagpress.ini and EN/ (default: this program's folder)" },
         { "--template", nullptr, "FILE", "label template (default: DIR/EN/barcodeqr.fr3)" },
         { "--output", "-o", "OUT",
-            "output file: .pdf, .png, .svg or .zpl (default: labels.pdf); pictures and SVG one file per page, "
-            "ZPL one printer format per label" },
+            "output file: .pdf, .png, .svg, .html (.htm), .xml (Excel XML spreadsheet), .xlsx or .zpl (default: "
+            "labels.pdf); pictures and SVG one file per page, ZPL one printer format per label" },
         { "--dpi", nullptr, "N",
             "resolution of PNG pages, 1 to 4800, or of the ZPL printer, 203, 300 or 600 (default: 300)" },
         { "--start", nullptr, "N",
             "first free label of a part-used sheet, counted from 1 along the rows (default: 1); the first page "
             "leaves the labels before it empty" },
+        { "--mail-to", nullptr, "ADDRESS",
+            "send the labels as a PDF attachment to ADDRESS (several separated by commas) through the mail server of "
+            "tagpress.ini [mail]; no file is written unless -o is given too" },
+        { "--subject", nullptr, "TEXT", "subject of the mail (default: Labels)" },
         { "--records", nullptr, nullptr, "print the label records as tab-separated lines instead of rendering" },
         { "--check", nullptr, nullptr,
             "encode every label's barcodes and list those that fail or do not fit, instead of rendering" },
@@ -88,6 +92,13 @@ BatchOptions parseOptions(const std::vector<std::string>& args)
             if (text.isEmpty())
                 throw UsageError("-o needs a file name");
             opts.output = text;
+            opts.outputGiven = true;
+        } else if (name == "--mail-to") {
+            if (text.trimmed().isEmpty())
+                throw UsageError("--mail-to needs an address");
+            opts.mailTo = text;
+        } else if (name == "--subject") {
+            opts.subject = text;
         } else if (name == "--dpi") {
             int dpi = 0;
             const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), dpi);
@@ -111,8 +122,8 @@ BatchOptions parseOptions(const std::vector<std::string>& args)
     if (opts.records && opts.check)
         throw UsageError("--records and --check cannot be used together");
     if (!opts.records && !opts.check && !opts.help && outputFormat(opts.output).isEmpty())
-        throw UsageError(
-            "cannot write '" + opts.output.toStdString() + "': the output must end in .pdf, .png, .svg or .zpl");
+        throw UsageError("cannot write '" + opts.output.toStdString()
+            + "': the output must end in .pdf, .png, .svg, .html, .htm, .xml, .xlsx or .zpl");
     if (outputFormat(opts.output) == u"zpl" && opts.dpi != 203 && opts.dpi != 300 && opts.dpi != 600)
         throw UsageError("ZPL printers print at 203, 300 or 600 dpi, not " + std::to_string(opts.dpi));
     return opts;
@@ -121,15 +132,18 @@ BatchOptions parseOptions(const std::vector<std::string>& args)
 QString outputFormat(const QString& output)
 {
     const QString suffix = QFileInfo(output).suffix().toLower();
-    if (suffix == u"pdf" || suffix == u"png" || suffix == u"svg" || suffix == u"zpl")
+    if (suffix == u"htm")
+        return QStringLiteral("html");
+    if (suffix == u"pdf" || suffix == u"png" || suffix == u"svg" || suffix == u"html" || suffix == u"xml"
+        || suffix == u"xlsx" || suffix == u"zpl")
         return suffix;
     return {};
 }
 
 std::string usageText()
 {
-    std::string text = "usage: tagpress-batch [--folder DIR] [--template FILE] [-o OUT.pdf|.png|.svg|.zpl] [--dpi N] "
-                       "[--start N] [--records | --check]\n\n"
+    std::string text = "usage: tagpress-batch [--folder DIR] [--template FILE] [-o OUT] [--dpi N] [--start N]\n"
+                       "                      [--mail-to ADDRESS [--subject TEXT]] [--records | --check]\n\n"
                        "The label run without a window: reads barcode.txt and ttt.txt of the program folder,\n"
                        "makes one label per copy, lays the labels out with the template and writes them.\n\n";
     for (const OptionEntry& o : kOptions) {
@@ -142,6 +156,8 @@ std::string usageText()
             left += "\n" + std::string(24, ' ');
         text += left + o.help + "\n";
     }
+    text += "\nThe mail server: tagpress.ini [mail] host, port (25), user, password, from, starttls\n"
+            "(auto, required, off), or TAGPRESS_MAIL_HOST ... TAGPRESS_MAIL_STARTTLS.\n";
     text += "\nExit status: 0 done; 1 the run failed (template damaged, output not writable, errors in\n"
             "the layout); 2 bad usage; 3 done, but a start-up step reported an error; 4 --check found\n"
             "labels that cannot print.\n";

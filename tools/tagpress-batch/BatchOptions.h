@@ -26,6 +26,9 @@ struct BatchOptions {
     QString folder; // empty: the executable's folder
     QString templateFile; // empty: <folder>EN/barcodeqr.fr3
     QString output = QStringLiteral("labels.pdf");
+    bool outputGiven = false;
+    QString mailTo; // non-empty: the labels go by mail as a PDF
+    QString subject = QStringLiteral("Labels");
     int dpi = 300;
     int start = 1; // first free label of the first sheet
     bool records = false;
@@ -42,8 +45,8 @@ public:
 [[nodiscard]] BatchOptions parseOptions(const std::vector<std::string>& args);
 [[nodiscard]] std::string usageText();
 
-// The export format by the output's extension: "pdf", "png", "svg"; empty
-// when there is none we write.
+// The export format by the output's extension: "pdf", "png", "svg",
+// "html", "xml", "xlsx"; empty when there is none we write.
 [[nodiscard]] QString outputFormat(const QString& output);
 
 } // namespace batch

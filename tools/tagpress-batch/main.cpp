@@ -1,6 +1,7 @@
 // tagpress-batch: what starting the label window and pressing "Bar Code "
 // do, without a window. Start-up errors are printed as the error box would
 // show them and the run goes on, as the window does.
+#include "labelapp/core/InstallationIni.h"
 #include "labelapp/core/ItemList.h"
 #include "labelapp/core/LabelCheck.h"
 #include "labelapp/core/LabelError.h"
@@ -12,6 +13,7 @@
 #include "labelapp/core/TemplateClasses.h"
 #include "labelapp/module/p_mymodule.h"
 #include "report/frxExport.h"
+#include "report/frxExportMail.h"
 #include "report/frxReport.h"
 #include "report/zpl/frxExportZPL.h"
 #include "tools/tagpress-batch/BatchOptions.h"
@@ -62,7 +64,33 @@ TfrxExportResult exportReport(TfrxReport& report, const batch::BatchOptions& opt
         return frxExportSVG(report, opts.output);
     if (format == u"zpl")
         return frxExportZPL(report, opts.output, opts.dpi);
+    if (format == u"html")
+        return frxExportHTML(report, opts.output);
+    if (format == u"xml")
+        return frxExportXML(report, opts.output);
+    if (format == u"xlsx")
+        return frxExportXLSX(report, opts.output);
     return frxExportPDF(report, opts.output);
+}
+
+// Mails the labels, and writes the file too when one was asked for.
+TfrxExportResult deliverReport(TfrxReport& report, const batch::BatchOptions& opts, const TfrxMailSettings& mail)
+{
+    if (opts.mailTo.isEmpty())
+        return exportReport(report, opts);
+    TfrxExportResult file;
+    if (opts.outputGiven) {
+        file = exportReport(report, opts);
+        if (!file.ok)
+            return file;
+    }
+    TfrxMailRequest request;
+    request.to = opts.mailTo;
+    request.subject = opts.subject;
+    report.SetProgress({});
+    TfrxExportResult sent = frxExportMail(report, mail, request);
+    sent.files = file.files;
+    return sent;
 }
 
 } // namespace
@@ -97,7 +125,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QString folder = opts.folder.isEmpty() ? labelapp::programFolder() : withSlash(opts.folder);
     labelapp::Tmodule module(folder);
-    for (const QString& problem : module.settingsProblems())
+    const auto mailSettings = frxLoadMailSettings(labelapp::installationIniPath(folder));
+    for (const QString& problem : module.settingsProblems() + mailSettings.problems)
         say(QStringLiteral("warning: ") + problem);
     const labelapp::LabelSettings& settings = module.labelSettings();
     labelapp::registerTemplateClasses();
@@ -148,7 +177,7 @@ int main(int argc, char** argv)
                 r.EngineOptions()->StartLabel = opts.start;
                 r.SetProgress(progressLine("label"));
                 if (r.PrepareReport(true, false))
-                    written = exportReport(r, opts);
+                    written = deliverReport(r, opts, mailSettings.settings);
             },
             settings.maxLabels,
             // No grid shows the list: its memory is better spent on the pages.
@@ -193,7 +222,12 @@ int main(int argc, char** argv)
         say(written.error.isEmpty() ? QStringLiteral("the template has no page to lay out") : written.error);
         return kRunFailed;
     }
-    if (isatty(STDERR_FILENO))
+    if (!opts.mailTo.isEmpty() && isatty(STDERR_FILENO))
+        say(QStringLiteral("%1 labels on %2 pages sent to %3")
+                .arg(run.labelCount)
+                .arg(report.PageCount())
+                .arg(opts.mailTo));
+    else if (isatty(STDERR_FILENO))
         say(QStringLiteral("%1 labels on %2 pages: %3")
                 .arg(run.labelCount)
                 .arg(report.PageCount())

@@ -3,8 +3,10 @@
 // through its tool bar as a user would, with the file and printer choices
 // answered by the test.
 #include "barcode/linear/frxBarcode.h"
+#include "report/frxExportMail.h"
 #include "report/frxMemoView.h"
 #include "report/frxReport.h"
+#include "report/preview/frxMailDialog.h"
 #include "report/preview/frxPreview.h"
 #include "report/preview/frxPreviewPages.h"
 #include "report/preview/frxPreviewPrint.h"
@@ -258,6 +260,67 @@ TEST_F(Preview, ExportsThroughTheToolBar)
     EXPECT_FALSE(again.Export(TfrxExportKind::PDF));
     EXPECT_EQ(QFileInfo(proposed).absolutePath(), dir.path());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
+}
+
+TEST_F(Preview, TheExportMenuOffersEveryFormatAndMail)
+{
+    QTemporaryDir dir;
+    Sheet sheet(30);
+    TfrxPreviewForm form(sheet.report);
+    form.SetFileChooser([&](TfrxExportKind, const QString&) { return dir.filePath(QStringLiteral("sheet")); });
+    open(form);
+    const struct {
+        const char* action;
+        const char* written;
+    } formats[] = { { "actionExportHTML", "sheet.html" }, { "actionExportXML", "sheet.xml" },
+        { "actionExportXLSX", "sheet.xlsx" } };
+    for (const auto& f : formats) {
+        action(form, f.action)->trigger();
+        EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(f.written)))) << f.action;
+    }
+    // Mail: the editor's entries go out; no server set is said in the error box.
+    int edits = 0;
+    form.SetMailEditor([&](TfrxMailRequest& r) {
+        ++edits;
+        r.to = QStringLiteral("stock@example.com");
+        return true;
+    });
+    form.SetMailSettingsFile(dir.filePath(QStringLiteral("none.ini")));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    ASSERT_NE(action(form, "actionExportMail"), nullptr);
+    EXPECT_FALSE(form.Mail());
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(shown, QStringLiteral("No mail server is set ([mail] host in tagpress.ini or TAGPRESS_MAIL_HOST)"));
+}
+
+TEST_F(Preview, TheMailDialogRefusesAddressesAndSubjectsThatCouldChangeTheMessage)
+{
+    TfrxMailDialog dialog;
+    TfrxMailRequest r;
+    const struct {
+        const char* to;
+        const char* subject;
+        const char* problem;
+    } cases[] = {
+        { "stock@example.com", "Labels", "" },
+        { "", "Labels", "Enter the recipient's address" },
+        { "stock@example.com>\nRCPT TO:<x@evil.example>", "Labels",
+            "\"stock@example.com>\nRCPT TO:<x@evil.example>\" is no valid e-mail address" },
+        { "stock@example.com", "Labels\r\nBcc: x@evil.example",
+            "The subject must be one line without control characters" },
+    };
+    for (const auto& c : cases) {
+        r.to = QString::fromUtf8(c.to);
+        r.subject = QString::fromUtf8(c.subject);
+        dialog.SetRequest(r);
+        EXPECT_EQ(dialog.Problem(), QString::fromUtf8(c.problem)) << c.to << " / " << c.subject;
+    }
 }
 
 TEST_F(Preview, PrintsPagesThroughQPrinter)

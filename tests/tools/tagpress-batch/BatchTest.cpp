@@ -1,6 +1,7 @@
 // tagpress-batch as a user runs it: a program folder in, records or label
 // pages out, with the exit codes and messages of each failure; the printed
 // symbols read back by zbar, label by label.
+#include "report/SmtpServer.h"
 #include "support/DecodeImage.h"
 #include "support/Process.h"
 #include "support/StockDatabase.h"
@@ -8,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
@@ -293,6 +297,64 @@ TEST(BatchRun, DataMatrixLabelsReadBackWithLibdmtxAndPicturesArePages)
     EXPECT_EQ(dmtx(first.copy(0, 0, half, first.height())).out, "TP-0001/x");
     EXPECT_EQ(dmtx(first.copy(half, 0, half, first.height())).out, "TP-0001/x");
     EXPECT_EQ(dmtx(second.copy(0, 0, half, second.height())).out, "TP-0002/y");
+}
+
+QJsonObject readBack(const char* kind, const QString& file)
+{
+    const auto r = testsupport::runProcess(
+        { "/usr/bin/python3", TAGPRESS_SOURCE_DIR "/tests/report/read_export.py", kind, file.toStdString() });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+}
+
+TEST(BatchRun, HtmlXmlAndXlsxByTheOutputsExtension)
+{
+    ProgramFolder f;
+    f.useStockDatabase();
+    f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\tprice\tsttype\nIT1\t590123412345\t2\t1.5\tbox\n");
+    f.useTemplate("bench/labels/ean13-3x8.fr3");
+    for (const char* name : { "labels.htm", "labels.xml", "labels.xlsx" }) {
+        SCOPED_TRACE(name);
+        const QString out = f.path(QString::fromLatin1(name));
+        const auto r = f.run({ "-o", out.toStdString() });
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string kind = QFileInfo(out).suffix() == u"htm" ? "html" : QFileInfo(out).suffix().toStdString();
+        const QJsonObject read = readBack(kind.c_str(), out);
+        const QString all = QString::fromUtf8(QJsonDocument(read).toJson());
+        EXPECT_EQ(all.count(QStringLiteral("IT1 box")), 2) << all.toStdString();
+    }
+}
+
+TEST(BatchMail, MailToSendsThePdfAndWritesNoFile)
+{
+    ProgramFolder f;
+    f.useStockDatabase();
+    f.write(QStringLiteral("ttt.txt"), kItems);
+    f.useTemplate("demo/EN/barcodeqr.fr3");
+    QTemporaryDir spool;
+    testsupport::SmtpServer server(spool.path());
+    f.write(QStringLiteral("tagpress.ini"), "[mail]\nhost=192.0.2.1\nport=1\nfrom=ini@example.com\n");
+    setenv("TAGPRESS_MAIL_HOST", "127.0.0.1", 1);
+    setenv("TAGPRESS_MAIL_PORT", std::to_string(server.port()).c_str(), 1);
+    setenv("TAGPRESS_MAIL_FROM", "batch@example.com", 1);
+    auto r = f.run({ "--mail-to", "stock@example.com", "--subject", "Today's labels" });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(QFile::exists(f.path(QStringLiteral("labels.pdf"))));
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(server.envelope(1)["from"].toString(), QStringLiteral("batch@example.com"));
+    const QJsonObject mail = readBack("mail", server.messages()[0]);
+    EXPECT_EQ(mail["subject"].toString(), QStringLiteral("Today's labels"));
+    const auto info = testsupport::runProcess({ "pdfinfo", server.messages()[0].toStdString() + ".attachment" });
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+
+    // An address that would add a recipient is refused; nothing is sent.
+    r = f.run({ "--mail-to", "stock@example.com>\r\nRCPT TO:<thief@evil.example" });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("is no valid e-mail address"), std::string::npos) << r.err;
+    EXPECT_EQ(server.messages().size(), 1);
+    unsetenv("TAGPRESS_MAIL_HOST");
+    unsetenv("TAGPRESS_MAIL_PORT");
+    unsetenv("TAGPRESS_MAIL_FROM");
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// The e-mail export's dialog: recipient, subject and text. OK is refused
+// while an address is invalid or the subject holds a line break, with the
+// reason shown in the dialog.
+#include "report/frxExportMail.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+class TfrxMailDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrxMailDialog(QWidget* parent = nullptr);
+
+    [[nodiscard]] TfrxMailRequest Request() const;
+    void SetRequest(const TfrxMailRequest& request);
+    // Why the entries cannot be sent; empty when they can.
+    [[nodiscard]] QString Problem() const;
+
+    void accept() override;
+
+private:
+    QLineEdit* to_;
+    QLineEdit* subject_;
+    QPlainTextEdit* text_;
+    QLabel* problem_;
+    QString attachmentName_ = QStringLiteral("labels.pdf");
+};
