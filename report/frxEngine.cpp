@@ -6,6 +6,7 @@
 // bytes per label until it is drawn, and every page is drawn from the same
 // template objects.
 #include "platform/Canvas.h"
+#include "report/frxMemoView.h"
 #include "report/frxReport.h"
 #include "report/frxReportContext.h"
 
@@ -297,12 +298,14 @@ QSizeF TfrxReport::PageSizePixels(int index) const
     return { frxMmToPixels(paperMm(page->PaperWidth(), 210)), frxMmToPixels(paperMm(page->PaperHeight(), 297)) };
 }
 
-void TfrxReport::DrawPage(
-    int index, platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY, bool printing)
+namespace {
+
+// Calls `each(band, recNo, dx, dy)` for every placement of a prepared page with the
+// band's data set on the placement's record; dx, dy move the band's views
+// from where the template has them to where the page shows them, in report
+// pixels.
+template <class Each> void forEachPlacement(TfrxReport& report, const TfrxPreparedPage& prepared, Each each)
 {
-    const TfrxPreparedPage& prepared = prepared_.at(index);
-    context_->page = index;
-    context_->totalPages = static_cast<int>(prepared_.size());
     const TfrxBand* lastBand = nullptr;
     TfrxDataSet* ds = nullptr;
     for (const TfrxPlacedBand& placed : prepared.bands) {
@@ -311,18 +314,49 @@ void TfrxReport::DrawPage(
             lastBand = &band;
             ds = nullptr;
             if (auto* master = qobject_cast<TfrxMasterData*>(&band); master && !master->DataSetName.isEmpty())
-                ds = FindDataSet(master->DataSetName);
+                ds = report.FindDataSet(master->DataSetName);
         }
         if (ds)
             ds->SetRecNo(placed.recNo);
-        context_->line = placed.recNo + 1;
-        const double dx = offsetX + (placed.left - band.AbsLeft()) * scaleX;
-        const double dy = offsetY + (placed.top - band.AbsTop()) * scaleY;
+        each(band, placed.recNo, placed.left - band.AbsLeft(), placed.top - band.AbsTop());
+    }
+}
+
+} // namespace
+
+void TfrxReport::DrawPage(
+    int index, platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY, bool printing)
+{
+    const TfrxPreparedPage& prepared = prepared_.at(index);
+    context_->page = index;
+    context_->totalPages = static_cast<int>(prepared_.size());
+    forEachPlacement(*this, prepared, [&](TfrxBand& band, int recNo, double dx, double dy) {
+        context_->line = recNo + 1;
         forEachView(
             *this, band, [printing](const TfrxView& view) { return !printing || view.Printable; },
             [&](TfrxView& view) {
                 view.GetData();
-                view.Draw(canvas, scaleX, scaleY, dx, dy);
+                view.Draw(canvas, scaleX, scaleY, offsetX + dx * scaleX, offsetY + dy * scaleY);
             });
-    }
+    });
+}
+
+std::vector<TfrxPageText> TfrxReport::PageTexts(int index)
+{
+    std::vector<TfrxPageText> texts;
+    const TfrxPreparedPage& prepared = prepared_.at(index);
+    context_->page = index;
+    context_->totalPages = static_cast<int>(prepared_.size());
+    forEachPlacement(*this, prepared, [&](TfrxBand& band, int recNo, double dx, double dy) {
+        context_->line = recNo + 1;
+        forEachView(
+            *this, band, [](const TfrxView& view) { return qobject_cast<const TfrxMemoView*>(&view) != nullptr; },
+            [&](TfrxView& view) {
+                auto& memo = static_cast<TfrxMemoView&>(view);
+                memo.GetData();
+                texts.push_back({ memo.ShownText(),
+                    QRectF(memo.AbsLeft() + dx, memo.AbsTop() + dy, memo.Width(), memo.Height()).normalized() });
+            });
+    });
+    return texts;
 }
