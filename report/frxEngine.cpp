@@ -6,6 +6,7 @@
 // bytes per label until it is drawn, and every page is drawn from the same
 // template objects.
 #include "platform/Canvas.h"
+#include "report/frxMemoView.h"
 #include "report/frxReport.h"
 #include "report/frxReportContext.h"
 
@@ -391,4 +392,18 @@ void TfrxReport::DrawBand(const TfrxPlacedBand& placed, platform::Canvas& canvas
                     offsetY + (dy - placed.top) * scaleY);
         },
         printing);
+}
+
+std::vector<TfrxPageText> TfrxReport::PageTexts(int index)
+{
+    std::vector<TfrxPageText> texts;
+    VisitPage(
+        index,
+        [&](TfrxView& view, double dx, double dy) {
+            if (auto* memo = qobject_cast<TfrxMemoView*>(&view))
+                texts.push_back({ memo->ShownText(),
+                    QRectF(memo->AbsLeft() + dx, memo->AbsTop() + dy, memo->Width(), memo->Height()).normalized() });
+        },
+        false);
+    return texts;
 }

@@ -1,6 +1,8 @@
 #include "report/frxReport.h"
 
+#include "report/frxPrepared.h"
 #include "report/frxReportContext.h"
+#include "report/frxStoredDataSet.h"
 #include "report/frxXML.h"
 
 #include <QFile>
@@ -27,6 +29,7 @@ void TfrxReport::Clear()
     prepared_.clear();
     for (TfrxReportPage* page : Pages())
         delete page;
+    storedDataSets_.clear();
     expressions_.clear();
     textTemplates_.clear();
     ClearErrors();
@@ -108,6 +111,9 @@ void TfrxReport::RemoveDataSet(TfrxDataSet* dataSet) { dataSets_.removeAll(dataS
 
 TfrxDataSet* TfrxReport::FindDataSet(const QString& userName) const
 {
+    for (const auto& ds : storedDataSets_)
+        if (ds->UserName().compare(userName, Qt::CaseInsensitive) == 0)
+            return ds.get();
     for (const auto& ds : dataSets_)
         if (ds && ds->UserName().compare(userName, Qt::CaseInsensitive) == 0)
             return ds;
@@ -117,10 +123,77 @@ TfrxDataSet* TfrxReport::FindDataSet(const QString& userName) const
 std::vector<TfrxDataSet*> TfrxReport::DataSets() const
 {
     std::vector<TfrxDataSet*> result;
+    for (const auto& ds : storedDataSets_)
+        result.push_back(ds.get());
     for (const auto& ds : dataSets_)
-        if (ds)
+        if (ds && FindDataSet(ds->UserName()) == ds)
             result.push_back(ds);
     return result;
+}
+
+bool TfrxReport::SavePreparedPages(const QString& fileName)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        AddError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+        return false;
+    }
+    QString error;
+    if (!frxWritePreparedPages(*this, file, error)) {
+        file.cancelWriting();
+        AddError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, error));
+        return false;
+    }
+    if (!file.commit()) {
+        AddError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool TfrxReport::SavePreparedPagesToStream(QIODevice& out)
+{
+    QString error;
+    if (frxWritePreparedPages(*this, out, error))
+        return true;
+    AddError(error);
+    return false;
+}
+
+bool TfrxReport::LoadPreparedPages(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ClearErrors();
+        AddError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        return false;
+    }
+    return LoadPreparedPagesFromStream(file);
+}
+
+bool TfrxReport::LoadPreparedPagesFromStream(QIODevice& in)
+{
+    TfrxReport loaded;
+    QStringList errors;
+    const bool ok = frxReadPreparedPages(loaded, in, errors);
+    ClearErrors();
+    if (ok)
+        adoptPrepared(loaded);
+    for (const QString& e : errors)
+        AddError(e);
+    return ok;
+}
+
+void TfrxReport::adoptPrepared(TfrxReport& loaded)
+{
+    Clear();
+    for (TfrxReportPage* page : loaded.Pages())
+        page->setParent(this);
+    storedDataSets_ = std::move(loaded.storedDataSets_);
+    prepared_ = std::move(loaded.prepared_);
+    loaded.prepared_.clear();
+    engineOptions_->IgnoreDevByZero = loaded.engineOptions_->IgnoreDevByZero;
+    context_->totalPages = PageCount();
 }
 
 const frx::expr::Context& TfrxReport::ExpressionContext() const { return *context_; }

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QSet>
 #include <QSizeF>
 #include <QStringList>
@@ -20,6 +21,7 @@
 #include <vector>
 
 class QIODevice;
+class TfrxStoredDataSet;
 namespace platform {
 class Canvas;
 }
@@ -83,6 +85,13 @@ struct TfrxPreparedPage {
     std::vector<TfrxPlacedBand> bands;
 };
 
+// A text as a prepared page shows it: a memo's text after its expressions,
+// and where it stands on the page in report pixels.
+struct TfrxPageText {
+    QString text;
+    QRectF rect;
+};
+
 class TfrxReport : public QObject {
     Q_OBJECT
     Q_PROPERTY(TfrxEngineOptions* EngineOptions READ EngineOptions CONSTANT FINAL)
@@ -128,6 +137,8 @@ public:
     // --- data sets the template may name (not owned)
     void AddDataSet(TfrxDataSet* dataSet);
     void RemoveDataSet(TfrxDataSet* dataSet);
+    // The data sets a loaded prepared report brought along come first: they
+    // hold the records its pages show.
     [[nodiscard]] TfrxDataSet* FindDataSet(const QString& userName) const;
     [[nodiscard]] std::vector<TfrxDataSet*> DataSets() const;
 
@@ -173,6 +184,25 @@ public:
     void DrawBand(const TfrxPlacedBand& placed, platform::Canvas& canvas, double scaleX, double scaleY, double offsetX,
         double offsetY, bool printing = false, const ViewFilter& drawn = {});
 
+    // The texts a prepared page shows, in the order they are drawn.
+    [[nodiscard]] std::vector<TfrxPageText> PageTexts(int index);
+
+    // --- prepared reports as files (".tpp", XML)
+    // Writes the template as it stands, the records of the report's data
+    // sets and the prepared pages: the file shows and prints the same pages
+    // in another process, without the data they were laid out from. Through
+    // a temporary file, so a failure leaves no half file. False and an error
+    // when it cannot.
+    bool SavePreparedPages(const QString& fileName);
+    bool SavePreparedPagesToStream(QIODevice& out);
+    // Replaces the template, the data and the prepared pages by a file's.
+    // The file is read into a report of its own first: a damaged file leaves
+    // this report as it was and returns false with the errors (line and
+    // column). Unknown classes and properties of the template are listed in
+    // Errors() and skipped, as with LoadFromFile.
+    bool LoadPreparedPages(const QString& fileName);
+    bool LoadPreparedPagesFromStream(QIODevice& in);
+
     // Errors of loading, layout and drawing, each message once, in order.
     [[nodiscard]] const QStringList& Errors() const { return errors_; }
     void AddError(const QString& message);
@@ -188,11 +218,16 @@ private:
     class Context;
     friend class Context;
     friend class TfrxEngine;
+    friend class TfrxPreparedReader;
+    // Takes over the template, stored data sets and prepared pages of a
+    // report that has read a prepared report file.
+    void adoptPrepared(TfrxReport& loaded);
 
     TfrxEngineOptions* engineOptions_;
     TfrxPreviewOptions* previewOptions_;
     TfrxPrintOptions* printOptions_;
     QList<QPointer<TfrxDataSet>> dataSets_;
+    std::vector<std::unique_ptr<TfrxStoredDataSet>> storedDataSets_;
     Evaluator evaluator_;
     std::unique_ptr<Context> context_;
     mutable QHash<QString, std::shared_ptr<const frx::expr::Expression>> expressions_;

@@ -16,24 +16,19 @@
 
 namespace {
 
+using frx::xml::atPosition;
 using frx::xml::PropertyKind;
 
 // A label template is a few kilobytes; the limits only keep a hostile file
 // from costing memory or time.
-constexpr qint64 kMaxTemplateBytes = 32 * 1024 * 1024;
-constexpr int kMaxDepth = 16;
-constexpr int kMaxObjects = 100'000;
-constexpr qsizetype kMaxAttributeLength = 8 * 1024 * 1024;
+constexpr frx::xml::ReadLimits kTemplateLimits {
+    .maxBytes = 32 * 1024 * 1024, .maxDepth = 16, .maxElements = 100'000, .maxAttributeLength = 8 * 1024 * 1024
+};
 // Beyond this many problems a list is no help to anyone reading it.
 constexpr int kMaxListedProblems = 200;
 constexpr qsizetype kMaxQuotedLength = 60;
 
 const QString kRootElement = QStringLiteral("TfrxReport");
-
-QString atPosition(const QXmlStreamReader& xml, const QString& message)
-{
-    return QStringLiteral("line %1, column %2: %3").arg(xml.lineNumber()).arg(xml.columnNumber()).arg(message);
-}
 
 QString quoted(QStringView text)
 {
@@ -42,31 +37,38 @@ QString quoted(QStringView text)
     return u'"' + text.left(kMaxQuotedLength).toString() + QStringLiteral("...\"");
 }
 
-// The whole template, or an error when it cannot be read or is too large.
-std::optional<QByteArray> readAll(QIODevice& in, QStringList& errors)
+} // namespace
+
+QString frx::xml::atPosition(const QXmlStreamReader& xml, const QString& message)
+{
+    return QStringLiteral("line %1, column %2: %3").arg(xml.lineNumber()).arg(xml.columnNumber()).arg(message);
+}
+
+std::optional<QByteArray> frx::xml::readAllBounded(
+    QIODevice& in, const ReadLimits& limits, const QString& what, QStringList& errors)
 {
     QByteArray bytes;
     char chunk[64 * 1024];
     for (;;) {
         const qint64 n = in.read(chunk, sizeof chunk);
         if (n < 0) {
-            errors.append(QStringLiteral("line 1, column 1: the template cannot be read: %1").arg(in.errorString()));
+            errors.append(QStringLiteral("line 1, column 1: the %1 cannot be read: %2").arg(what, in.errorString()));
             return std::nullopt;
         }
         if (n == 0)
             return bytes;
-        if (bytes.size() + n > kMaxTemplateBytes) {
-            errors.append(QStringLiteral("line 1, column 1: the template is too large (maximum %1 bytes)")
-                              .arg(kMaxTemplateBytes));
+        if (bytes.size() + n > limits.maxBytes) {
+            errors.append(QStringLiteral("line 1, column 1: the %1 is too large (maximum %2 bytes)")
+                              .arg(what)
+                              .arg(limits.maxBytes));
             return std::nullopt;
         }
         bytes.append(chunk, n);
     }
 }
 
-// First pass: well-formed, the right root, within the limits. The fatal
-// error with its line and column, or an empty string.
-QString checkStructure(const QByteArray& bytes)
+QString frx::xml::checkStructure(
+    const QByteArray& bytes, const QString& root, const QString& what, const ReadLimits& limits)
 {
     QXmlStreamReader xml(bytes);
     int depth = 0;
@@ -74,27 +76,26 @@ QString checkStructure(const QByteArray& bytes)
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
-            xml.raiseError(QStringLiteral("a document type declaration is not allowed in a template"));
+            xml.raiseError(QStringLiteral("a document type declaration is not allowed in a %1").arg(what));
             break;
         case QXmlStreamReader::StartElement:
-            if (objects == 0 && xml.qualifiedName() != kRootElement) {
-                xml.raiseError(
-                    QStringLiteral("the root element is %1, not %2").arg(quoted(xml.qualifiedName()), kRootElement));
+            if (objects == 0 && xml.qualifiedName() != root) {
+                xml.raiseError(QStringLiteral("the root element is %1, not %2").arg(quoted(xml.qualifiedName()), root));
                 break;
             }
-            if (++depth > kMaxDepth) {
-                xml.raiseError(QStringLiteral("objects nested too deep (maximum %1 levels)").arg(kMaxDepth));
+            if (++depth > limits.maxDepth) {
+                xml.raiseError(QStringLiteral("objects nested too deep (maximum %1 levels)").arg(limits.maxDepth));
                 break;
             }
-            if (++objects > kMaxObjects) {
-                xml.raiseError(QStringLiteral("too many objects (maximum %1)").arg(kMaxObjects));
+            if (++objects > limits.maxElements) {
+                xml.raiseError(QStringLiteral("too many objects (maximum %1)").arg(limits.maxElements));
                 break;
             }
             for (const QXmlStreamAttribute& a : xml.attributes())
-                if (a.value().size() > kMaxAttributeLength) {
+                if (a.value().size() > limits.maxAttributeLength) {
                     xml.raiseError(QStringLiteral("attribute %1 is too long (maximum %2 characters)")
                                        .arg(quoted(a.qualifiedName()))
-                                       .arg(kMaxAttributeLength));
+                                       .arg(limits.maxAttributeLength));
                     break;
                 }
             break;
@@ -107,6 +108,8 @@ QString checkStructure(const QByteArray& bytes)
     }
     return xml.hasError() ? atPosition(xml, xml.errorString()) : QString();
 }
+
+namespace {
 
 // Only pages under the report, bands under a page, views under a band.
 bool fitsIn(const QObject& parent, QObject& child)
@@ -128,21 +131,26 @@ public:
     {
     }
 
-    // Second pass over bytes that passed the first.
-    bool build(const QByteArray& bytes)
+    // Reads from the report element at which `xml` stands to its end. The
+    // caller's first pass has bounded the whole document; the count here
+    // bounds the objects of a template inside a larger file.
+    bool build(QXmlStreamReader& xml)
     {
-        QXmlStreamReader xml(bytes);
         // The objects from the root down to the current element; null for
         // an element skipped with everything inside it.
         std::vector<QObject*> open;
-        while (!xml.atEnd()) {
+        open.push_back(startElement(xml, nullptr, true));
+        int objects = 1;
+        while (!open.empty() && !xml.atEnd()) {
             switch (xml.readNext()) {
             case QXmlStreamReader::StartElement:
-                open.push_back(startElement(xml, open.empty() ? nullptr : open.back(), open.empty()));
+                if (++objects > kTemplateLimits.maxElements)
+                    xml.raiseError(QStringLiteral("too many objects (maximum %1)").arg(kTemplateLimits.maxElements));
+                else
+                    open.push_back(startElement(xml, open.back(), false));
                 break;
             case QXmlStreamReader::EndElement:
-                if (!open.empty())
-                    open.pop_back();
+                open.pop_back();
                 break;
             default:
                 break;
@@ -259,15 +267,31 @@ private:
 
 } // namespace
 
-bool frxReadTemplate(TfrxReport& report, QIODevice& in, QStringList& errors)
+bool frxReadTemplateElement(TfrxReport& report, QXmlStreamReader& xml, QStringList& errors)
 {
     frxRegisterEngineClasses();
-    const std::optional<QByteArray> bytes = readAll(in, errors);
+    return TemplateBuilder(report, errors).build(xml);
+}
+
+bool frxReadTemplate(TfrxReport& report, QIODevice& in, QStringList& errors)
+{
+    const QString what = QStringLiteral("template");
+    const std::optional<QByteArray> bytes = frx::xml::readAllBounded(in, kTemplateLimits, what, errors);
     if (!bytes)
         return false;
-    if (const QString fatal = checkStructure(*bytes); !fatal.isEmpty()) {
+    if (const QString fatal = frx::xml::checkStructure(*bytes, kRootElement, what, kTemplateLimits); !fatal.isEmpty()) {
         errors.append(fatal);
         return false;
     }
-    return TemplateBuilder(report, errors).build(*bytes);
+    QXmlStreamReader xml(*bytes);
+    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) { }
+    if (!frxReadTemplateElement(report, xml, errors))
+        return false;
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError()) {
+        errors.append(atPosition(xml, xml.errorString()));
+        return false;
+    }
+    return true;
 }

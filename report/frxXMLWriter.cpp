@@ -18,11 +18,9 @@ constexpr int kMaxNestedDepth = 4;
 
 class TemplateWriter {
 public:
-    explicit TemplateWriter(QByteArray& out)
-        : xml_(&out)
+    explicit TemplateWriter(QXmlStreamWriter& xml)
+        : xml_(xml)
     {
-        xml_.setAutoFormatting(true);
-        xml_.setAutoFormattingIndent(2);
     }
 
     bool write(const TfrxReport& report)
@@ -41,7 +39,7 @@ public:
             }
             xml_.writeEndElement();
         }
-        xml_.writeEndDocument();
+        xml_.writeEndElement();
         return ok_ && !xml_.hasError();
     }
 
@@ -86,17 +84,28 @@ private:
         xml_.writeAttribute(name, *text);
     }
 
-    QXmlStreamWriter xml_;
+    QXmlStreamWriter& xml_;
     bool ok_ = true;
 };
 
 } // namespace
 
+bool frxWriteTemplateElement(const TfrxReport& report, QXmlStreamWriter& xml)
+{
+    return TemplateWriter(xml).write(report);
+}
+
 bool frxWriteTemplate(const TfrxReport& report, QIODevice& out)
 {
     QByteArray body;
-    if (!TemplateWriter(body).write(report))
-        return false;
+    {
+        QXmlStreamWriter xml(&body);
+        xml.setAutoFormatting(true);
+        xml.setAutoFormattingIndent(2);
+        if (!frxWriteTemplateElement(report, xml))
+            return false;
+        xml.writeEndDocument();
+    }
     // The stream writer's own declaration says "UTF-8"; ours is the house form.
     if (body.startsWith('\n'))
         body.remove(0, 1);

@@ -4,6 +4,7 @@
 #include "report/frxExportMail.h"
 #include "report/frxReport.h"
 #include "report/preview/frxMailDialog.h"
+#include "report/preview/frxPreviewFind.h"
 #include "report/preview/frxPreviewPages.h"
 #include "report/preview/frxPreviewPrint.h"
 #include "report/preview/frxShowReport.h"
@@ -109,6 +110,7 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
     , settings_(TfrxPreviewSettings::Load())
     , pages_(new TfrxPreviewPages(report, this))
     , toolBar_(new QToolBar(this))
+    , findBar_(new TfrxPreviewFindBar(report, *pages_, this))
 {
     setObjectName(QStringLiteral("previewForm"));
     setWindowTitle(tr("Preview"));
@@ -118,7 +120,11 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolBar_);
+    layout->addWidget(findBar_);
     layout->addWidget(pages_, 1);
+    findBar_->hide();
+    findBar_->SetText(settings_.findText);
+    findBar_->SetCaseSensitive(settings_.findCaseSensitive);
     buildToolBar();
 
     connect(pages_, &TfrxPreviewPages::currentPageChanged, this, &TfrxPreviewForm::updateNavigation);
@@ -156,6 +162,14 @@ void TfrxPreviewForm::buildToolBar()
         withText(add("actionPrint", tr("Print"), QStyle::SP_DialogSaveButton, [this] {
             Print();
         }))->setShortcut(QKeySequence::Print);
+    if (buttons & frx::pbLoad)
+        withText(add("actionOpen", tr("Open"), QStyle::SP_DialogOpenButton, [this] {
+            OpenPreparedReport();
+        }))->setShortcut(QKeySequence::Open);
+    if (buttons & frx::pbSave)
+        withText(add("actionSave", tr("Save"), QStyle::SP_DialogSaveButton, [this] {
+            SavePreparedReport();
+        }))->setShortcut(QKeySequence::Save);
     if (buttons & frx::pbExport) {
         auto* menu = new QMenu(this);
         menu->setObjectName(QStringLiteral("exportMenu"));
@@ -184,6 +198,11 @@ void TfrxPreviewForm::buildToolBar()
         }))->setToolTip(tr("Export to PDF"));
     if (buttons & frx::pbPageSetup)
         withText(add("actionPageSetup", tr("Page setup"), QStyle::SP_FileDialogDetailedView, [this] { PageSetup(); }));
+
+    if (buttons & frx::pbFind)
+        add("actionFind", tr("Find"), QStyle::SP_FileDialogContentsView, [this] {
+            ShowFindBar();
+        })->setShortcut(QKeySequence::Find);
 
     if (buttons & frx::pbZoom) {
         toolBar_->addSeparator();
@@ -365,6 +384,64 @@ bool TfrxPreviewForm::Mail()
     return true;
 }
 
+QString TfrxPreviewForm::chooseReportFile(TfrxReportFileAction action)
+{
+    QString folder = settings_.reportFolder;
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString proposed
+        = action == TfrxReportFileAction::Save ? QDir(folder).filePath(tr("labels") + QStringLiteral(".tpp")) : folder;
+    if (reportFileChooser_)
+        return reportFileChooser_(action, proposed);
+    const QString filter = tr("Prepared reports (*.tpp)");
+    return action == TfrxReportFileAction::Save
+        ? QFileDialog::getSaveFileName(this, tr("Save prepared report"), proposed, filter)
+        : QFileDialog::getOpenFileName(this, tr("Open prepared report"), proposed, filter);
+}
+
+bool TfrxPreviewForm::SavePreparedReport()
+{
+    QString fileName = chooseReportFile(TfrxReportFileAction::Save);
+    if (fileName.isEmpty())
+        return false;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".tpp");
+    settings_.reportFolder = QFileInfo(fileName).absolutePath();
+    if (!report_.SavePreparedPages(fileName)) {
+        showError(report_.Errors().value(report_.Errors().size() - 1));
+        return false;
+    }
+    return true;
+}
+
+bool TfrxPreviewForm::OpenPreparedReport()
+{
+    const QString fileName = chooseReportFile(TfrxReportFileAction::Open);
+    if (fileName.isEmpty())
+        return false;
+    settings_.reportFolder = QFileInfo(fileName).absolutePath();
+    if (!report_.LoadPreparedPages(fileName)) {
+        showError(tr("The prepared report \"%1\" cannot be opened.\n%2")
+                      .arg(QDir::toNativeSeparators(fileName), report_.Errors().join(QLatin1Char('\n'))));
+        return false;
+    }
+    setWindowTitle(tr("Preview") + QStringLiteral(" - ") + QFileInfo(fileName).fileName());
+    pagesChanged();
+    // What the file's template holds that this program does not know.
+    frxShowReportErrors(report_, this);
+    return true;
+}
+
+void TfrxPreviewForm::ShowFindBar() { findBar_->Open(); }
+
+void TfrxPreviewForm::pagesChanged()
+{
+    pages_->Reload();
+    pages_->SetZoomMode(pages_->ZoomMode()); // a fit zoom follows the new paper
+    updateNavigation(pages_->CurrentPage());
+    findBar_->Reset();
+}
+
 bool TfrxPreviewForm::Print()
 {
     if (pages_->PageCount() == 0)
@@ -417,9 +494,7 @@ bool TfrxPreviewForm::ApplyPageLayout(const QPageLayout& layout)
         return false;
     frxApplyPageLayout(report_, layout);
     frxPrepareReport(report_, this);
-    pages_->Reload();
-    pages_->SetZoomMode(pages_->ZoomMode()); // a fit zoom follows the new paper
-    updateNavigation(pages_->CurrentPage());
+    pagesChanged();
     frxShowReportErrors(report_, this);
     return true;
 }
@@ -427,6 +502,8 @@ bool TfrxPreviewForm::ApplyPageLayout(const QPageLayout& layout)
 void TfrxPreviewForm::done(int result)
 {
     settings_.zoomMode = pages_->ZoomMode();
+    settings_.findText = findBar_->Text();
+    settings_.findCaseSensitive = findBar_->CaseSensitive();
     settings_.Save();
     QDialog::done(result);
 }

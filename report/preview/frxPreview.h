@@ -1,7 +1,8 @@
 #pragma once
 // The preview window of a prepared report: the pages (drawn on demand), a
-// tool bar to print, export, set up the page, zoom and move between pages.
-// Tool buttons follow the report's PreviewOptions.Buttons.
+// tool bar to print, export, open and save prepared reports, find a text,
+// set up the page, zoom and move between pages. Tool buttons follow the
+// report's PreviewOptions.Buttons.
 #include "report/preview/frxPreviewSettings.h"
 
 #include <QDialog>
@@ -14,11 +15,14 @@ class QLineEdit;
 class QPageLayout;
 class QPrinter;
 class QToolBar;
+class TfrxPreviewFindBar;
 class TfrxPreviewPages;
 class TfrxReport;
 
 enum class TfrxExportKind { PDF, PNG, SVG, HTML, XML, XLSX };
 struct TfrxMailRequest;
+// What a prepared report file is chosen for.
+enum class TfrxReportFileAction { Open, Save };
 
 class TfrxPreviewForm : public QDialog {
     Q_OBJECT
@@ -28,13 +32,16 @@ public:
 
     [[nodiscard]] TfrxPreviewPages* Pages() const { return pages_; }
     [[nodiscard]] QToolBar* ToolBar() const { return toolBar_; }
+    [[nodiscard]] TfrxPreviewFindBar* FindBar() const { return findBar_; }
 
     // Where the user chooses files and printers. By default the file and
     // print dialogs; a replacement returns an empty name or false to cancel
     // (tests, automation).
     using FileChooser = std::function<QString(TfrxExportKind kind, const QString& proposed)>;
     using PrinterSetup = std::function<bool(QPrinter& printer, int& fromPage, int& toPage)>;
+    using ReportFileChooser = std::function<QString(TfrxReportFileAction action, const QString& proposed)>;
     void SetFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+    void SetReportFileChooser(ReportFileChooser chooser) { reportFileChooser_ = std::move(chooser); }
     void SetPrinterSetup(PrinterSetup setup) { printerSetup_ = std::move(setup); }
     // Where the user fills in the mail (by default the mail dialog); false
     // to cancel. The mail server comes from tagpress.ini beside the program
@@ -49,6 +56,11 @@ public:
     bool Export(TfrxExportKind kind);
     // The report as a PDF attachment by e-mail.
     bool Mail();
+    // Prepared reports (".tpp"): opening one replaces the report's
+    // template, data and pages; a file that cannot be read changes nothing.
+    bool OpenPreparedReport();
+    bool SavePreparedReport();
+    void ShowFindBar();
     bool PageSetup();
     bool ApplyPageLayout(const QPageLayout& layout);
     void ZoomIn();
@@ -64,12 +76,15 @@ private:
     void updateNavigation(int current);
     void updateZoomBox(double zoom);
     void showError(const QString& message);
+    void pagesChanged();
     [[nodiscard]] QString chooseFile(TfrxExportKind kind);
+    [[nodiscard]] QString chooseReportFile(TfrxReportFileAction action);
 
     TfrxReport& report_;
     TfrxPreviewSettings settings_;
     TfrxPreviewPages* pages_;
     QToolBar* toolBar_;
+    TfrxPreviewFindBar* findBar_;
     QComboBox* zoomBox_ = nullptr;
     QLineEdit* pageBox_ = nullptr;
     QLabel* pageCountLabel_ = nullptr;
@@ -78,6 +93,7 @@ private:
     QAction* next_ = nullptr;
     QAction* last_ = nullptr;
     FileChooser fileChooser_;
+    ReportFileChooser reportFileChooser_;
     PrinterSetup printerSetup_;
     MailEditor mailEditor_;
     QString mailSettingsFile_;

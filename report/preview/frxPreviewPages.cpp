@@ -21,6 +21,7 @@ TfrxPreviewPages::TfrxPreviewPages(TfrxReport& report, QWidget* parent)
 
 void TfrxPreviewPages::Reload()
 {
+    highlightPage_ = -1;
     cache_.clear();
     renderCount_ = 0;
     tops_.assign(static_cast<std::size_t>(report_.PageCount()), 0);
@@ -42,6 +43,36 @@ QRect TfrxPreviewPages::PageRect(int index) const
     const int room = std::max(contentWidth_, viewport()->width());
     const int left = std::max(kGap, (room - size.width()) / 2);
     return { QPoint(left, tops_.at(static_cast<std::size_t>(index))), size };
+}
+
+void TfrxPreviewPages::SetHighlight(int page, const QRectF& rect)
+{
+    highlightPage_ = page >= 0 && page < PageCount() ? page : -1;
+    highlight_ = rect;
+    if (highlightPage_ >= 0) {
+        const QRect mark = HighlightRect();
+        // The page's top when the mark fits below it, else the mark itself.
+        GoToPage(highlightPage_);
+        if (mark.bottom() > verticalScrollBar()->value() + viewport()->height()) {
+            scrolling_ = true;
+            verticalScrollBar()->setValue(mark.top() - viewport()->height() / 3);
+            scrolling_ = false;
+        }
+        const int x = horizontalScrollBar()->value();
+        if (mark.left() < x || mark.right() > x + viewport()->width())
+            horizontalScrollBar()->setValue(mark.left() - kGap);
+    }
+    viewport()->update();
+}
+
+QRect TfrxPreviewPages::HighlightRect() const
+{
+    if (highlightPage_ < 0)
+        return {};
+    const QRect page = PageRect(highlightPage_);
+    return QRectF(page.left() + highlight_.left() * zoom_, page.top() + highlight_.top() * zoom_,
+        highlight_.width() * zoom_, highlight_.height() * zoom_)
+        .toAlignedRect();
 }
 
 void TfrxPreviewPages::layoutPages()
@@ -195,5 +226,11 @@ void TfrxPreviewPages::paintEvent(QPaintEvent* event)
         painter.drawImage(onScreen.topLeft(), pageImage(i));
         painter.setPen(Qt::black);
         painter.drawRect(onScreen.adjusted(0, 0, -1, -1));
+    }
+    if (highlightPage_ >= 0) {
+        const QRect mark = HighlightRect().translated(-scroll);
+        painter.fillRect(mark, QColor(255, 200, 0, 90));
+        painter.setPen(QPen(QColor(230, 120, 0), 2));
+        painter.drawRect(mark);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QRectF>
 #include <list>
 #include <vector>
 
@@ -35,6 +36,14 @@ public:
     [[nodiscard]] QSize PageSizeOnScreen(int index) const;
     // Where a page lies in the strip (content coordinates).
     [[nodiscard]] QRect PageRect(int index) const;
+    // Marks a rectangle of a page (report pixels), a found text, until the
+    // next mark or Reload; a page of -1 removes the mark. The view scrolls
+    // to show it.
+    void SetHighlight(int page, const QRectF& rect);
+    [[nodiscard]] int HighlightPage() const { return highlightPage_; }
+    // The mark in content coordinates at the current zoom (empty without).
+    [[nodiscard]] QRect HighlightRect() const;
+
     // How many times a page was drawn from the report since the last
     // Reload: what the view's laziness is measured by.
     [[nodiscard]] int RenderCount() const { return renderCount_; }
@@ -76,4 +85,6 @@ private:
     bool scrolling_ = false; // set while GoToPage moves the view itself
     std::list<CachedPage> cache_; // most recently used first
     int renderCount_ = 0;
+    int highlightPage_ = -1;
+    QRectF highlight_;
 };

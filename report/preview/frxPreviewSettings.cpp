@@ -32,6 +32,9 @@ TfrxPreviewSettings TfrxPreviewSettings::Load()
     else if (mode == zoomModeName(TfrxZoomMode::WholePage))
         result.zoomMode = TfrxZoomMode::WholePage;
     result.exportFolder = s.value(QStringLiteral("ExportFolder")).toString();
+    result.reportFolder = s.value(QStringLiteral("ReportFolder")).toString();
+    result.findText = s.value(QStringLiteral("FindText")).toString();
+    result.findCaseSensitive = s.value(QStringLiteral("FindCaseSensitive"), false).toBool();
     return result;
 }
 
@@ -41,4 +44,7 @@ void TfrxPreviewSettings::Save() const
     s.beginGroup(QStringLiteral("Preview"));
     s.setValue(QStringLiteral("ZoomMode"), zoomModeName(zoomMode));
     s.setValue(QStringLiteral("ExportFolder"), exportFolder);
+    s.setValue(QStringLiteral("ReportFolder"), reportFolder);
+    s.setValue(QStringLiteral("FindText"), findText);
+    s.setValue(QStringLiteral("FindCaseSensitive"), findCaseSensitive);
 }

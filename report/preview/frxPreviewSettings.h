@@ -1,7 +1,7 @@
 #pragma once
 // The preview's preferences of the current user (organisation and
-// application "tagpress"): how the pages were last zoomed and where the
-// last export went.
+// application "tagpress"): how the pages were last zoomed, where the last
+// export and the last prepared report went, and how the last search went.
 #include <QString>
 
 enum class TfrxZoomMode { Percent, PageWidth, WholePage };
@@ -10,6 +10,9 @@ struct TfrxPreviewSettings {
     // Percent keeps the zoom factor the report asks for.
     TfrxZoomMode zoomMode = TfrxZoomMode::Percent;
     QString exportFolder; // empty: the user's home folder
+    QString reportFolder; // prepared reports opened and saved; empty: home
+    QString findText;
+    bool findCaseSensitive = false;
 
     [[nodiscard]] static TfrxPreviewSettings Load();
     void Save() const;

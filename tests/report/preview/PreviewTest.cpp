@@ -3,11 +3,14 @@
 // through its tool bar as a user would, with the file and printer choices
 // answered by the test.
 #include "barcode/linear/frxBarcode.h"
+#include "report/frxClassFactory.h"
 #include "report/frxExportMail.h"
 #include "report/frxMemoView.h"
 #include "report/frxReport.h"
+#include "report/frxViews.h"
 #include "report/preview/frxMailDialog.h"
 #include "report/preview/frxPreview.h"
+#include "report/preview/frxPreviewFind.h"
 #include "report/preview/frxPreviewPages.h"
 #include "report/preview/frxPreviewPrint.h"
 #include "report/preview/frxShowReport.h"
@@ -16,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -29,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +43,9 @@ struct Sheet : testsupport::LabelSheet {
     explicit Sheet(int records)
         : LabelSheet(records)
     {
+        // What the label program knows, so that opened files find the classes.
+        frxRegisterViewClasses();
+        frxRegisterClass<TfrxBarCodeView>();
         auto* memo = new TfrxMemoView(master);
         memo->setObjectName(QStringLiteral("Code"));
         memo->SetText(QStringLiteral("Item [<labels.CODE>]"));
@@ -381,14 +389,151 @@ TEST_F(Preview, PageSetupChangesTheTemplateAndPreparesAgain)
     EXPECT_EQ(back.pageSize().id(), QPageSize::A4);
 }
 
+// Answers every error box that comes up while `run` runs, and returns
+// their texts.
+QStringList errorBoxesDuring(const std::function<void()>& run)
+{
+    QStringList texts;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts << box->text();
+            box->accept();
+        }
+    });
+    closer.start(20);
+    run();
+    return texts;
+}
+
+TEST_F(Preview, SavesAndOpensPreparedReports)
+{
+    QTemporaryDir dir;
+    QString answer = dir.filePath(QStringLiteral("run"));
+    QString proposed;
+    const auto chooser = [&](TfrxReportFileAction, const QString& p) {
+        proposed = p;
+        return answer;
+    };
+    {
+        Sheet sheet(50);
+        TfrxPreviewForm form(sheet.report);
+        form.SetReportFileChooser(chooser);
+        open(form);
+        action(form, "actionSave")->trigger();
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("run.tpp")))); // the extension is added
+        form.reject();
+    }
+    EXPECT_EQ(TfrxPreviewSettings::Load().reportFolder, dir.path());
+
+    // Another run's preview opens it: the pages of the file, drawn from its
+    // own records, and the folder proposed is the one of the last file.
+    Sheet other(5);
+    TfrxPreviewForm form(other.report);
+    form.SetReportFileChooser(chooser);
+    open(form);
+    answer = dir.filePath(QStringLiteral("run.tpp"));
+    const QStringList none = errorBoxesDuring([&] { action(form, "actionOpen")->trigger(); });
+    EXPECT_TRUE(none.isEmpty()) << none.join(u'\n').toStdString();
+    EXPECT_EQ(proposed, dir.path());
+    EXPECT_EQ(pageLabel(form), QStringLiteral("1 / 3"));
+    EXPECT_EQ(form.Pages()->PageCount(), 3);
+    form.SetFileChooser([&](TfrxExportKind, const QString&) { return dir.filePath(QStringLiteral("run.pdf")); });
+    ASSERT_TRUE(form.Export(TfrxExportKind::PDF));
+    const auto text = testsupport::runProcess(
+        { "pdftotext", "-layout", dir.filePath(QStringLiteral("run.pdf")).toStdString(), "-" });
+    EXPECT_NE(text.out.find("Item 590123411049"), std::string::npos) << text.out;
+    form.grab().save(outDir() + QStringLiteral("/opened.png"));
+
+    // A damaged file: the error box, and the pages stay.
+    QFile damaged(dir.filePath(QStringLiteral("damaged.tpp")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("<TfrxPreparedReport Version=\"1\"><TfrxReport/>");
+    damaged.close();
+    answer = damaged.fileName();
+    const QStringList boxes = errorBoxesDuring([&] { EXPECT_FALSE(form.OpenPreparedReport()); });
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(
+        QStringLiteral("The prepared report \"%1\" cannot be opened.\nline 1, column ").arg(answer)))
+        << boxes[0].toStdString();
+    EXPECT_EQ(form.Pages()->PageCount(), 3);
+    EXPECT_EQ(other.report.PageCount(), 3);
+
+    // A cancelled choice does nothing.
+    answer.clear();
+    EXPECT_FALSE(form.OpenPreparedReport());
+    EXPECT_FALSE(form.SavePreparedReport());
+}
+
+TEST_F(Preview, FindsTextsOnThePagesAndMarksThem)
+{
+    Sheet sheet(50); // 24 labels a page
+    TfrxPreviewForm form(sheet.report);
+    open(form);
+    TfrxPreviewFindBar* bar = form.FindBar();
+    EXPECT_FALSE(bar->isVisible());
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(bar->isVisible());
+    auto* text = form.findChild<QLineEdit*>(QStringLiteral("findText"));
+    ASSERT_TRUE(text->hasFocus());
+    QTest::keyClicks(text, QStringLiteral("item 59012341103"));
+    QTest::keyClick(text, Qt::Key_Return);
+    // Record 30 is the seventh label of the second page.
+    EXPECT_EQ(form.Pages()->CurrentPage(), 1);
+    EXPECT_EQ(pageLabel(form), QStringLiteral("2 / 3"));
+    EXPECT_EQ(form.Pages()->HighlightPage(), 1);
+    const QRect page = form.Pages()->PageRect(1);
+    const QRect mark = form.Pages()->HighlightRect();
+    // The memo (20, 4) of the label at row 2, column 0; labels 70 x 37 mm.
+    const auto memoAt = [](int row, int column) {
+        return QPoint(static_cast<int>(std::floor(20 + column * frxMmToPixels(70))),
+            static_cast<int>(std::floor(4 + row * frxMmToPixels(37))));
+    };
+    EXPECT_EQ(mark.topLeft() - page.topLeft(), memoAt(2, 0));
+    EXPECT_EQ(bar->Status(), QStringLiteral("Page 2"));
+    form.grab().save(outDir() + QStringLiteral("/found.png"));
+
+    struct Step {
+        const char* button;
+        int page;
+        int row; // of the marked label
+        int column;
+    };
+    // 1030 .. 1039: labels 30 to 39; back from the first to the last.
+    const Step steps[] = { { "findNext", 1, 2, 1 }, { "findPrevious", 1, 2, 0 }, { "findPrevious", 1, 5, 0 } };
+    const Step* s0 = steps;
+    for (const Step& s : steps) {
+        form.findChild<QToolButton*>(QString::fromLatin1(s.button))->click();
+        EXPECT_EQ(form.Pages()->CurrentPage(), s.page) << s.button << (&s - s0);
+        EXPECT_EQ(
+            form.Pages()->HighlightRect().topLeft() - form.Pages()->PageRect(s.page).topLeft(), memoAt(s.row, s.column))
+            << s.button << (&s - s0);
+    }
+
+    // Letter case counts when asked to.
+    form.findChild<QCheckBox*>(QStringLiteral("findCaseSensitive"))->setChecked(true);
+    EXPECT_FALSE(bar->FindNext());
+    EXPECT_EQ(bar->Status(), QStringLiteral("\"item 59012341103\" not found"));
+    EXPECT_EQ(form.Pages()->HighlightPage(), -1);
+    bar->SetText(QStringLiteral("Item 590123411049"));
+    EXPECT_TRUE(bar->FindNext());
+    EXPECT_EQ(form.Pages()->CurrentPage(), 2);
+
+    // The text and the option are what the next preview starts with.
+    form.reject();
+    TfrxPreviewForm again(sheet.report);
+    EXPECT_EQ(again.FindBar()->Text(), QStringLiteral("Item 590123411049"));
+    EXPECT_TRUE(again.FindBar()->CaseSensitive());
+}
+
 TEST_F(Preview, ButtonsFollowThePreviewOptions)
 {
     Sheet sheet(3);
     sheet.report.PreviewOptions()->Buttons = frx::pbZoom | frx::pbNoClose;
     TfrxPreviewForm form(sheet.report);
     EXPECT_NE(action(form, "actionZoomIn"), nullptr);
-    for (const char* name :
-        { "actionPrint", "actionExportPDF", "actionQuickPDF", "actionPageSetup", "actionNextPage", "actionClose" })
+    for (const char* name : { "actionPrint", "actionOpen", "actionSave", "actionFind", "actionExportPDF",
+             "actionQuickPDF", "actionPageSetup", "actionNextPage", "actionClose" })
         EXPECT_EQ(action(form, name), nullptr) << name;
     EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("pageBox")), nullptr);
 }

@@ -1,0 +1,1 @@
+<TfrxPreparedReport Version="1"><TfrxReport/><Pages><Page Template="0" Bands="0 0 0"/></Pages></TfrxPreparedReport>

@@ -1,0 +1,1 @@
+<TfrxPreparedReport Version="1"><TfrxReport><TfrxReportPage><TfrxMasterData DataSetName="d"/></TfrxReportPage></TfrxReport><DataSet Name="d"><Field Name="A"/><Record V0="i:99999999999" Repeat="1000000"/><Record/></DataSet><Pages><Page Template="0" Bands="0 1000000 -5e5 1e-40"/><Page Template="0" Bands=""/></Pages></TfrxPreparedReport>

@@ -1,0 +1,118 @@
+// Printing from the preview through a real CUPS queue: a scheduler of the
+// test's own with a cups-pdf queue; the PDF file the queue writes is read
+// back for its pages, its texts and its symbols. A binary of its own, since
+// the CUPS client library keeps the first server the process asks.
+#include "barcode/linear/frxBarcode.h"
+#include "report/frxMemoView.h"
+#include "report/frxReport.h"
+#include "report/preview/frxPreview.h"
+#include "support/CupsServer.h"
+#include "support/DecodeImage.h"
+#include "support/LabelSheet.h"
+#include "support/Process.h"
+
+#include <QImage>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A4, 3 x 8 labels of 70 x 37 mm, each with its code as text and as an
+// EAN-13 symbol large enough to read at 300 dpi.
+struct Sheet : testsupport::LabelSheet {
+    explicit Sheet(int records)
+        : LabelSheet(records)
+    {
+        auto* memo = new TfrxMemoView(master);
+        memo->setObjectName(QStringLiteral("Code"));
+        memo->SetText(QStringLiteral("Item [<labels.CODE>]"));
+        memo->SetLeft(20);
+        memo->SetTop(4);
+        memo->SetWidth(220);
+        memo->SetHeight(20);
+        auto* bc = new TfrxBarCodeView(master);
+        bc->setObjectName(QStringLiteral("BarCode1"));
+        bc->SetBarType(frxBarcodeTypes::bcCodeEAN13);
+        bc->SetCalcCheckSum(true);
+        bc->SetDataSetName(QStringLiteral("labels"));
+        bc->SetDataField(QStringLiteral("CODE"));
+        bc->SetLeft(20);
+        bc->SetTop(30);
+        bc->SetHeight(80);
+        bc->SetZoom(1.5);
+        report.PrepareReport(true, true);
+    }
+};
+
+QImage labelOf(const QImage& page, int index)
+{
+    const double w = 70 / 25.4 * 300;
+    const double h = 37 / 25.4 * 300;
+    return page.copy(
+        static_cast<int>((index % 3) * w), static_cast<int>((index / 3) * h), static_cast<int>(w), static_cast<int>(h));
+}
+
+std::string withCheckDigit(const std::string& body)
+{
+    int sum = 0;
+    for (std::size_t i = 0; i < body.size(); ++i)
+        sum += (body[i] - '0') * (i % 2 ? 3 : 1);
+    return body + std::to_string((10 - sum % 10) % 10);
+}
+
+TEST(CupsPrint, APageRangeInTwoCopiesReachesTheQueueAndReadsBack)
+{
+    testsupport::CupsServer cups;
+    if (!cups.Ok())
+        GTEST_SKIP() << "no CUPS scheduler here: " << cups.Error();
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    const QString queue = QString::fromStdString(cups.Queue());
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains(queue))
+        << QPrinterInfo::availablePrinterNames().join(u' ').toStdString();
+
+    Sheet sheet(70); // 3 pages: 24, 24, 22 labels
+    TfrxPreviewForm form(sheet.report);
+    form.SetPrinterSetup([&](QPrinter& printer, int& from, int& to) {
+        printer.setPrinterName(queue);
+        printer.setDocName(QStringLiteral("labels"));
+        printer.setCopyCount(2);
+        from = 2;
+        to = 3;
+        return true;
+    });
+    ASSERT_TRUE(form.Print());
+
+    const std::filesystem::path pdf = cups.WaitForPdf(std::chrono::seconds(120));
+    ASSERT_FALSE(pdf.empty()) << cups.LogTail();
+    const auto info = testsupport::runProcess({ "pdfinfo", pdf.string() });
+    EXPECT_NE(info.out.find("Pages:           4\n"), std::string::npos) << info.out; // pages 2 and 3, twice
+    EXPECT_NE(info.out.find("Page size:       595"), std::string::npos) << info.out;
+
+    const auto text = testsupport::runProcess({ "pdftotext", "-layout", pdf.string(), "-" });
+    EXPECT_EQ(text.out.find("Item 590123411023"), std::string::npos) << "page 1 is not printed";
+    for (const char* item : { "Item 590123411024", "Item 590123411069" }) {
+        const std::size_t first = text.out.find(item);
+        EXPECT_NE(first, std::string::npos) << item;
+        EXPECT_NE(text.out.find(item, first + 1), std::string::npos) << item << " twice";
+    }
+
+    // The symbols of the first printed page, label by label, at 300 dpi.
+    const std::string stem = testsupport::temporaryPng("tp-cups-page");
+    ASSERT_EQ(testsupport::runProcess(
+                  { "pdftoppm", "-r", "300", "-f", "1", "-l", "1", "-png", "-singlefile", pdf.string(), stem + "-p" })
+                  .exitCode,
+        0);
+    const QImage page(QString::fromStdString(stem + "-p.png"));
+    std::filesystem::remove(stem + "-p.png");
+    ASSERT_FALSE(page.isNull());
+    for (int i = 0; i < 24; ++i) {
+        const auto read = testsupport::zbarRead(labelOf(page, i));
+        EXPECT_EQ(read.out, withCheckDigit("59012341" + std::to_string(1024 + i))) << "label " << i;
+    }
+}
+
+} // namespace
