@@ -139,9 +139,21 @@ public:
     void stop()
     {
         if (server_ > 0) {
+            // The server finishes its attachments on SIGTERM; one that a
+            // client still holds open can keep it waiting, so it gets five
+            // seconds and then SIGKILL.
             kill(server_, SIGTERM);
             int status = 0;
-            waitpid(server_, &status, 0);
+            bool ended = false;
+            for (int i = 0; i < 100 && !ended; ++i) {
+                ended = waitpid(server_, &status, WNOHANG) != 0;
+                if (!ended)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (!ended) {
+                kill(server_, SIGKILL);
+                waitpid(server_, &status, 0);
+            }
             server_ = 0;
         }
         if (!dir_.empty())
