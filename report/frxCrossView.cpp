@@ -107,8 +107,7 @@ void TfrxCustomCrossView::Draw(platform::Canvas& canvas, double scaleX, double s
         // Only the cells that reach into the rectangle are drawn.
         const int shownRows = std::min<int>(grid.size(), static_cast<int>(std::ceil(Height() / cellH)));
         const int shownColumns = std::min<int>(grid.front().size(), static_cast<int>(std::ceil(Width() / cellW)));
-        const int pixels
-            = std::clamp(platform::roundToInt(Font()->Size() * 96.0 / 72.0 * FScaleY), 1, 1 << 24);
+        const int pixels = std::clamp(platform::roundToInt(Font()->Size() * 96.0 / 72.0 * FScaleY), 1, 1 << 24);
         const int line = std::max(1, platform::roundToInt(Frame()->Width * FScaleX));
         const auto xAt = [&](int c) { return FX + platform::roundToInt(c * cellW * FScaleX); };
         const auto yAt = [&](int r) { return FY + platform::roundToInt(r * cellH * FScaleY); };
@@ -127,8 +126,8 @@ void TfrxCustomCrossView::Draw(platform::Canvas& canvas, double scaleX, double s
                 const platform::Canvas::TextLayout layout { number ? platform::Canvas::TextHAlign::Right
                                                                    : platform::Canvas::TextHAlign::Left,
                     platform::Canvas::TextVAlign::Center, false, 0 };
-                canvas.TextInBox({ cell.Left + gap, cell.Top, cell.Right - gap, cell.Bottom }, cell,
-                    text.toStdU16String(), layout);
+                canvas.TextInBox(
+                    { cell.Left + gap, cell.Top, cell.Right - gap, cell.Bottom }, cell, text.toStdU16String(), layout);
             }
         canvas.SetBrushColor(Frame()->Color);
         const int right = std::min(FX1, xAt(shownColumns));

@@ -37,6 +37,63 @@ QPaintDevice* reportPixelDevice()
     return &device;
 }
 
+// Expressions are written in the HTML as in a memo ("[<items.NAME>]"); their
+// angle brackets would read as tags. Outside tags, from "[" to the next "]"
+// they become entities, unless a closing tag comes first (a lone "[").
+QString protectExpressions(const QString& html)
+{
+    QString out;
+    out.reserve(html.size() + 16);
+    bool inTag = false;
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar ch = html[i];
+        if (inTag) {
+            inTag = ch != u'>';
+            out += ch;
+            continue;
+        }
+        if (ch == u'<') {
+            inTag = true;
+            out += ch;
+            continue;
+        }
+        if (ch != u'[') {
+            out += ch;
+            continue;
+        }
+        const qsizetype end = html.indexOf(u']', i + 1);
+        const qsizetype closing = html.indexOf(QLatin1String("</"), i + 1);
+        if (end < 0 || (closing >= 0 && closing < end)) {
+            out += ch;
+            continue;
+        }
+        for (qsizetype k = i; k <= end; ++k) {
+            if (html[k] == u'<')
+                out += QLatin1String("&lt;");
+            else if (html[k] == u'>')
+                out += QLatin1String("&gt;");
+            else
+                out += html[k];
+        }
+        i = end;
+    }
+    return out;
+}
+
+// QTextDocument draws an <img> whose resource it cannot get by reading the
+// file the name gives; every image name gets an empty picture instead.
+void blankImages(QTextDocument& doc)
+{
+    QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().isImageFormat()) {
+                const QString name = f.charFormat().toImageFormat().name();
+                doc.addResource(QTextDocument::ImageResource, QUrl(name), blank);
+            }
+}
+
 struct Run {
     int position;
     int length;
@@ -63,7 +120,8 @@ std::unique_ptr<QTextDocument> frxRichDocument(
     auto doc = std::make_unique<OfflineTextDocument>();
     doc->documentLayout()->setPaintDevice(reportPixelDevice());
     doc->setDocumentMargin(0);
-    doc->setHtml(html);
+    doc->setHtml(protectExpressions(html));
+    blankImages(*doc);
     if (!expand)
         return doc;
     std::vector<Run> runs;
@@ -122,9 +180,8 @@ void TfrxRichView::GetData()
         return;
     if (html_.size() > kMaxHtmlLength) {
         if (!refusedReported_)
-            reportOnce(QStringLiteral("the rich text has %1 characters (maximum %2)")
-                           .arg(html_.size())
-                           .arg(kMaxHtmlLength));
+            reportOnce(
+                QStringLiteral("the rich text has %1 characters (maximum %2)").arg(html_.size()).arg(kMaxHtmlLength));
         refusedReported_ = true;
         return;
     }

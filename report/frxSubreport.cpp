@@ -53,10 +53,10 @@ void TfrxSubreport::Draw(platform::Canvas& canvas, double scaleX, double scaleY,
         double top = 0;
         const double bottom = Height();
         for (TfrxBand* band : bands) {
-            if (top >= bottom)
-                break;
             const double height = std::isfinite(band->Height()) ? std::max(0.0, band->Height()) : 0.0;
             auto* master = qobject_cast<TfrxMasterData*>(band);
+            if (top + height > bottom + 1e-6)
+                break;
             if (!master) {
                 drawBand(canvas, *band, top);
                 top += height;
@@ -70,7 +70,7 @@ void TfrxSubreport::Draw(platform::Canvas& canvas, double scaleX, double scaleY,
             }
             // The outer band may walk the same data set: it gets its record back.
             const int outerRecord = ds ? ds->RecNo() : 0;
-            for (int row = 0; row < std::min(rows, kMaxRows) && top < bottom; ++row) {
+            for (int row = 0; row < std::min(rows, kMaxRows) && top + height <= bottom + 1e-6; ++row) {
                 if (ds)
                     ds->SetRecNo(row);
                 drawBand(canvas, *band, top);
