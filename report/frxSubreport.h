@@ -5,9 +5,10 @@
 // in the order they lie on the page; a master data band repeats for each
 // record of its data set (or RowCount times). The first band that would
 // pass the bottom of the rectangle ends the drawing (there is no next page
-// to move it to); what stands out at the right is cut off. A page shown by a subreport is not laid out as
-// a page of its own. A subreport reached again while it is being drawn (a
-// page that shows itself) draws nothing the second time.
+// to move it to); what stands out at the right is cut off. A page shown by
+// a subreport is not laid out as a page of its own. A subreport reached
+// again while it is being drawn (a page that shows itself) draws nothing
+// the second time.
 #include "report/frxClass.h"
 
 #include <QSet>
