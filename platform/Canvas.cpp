@@ -515,6 +515,16 @@ void Canvas::EndClip()
     penDirty_ = brushDirty_ = fontDirty_ = true;
 }
 
+void Canvas::PaintWith(const std::function<void(QPainter&)>& paint)
+{
+    if (!painter_)
+        return;
+    painter_->save();
+    paint(*painter_);
+    painter_->restore();
+    penDirty_ = brushDirty_ = fontDirty_ = true;
+}
+
 void Canvas::Line(int x1, int y1, int x2, int y2)
 {
     if (!painter_ || penColor_ == clNone || (x1 == x2 && y1 == y2))

@@ -10,6 +10,7 @@
 #include "platform/Font.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -161,6 +162,11 @@ public:
     // handed on as it is, so a device that keeps pictures (PDF) stores one
     // QImage once however often it is drawn.
     void StretchDraw(const Rect& r, const QImage& image, const Rect& clip);
+
+    // Painting a view does on its own (a gradient, formatted text) straight
+    // through the painter, in device pixels, inside the clipping in force;
+    // the painter's state is restored afterwards. A recording canvas skips it.
+    void PaintWith(const std::function<void(QPainter&)>& paint);
 
     // ---- Many rectangles of one colour as one shape ----
     // A symbol is thousands of modules; drawn one fill each, a PDF carries

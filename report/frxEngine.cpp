@@ -9,6 +9,7 @@
 #include "report/frxMemoView.h"
 #include "report/frxReport.h"
 #include "report/frxReportContext.h"
+#include "report/frxSubreport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,8 +96,10 @@ public:
         if (pages.empty())
             return false;
         labelsToSkip_ = std::max(0, report_.EngineOptions()->StartLabel - 1);
+        // A page that subreports show is drawn inside them, not on its own.
+        const auto shown = frxSubreportPages(report_);
         for (TfrxReportPage* page : pages)
-            if (!layoutPage(*page))
+            if (!shown.contains(page) && !layoutPage(*page))
                 return false; // stopped through the progress callback
         return true;
     }

@@ -1,6 +1,7 @@
 #include "report/frxViews.h"
 
 #include "report/frxClassFactory.h"
+#include "report/frxElements.h"
 
 #include <mutex>
 
@@ -13,5 +14,6 @@ void frxRegisterViewClasses()
         frxRegisterClass<TfrxLineView>();
         frxRegisterClass<TfrxShapeView>();
         frxRegisterClass<TfrxPictureView>();
+        frxRegisterElementClasses();
     });
 }

@@ -1,5 +1,6 @@
 #include "report/designer/frxDesignerRegistry.h"
 
+#include "report/frxElements.h"
 #include "report/frxPage.h"
 #include "report/frxViews.h"
 
@@ -33,6 +34,7 @@ void frxRegisterEngineDesignerObjects(TfrxDesignerRegistry& registry)
     objects.RegisterObject(item<TfrxLineView>("Other", "Line"));
     objects.RegisterObject(item<TfrxShapeView>("Other", "Shape"));
     objects.RegisterObject(item<TfrxPictureView>("Other", "Picture"));
+    frxRegisterElementObjects(objects);
     objects.RegisterCategory({ "Bands", "obCatBands", 1 });
     objects.RegisterObject(item<TfrxReportTitle>("Bands", "Report title"));
     objects.RegisterObject(item<TfrxPageHeader>("Bands", "Page header"));

@@ -68,6 +68,7 @@ private:
     std::map<QString, TfrxComponentEditorFactory> editors_;
 };
 
-// The engine's own elements in the palette: text, system text, line, shape
-// and picture ("Other"), and the bands ("Bands").
+// The engine's own elements in the palette: text, system text, line, shape,
+// picture and the further kinds of frxElements ("Other", "Cross-tab"), and
+// the bands ("Bands").
 void frxRegisterEngineDesignerObjects(TfrxDesignerRegistry& registry);

@@ -11,6 +11,7 @@
 #include "report/frxClassFactory.h"
 #include "report/frxMemoView.h"
 #include "report/frxViews.h"
+#include "report/frxXMLValue.h"
 #include "support/LabelSheet.h"
 
 #include <QAction>
@@ -302,6 +303,42 @@ TEST_F(Designer, NewLabelSheetIsOneUndoableStep)
     EXPECT_EQ(find("A"), nullptr);
     form->Action(QStringLiteral("undo"))->trigger();
     EXPECT_NE(find("A"), nullptr);
+}
+
+TEST_F(Designer, FurtherElementKindsInsertFromThePaletteAndEditInTheInspector)
+{
+    const struct {
+        const char* className;
+        const char* property;
+        const char* text;
+    } cases[] = {
+        { "TfrxCheckBoxView", "CheckStyle", "csPlus" },
+        { "TfrxGradientView", "Style", "gsElliptic" },
+        { "TfrxRichView", "RichText", "<p><b>bold</b></p>" },
+        { "TfrxSubreport", "Page", "Page2" },
+        { "TfrxCrossView", "CellWidth", "44" },
+        { "TfrxDBCrossView", "RowField", "CODE" },
+    };
+    TfrxObjectInspector* inspector = form->Inspector();
+    for (const auto& c : cases) {
+        const auto& objects = registry.objects.Objects();
+        const auto item = std::find_if(objects.begin(), objects.end(),
+            [&](const TfrxObjectItem& i) { return i.className == QLatin1String(c.className); });
+        ASSERT_NE(item, objects.end()) << c.className;
+        TfrxComponent* made = doc().Insert(*item, sheet.master, QPointF(8, 8));
+        ASSERT_NE(made, nullptr) << c.className;
+        const QString name = made->objectName();
+        inspector->Refresh();
+        ASSERT_NE(inspector->ItemFor(QLatin1String(c.property)), nullptr) << c.className;
+        EXPECT_TRUE(inspector->Commit(QLatin1String(c.property), QLatin1String(c.text)))
+            << c.className << ": " << inspector->LastError().toStdString();
+        // Edits rebuild objects from the template: look the view up again.
+        TfrxComponent* edited = sheet.report.FindObject(name);
+        ASSERT_NE(edited, nullptr) << c.className;
+        EXPECT_EQ(edited->metaObject()->className(), QLatin1String(c.className));
+        const QMetaProperty p = edited->metaObject()->property(edited->metaObject()->indexOfProperty(c.property));
+        EXPECT_EQ(frx::xml::valueToText(p, p.read(edited)), QLatin1String(c.text)) << c.className;
+    }
 }
 
 } // namespace

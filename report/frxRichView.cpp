@@ -1,0 +1,226 @@
+#include "report/frxRichView.h"
+
+#include "report/frxExpression.h"
+#include "report/frxReport.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Without this, a document reads local files (and resources) named by
+// <img src> or a style sheet link on its own.
+class OfflineTextDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
+// Lays documents out at report pixels: 96 per inch whatever the screen.
+QPaintDevice* reportPixelDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(3780); // 96 dpi
+        image.setDotsPerMeterY(3780);
+        return image;
+    }();
+    return &device;
+}
+
+// Expressions are written in the HTML as in a memo ("[<items.NAME>]"); their
+// angle brackets would read as tags. Outside tags, from "[" to the next "]"
+// they become entities, unless a closing tag comes first (a lone "[").
+QString protectExpressions(const QString& html)
+{
+    QString out;
+    out.reserve(html.size() + 16);
+    bool inTag = false;
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar ch = html[i];
+        if (inTag) {
+            inTag = ch != u'>';
+            out += ch;
+            continue;
+        }
+        if (ch == u'<') {
+            inTag = true;
+            out += ch;
+            continue;
+        }
+        if (ch != u'[') {
+            out += ch;
+            continue;
+        }
+        const qsizetype end = html.indexOf(u']', i + 1);
+        const qsizetype closing = html.indexOf(QLatin1String("</"), i + 1);
+        if (end < 0 || (closing >= 0 && closing < end)) {
+            out += ch;
+            continue;
+        }
+        for (qsizetype k = i; k <= end; ++k) {
+            if (html[k] == u'<')
+                out += QLatin1String("&lt;");
+            else if (html[k] == u'>')
+                out += QLatin1String("&gt;");
+            else
+                out += html[k];
+        }
+        i = end;
+    }
+    return out;
+}
+
+// QTextDocument draws an <img> whose resource it cannot get by reading the
+// file the name gives; every image name gets an empty picture instead.
+void blankImages(QTextDocument& doc)
+{
+    QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().isImageFormat()) {
+                const QString name = f.charFormat().toImageFormat().name();
+                doc.addResource(QTextDocument::ImageResource, QUrl(name), blank);
+            }
+}
+
+struct Run {
+    int position;
+    int length;
+    QString text;
+    QTextCharFormat format;
+};
+
+QFont qFontOf(const platform::Font& f)
+{
+    QFont font(QString::fromStdString(f.Name));
+    font.setPointSizeF(std::clamp(f.Size, 1, 1000));
+    font.setBold(f.Style & platform::fsBold);
+    font.setItalic(f.Style & platform::fsItalic);
+    font.setUnderline(f.Style & platform::fsUnderline);
+    font.setStrikeOut(f.Style & platform::fsStrikeOut);
+    return font;
+}
+
+} // namespace
+
+std::unique_ptr<QTextDocument> frxRichDocument(
+    const QString& html, const std::function<QString(const QString&)>& expand, QString* error)
+{
+    auto doc = std::make_unique<OfflineTextDocument>();
+    doc->documentLayout()->setPaintDevice(reportPixelDevice());
+    doc->setDocumentMargin(0);
+    doc->setHtml(protectExpressions(html));
+    blankImages(*doc);
+    if (!expand)
+        return doc;
+    std::vector<Run> runs;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid() && !fragment.charFormat().isImageFormat()
+                && fragment.text().contains(QLatin1Char('[')))
+                runs.push_back({ fragment.position(), fragment.length(), fragment.text(), fragment.charFormat() });
+        }
+    // From the end, so that a replaced run moves none still to come.
+    QTextCursor cursor(doc.get());
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        QString text;
+        try {
+            text = expand(run->text);
+        } catch (const std::exception& e) {
+            if (error && error->isEmpty())
+                *error = QString::fromUtf8(e.what());
+            continue;
+        }
+        if (text == run->text)
+            continue;
+        cursor.setPosition(run->position);
+        cursor.setPosition(run->position + run->length, QTextCursor::KeepAnchor);
+        cursor.insertText(text, run->format);
+    }
+    return doc;
+}
+
+TfrxRichView::TfrxRichView(QObject* owner)
+    : TfrxView(owner)
+{
+}
+
+TfrxRichView::~TfrxRichView() = default;
+
+void TfrxRichView::SetRichText(const QString& html)
+{
+    html_ = html;
+    shown_.reset();
+    refusedReported_ = false;
+}
+
+void TfrxRichView::reportOnce(const QString& message)
+{
+    if (TfrxReport* report = Report())
+        report->AddError(objectName() + QStringLiteral(": ") + message);
+}
+
+void TfrxRichView::GetData()
+{
+    TfrxView::GetData();
+    shown_.reset();
+    if (html_.isEmpty())
+        return;
+    if (html_.size() > kMaxHtmlLength) {
+        if (!refusedReported_)
+            reportOnce(
+                QStringLiteral("the rich text has %1 characters (maximum %2)").arg(html_.size()).arg(kMaxHtmlLength));
+        refusedReported_ = true;
+        return;
+    }
+    TfrxReport* report = Report();
+    std::function<QString(const QString&)> expand;
+    if (AllowExpressions && report)
+        expand = [report](const QString& text) {
+            return report->TextTemplateFor(text)->Evaluate(report->ExpressionContext());
+        };
+    QString error;
+    shown_ = frxRichDocument(html_, expand, &error);
+    if (!error.isEmpty())
+        reportOnce(error);
+}
+
+void TfrxRichView::Draw(platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY)
+{
+    BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+    DrawBackground(canvas);
+    // Before any data step (the designer) the text shows as written.
+    if (!shown_ && !html_.isEmpty() && html_.size() <= kMaxHtmlLength)
+        shown_ = frxRichDocument(html_, {});
+    if (shown_ && FX1 > FX && FY1 > FY && FScaleX > 0 && FScaleY > 0) {
+        QTextDocument& doc = *shown_;
+        doc.setDefaultFont(qFontOf(Font()->Value()));
+        const double width = std::max(0.0, Width() - 2 * GapX);
+        const double height = std::max(0.0, Height() - 2 * GapY);
+        doc.setTextWidth(width);
+        const platform::TColor color = Font()->Color();
+        canvas.PaintWith([&](QPainter& p) {
+            p.setClipRect(QRect(FX, FY, FX1 - FX, FY1 - FY), Qt::IntersectClip);
+            p.translate(FX + GapX * FScaleX, FY + GapY * FScaleY);
+            p.scale(FScaleX, FScaleY);
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.palette.setColor(
+                QPalette::Text, QColor(platform::redOf(color), platform::greenOf(color), platform::blueOf(color)));
+            context.clip = QRectF(0, 0, width, height);
+            doc.documentLayout()->draw(&p, context);
+        });
+    }
+    DrawFrame(canvas);
+}
