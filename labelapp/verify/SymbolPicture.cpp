@@ -29,6 +29,8 @@ QImage printedPicture(TfrxView& view, double labelWidth, double labelHeight, int
     {
         QPainter painter(&picture);
         painter.fillRect(margin, margin, width, height, Qt::white);
+        // Nothing prints beyond the label.
+        painter.setClipRect(margin, margin, width, height);
         platform::Canvas canvas(painter, true, dpi);
         // The element's own position is on its band; the band's is taken off.
         const double offsetX = margin - (view.AbsLeft() - view.Left()) * scale;

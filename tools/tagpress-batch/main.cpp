@@ -4,6 +4,7 @@
 #include "labelapp/core/InstallationIni.h"
 #include "labelapp/core/ItemList.h"
 #include "labelapp/core/LabelCheck.h"
+#include "labelapp/verify/LabelVerify.h"
 #include "labelapp/core/LabelError.h"
 #include "labelapp/core/LabelExpansion.h"
 #include "labelapp/core/LabelRun.h"
@@ -170,6 +171,10 @@ int main(int argc, char** argv)
         run = labelapp::runLabels(
             list, table, report, templateFile,
             [&](TfrxReport& r) {
+                if (opts.verify) {
+                    problems = labelapp::checkAndVerifyLabels(list, r, opts.dpiGiven ? opts.dpi : settings.verifyDpi);
+                    return;
+                }
                 if (opts.check) {
                     problems = labelapp::checkLabels(list, r);
                     return;
