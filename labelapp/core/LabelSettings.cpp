@@ -97,7 +97,8 @@ LoadedLabelSettings loadLabelSettings(
         applySwitch(iniText(ini, QStringLiteral("labels/verify_before_printing")), installationIniName(),
             "verify_before_printing", s.verifyBeforePrinting, loaded.problems);
     if (ini.contains(QStringLiteral("labels/verify_dpi")))
-        applyDpi(iniText(ini, QStringLiteral("labels/verify_dpi")), installationIniName(), s.verifyDpi, loaded.problems);
+        applyDpi(
+            iniText(ini, QStringLiteral("labels/verify_dpi")), installationIniName(), s.verifyDpi, loaded.problems);
 
     const QString separatorVariable = QStringLiteral("TAGPRESS_DECIMAL_SEPARATOR");
     if (environment.contains(separatorVariable))

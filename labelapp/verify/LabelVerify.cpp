@@ -83,8 +83,8 @@ namespace {
             reasons << QStringLiteral("modules of %1 mm are %2 printer dots at %3 dpi, fewer than 2")
                            .arg(mm(g.module), QString::number(dots, 'f', 1))
                            .arg(dpi);
-        const double room[4] = { g.symbol.left, g.symbol.top, s.labelWidth - g.symbol.right,
-            s.labelHeight - g.symbol.bottom };
+        const double room[4]
+            = { g.symbol.left, g.symbol.top, s.labelWidth - g.symbol.right, s.labelHeight - g.symbol.bottom };
         for (int side = 0; side < 4; ++side) {
             const double need = g.quietModules[side] * g.module;
             if (need > 0 && room[side] < need - 0.01)
@@ -116,8 +116,7 @@ namespace {
         if (!pdf)
             return {};
         const std::string fault = checkPdf417({ pdf->Codewords(), pdf->DataColumns(), pdf->ModuleRows(),
-            pdf->ErrorLevel(), [pdf](int row, int column) { return pdf->IsDark(row, column); },
-            pdf->ModuleColumns() });
+            pdf->ErrorLevel(), [pdf](int row, int column) { return pdf->IsDark(row, column); }, pdf->ModuleColumns() });
         return QString::fromStdString(fault);
     }
 

@@ -16,8 +16,7 @@ QImage printedPicture(TfrxView& view, double labelWidth, double labelHeight, int
     const int height = static_cast<int>(std::ceil(labelHeight * scale));
     // Beyond this a label would take gigabytes; no label printer prints one.
     constexpr double kMaxPixels = 100e6;
-    if (labelWidth <= 0 || labelHeight <= 0
-        || (width + 2.0 * margin) * (height + 2.0 * margin) > kMaxPixels)
+    if (labelWidth <= 0 || labelHeight <= 0 || (width + 2.0 * margin) * (height + 2.0 * margin) > kMaxPixels)
         return {};
     QImage picture(width + 2 * margin, height + 2 * margin, QImage::Format_RGB32);
     if (picture.isNull())

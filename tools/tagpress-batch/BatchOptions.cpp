@@ -127,8 +127,8 @@ BatchOptions parseOptions(const std::vector<std::string>& args)
         }
     }
     if (opts.records && opts.check)
-        throw UsageError(std::string(opts.verify ? "--records and --verify" : "--records and --check")
-            + " cannot be used together");
+        throw UsageError(
+            std::string(opts.verify ? "--records and --verify" : "--records and --check") + " cannot be used together");
     if (!opts.records && !opts.check && !opts.help && outputFormat(opts.output).isEmpty())
         throw UsageError("cannot write '" + opts.output.toStdString()
             + "': the output must end in .pdf, .png, .svg, .html, .htm, .xml, .xlsx or .zpl");

@@ -96,11 +96,11 @@ TEST(LabelSettingsTest, VerifyingIsOffUnlessTurnedOn)
         int dpi;
         int problems;
     };
-    for (const Case& c : { Case { "", false, 300, 0 },
-             Case { "[labels]\nverify_before_printing=true\nverify_dpi=203\n", true, 203, 0 },
-             Case { "[labels]\nverify_before_printing=on\nverify_dpi=0\n", true, 300, 1 },
-             Case { "[labels]\nverify_before_printing=perhaps\nverify_dpi=300dpi\n", false, 300, 2 },
-             Case { "[labels]\nverify_dpi=4801\n", false, 300, 1 } }) {
+    for (const Case& c :
+        { Case { "", false, 300, 0 }, Case { "[labels]\nverify_before_printing=true\nverify_dpi=203\n", true, 203, 0 },
+            Case { "[labels]\nverify_before_printing=on\nverify_dpi=0\n", true, 300, 1 },
+            Case { "[labels]\nverify_before_printing=perhaps\nverify_dpi=300dpi\n", false, 300, 2 },
+            Case { "[labels]\nverify_dpi=4801\n", false, 300, 1 } }) {
         SCOPED_TRACE(c.ini.toStdString());
         QTemporaryDir dir;
         QFile file(dir.filePath(QStringLiteral("tagpress.ini")));

@@ -1,13 +1,13 @@
 // Labels printed at a printer's resolution and read back by zbar and
 // libdmtx: what reads passes, and what a scanner would not read is named
 // with its reason. The pictures go to test-out/verify/ for a look.
+#include "labelapp/verify/LabelVerify.h"
 #include "labelapp/core/ItemList.h"
 #include "labelapp/core/ItemListLoader.h"
 #include "labelapp/core/LabelDataLinks.h"
 #include "labelapp/core/LabelRun.h"
 #include "labelapp/core/LabelTable.h"
 #include "labelapp/core/TemplateClasses.h"
-#include "labelapp/verify/LabelVerify.h"
 #include "labelapp/verify/SymbolPicture.h"
 #include "report/frxPage.h"
 #include "report/frxReport.h"
@@ -36,11 +36,11 @@ QByteArray labelTemplate(const char* views)
         + views + "\n  </TfrxMasterData>\n </TfrxReportPage>\n</TfrxReport>\n";
 }
 
-#define EAN(attributes)                                                                                           \
-    "<TfrxBarCodeView Name=\"Code\" Top=\"10\" Height=\"60\" BarType=\"bcCodeEAN13\" "                           \
+#define EAN(attributes)                                                                                                \
+    "<TfrxBarCodeView Name=\"Code\" Top=\"10\" Height=\"60\" BarType=\"bcCodeEAN13\" "                                 \
     "Expression=\"&lt;frxsttemp.ITEM&gt;\" " attributes "/>"
-#define MATRIX(type, attributes)                                                                                  \
-    "<TfrxBarcode2DView Name=\"Matrix\" Left=\"40\" BarType=\"" type "\" ShowText=\"False\" "                   \
+#define MATRIX(type, attributes)                                                                                       \
+    "<TfrxBarcode2DView Name=\"Matrix\" Left=\"40\" BarType=\"" type "\" ShowText=\"False\" "                          \
     "Expression=\"&lt;frxsttemp.ITEM&gt;\" " attributes "/>"
 
 const VerifyCase kCases[] = {

@@ -1,7 +1,7 @@
 // The PDF417 self-check against symbols of the encoder: they keep every
 // rule, and each kind of damage is caught with the rule it breaks.
-#include "barcode/matrix/pdf417/frxBarcodePDF417.h"
 #include "labelapp/verify/Pdf417SelfCheck.h"
+#include "barcode/matrix/pdf417/frxBarcodePDF417.h"
 
 #include <gtest/gtest.h>
 #include <random>
