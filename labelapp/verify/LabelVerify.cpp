@@ -15,6 +15,8 @@
 #include "report/frxPictureView.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <exception>
 #include <optional>
 
 namespace labelapp {
@@ -22,6 +24,8 @@ namespace {
 
     constexpr double kMmPerPixel = 25.4 / 96;
     constexpr double kMinDots = 2;
+    // Modules pictured beyond the quiet zone, for the reader to find its edge.
+    constexpr double kPictureModules = 6;
 
     QString mm(double pixels) { return QString::number(pixels * kMmPerPixel, 'f', 2); }
 
@@ -93,17 +97,36 @@ namespace {
                                .arg(g.quietModules[side])
                                .arg(mm(need), mm(std::max(room[side], 0.0)));
         }
+        // Only ink counts: a text's box may reach over the symbol where its
+        // letters do not.
         for (QObject* child : s.band.children()) {
             auto* other = qobject_cast<TfrxView*>(child);
             if (!other || other == &s.view || !other->Visible)
                 continue;
             auto* memo = qobject_cast<TfrxMemoView*>(other);
-            const bool covers = (memo && !memo->Text().trimmed().isEmpty()) || qobject_cast<TfrxPictureView*>(other)
-                || qobject_cast<TfrxLineView*>(other) || qobject_cast<TfrxBarCodeView*>(other)
-                || qobject_cast<TfrxBarcode2DView*>(other);
+            const bool mayCover = memo || qobject_cast<TfrxPictureView*>(other) || qobject_cast<TfrxLineView*>(other)
+                || qobject_cast<TfrxBarCodeView*>(other) || qobject_cast<TfrxBarcode2DView*>(other);
             const Box box { other->Left(), other->Top(), other->Left() + other->Width(),
                 other->Top() + other->Height() };
-            if (covers && box.overlaps(g.symbol))
+            if (!mayCover || !box.overlaps(g.symbol))
+                continue;
+            const double left = other->Left();
+            const double top = other->Top();
+            const double width = other->Width();
+            const double height = other->Height();
+            bool inked = false;
+            try {
+                other->GetData();
+                inked = printsInside(*other, dpi, g.symbol);
+            } catch (const std::exception&) {
+                inked = true; // it could not say what it prints
+            }
+            // Drawing may size a barcode element; the template keeps its own.
+            other->SetLeft(left);
+            other->SetTop(top);
+            other->SetWidth(width);
+            other->SetHeight(height);
+            if (inked)
                 reasons << (memo ? QStringLiteral("the text %1 is over the bars").arg(other->objectName())
                                  : QStringLiteral("%1 is over the bars").arg(other->objectName()));
         }
@@ -128,8 +151,21 @@ QString verifySymbol(const CheckedSymbol& s, int dpi)
     auto* matrix = qobject_cast<TfrxBarcode2DView*>(&s.view);
     if (!linear && !matrix)
         return {};
-    const QImage picture = printedPicture(s.view, s.labelWidth, s.labelHeight, dpi);
+    // Sized to its symbol first, so that only the symbol's neighbourhood
+    // (its quiet zone and some) need be pictured and read.
+    if (linear)
+        (void)linear->Encode();
+    else
+        (void)matrix->Encode();
     const SymbolGeometry geometry = symbolGeometry(s.view);
+    const Box& box = geometry.symbol;
+    double around = 0;
+    for (double modules : geometry.quietModules)
+        around = std::max(around, (modules + kPictureModules) * geometry.module);
+    const Box window { std::min(box.left - around, s.view.Left()), std::min(box.top - around, s.view.Top()),
+        std::max(box.right + around, s.view.Left() + s.view.Width()),
+        std::max(box.bottom + around, s.view.Top() + s.view.Height()) };
+    const QImage picture = printedPicture(s.view, s.labelWidth, s.labelHeight, dpi, window);
     const QStringList reasons = obstacles(s, geometry, dpi);
     const QString why = reasons.join(QStringLiteral("; "));
     if (picture.isNull())
