@@ -106,6 +106,36 @@ namespace {
         else if (rotation == 270)
             left += textBand;
         g.symbol = { left, top, left + across, top + down };
+        // The module image may hold light modules of its own around the
+        // symbol (QR Code's quiet zone); the symbol is where the dark ones are.
+        int firstRow = bc.ModuleRows(), lastRow = -1, firstColumn = bc.ModuleColumns(), lastColumn = -1;
+        for (int r = 0; r < bc.ModuleRows(); ++r)
+            for (int c = 0; c < bc.ModuleColumns(); ++c)
+                if (bc.IsDark(r, c)) {
+                    firstRow = std::min(firstRow, r);
+                    lastRow = std::max(lastRow, r);
+                    firstColumn = std::min(firstColumn, c);
+                    lastColumn = std::max(lastColumn, c);
+                }
+        if (lastRow >= 0) {
+            const double pw = bc.PixelWidth * zoom;
+            const double ph = bc.PixelHeight * zoom;
+            const double rowsBefore = firstRow * ph, rowsAfter = (bc.ModuleRows() - 1 - lastRow) * ph;
+            const double columnsBefore = firstColumn * pw, columnsAfter = (bc.ModuleColumns() - 1 - lastColumn) * pw;
+            // Rows run down at 0, left to right at 90 (columns upwards), up at
+            // 180, right to left at 270 (columns downwards).
+            double inset[4] = { columnsBefore, rowsBefore, columnsAfter, rowsAfter }; // left, top, right, bottom
+            if (rotation == 90)
+                inset[0] = rowsBefore, inset[1] = columnsAfter, inset[2] = rowsAfter, inset[3] = columnsBefore;
+            else if (rotation == 180)
+                inset[0] = columnsAfter, inset[1] = rowsAfter, inset[2] = columnsBefore, inset[3] = rowsBefore;
+            else if (rotation == 270)
+                inset[0] = rowsAfter, inset[1] = columnsBefore, inset[2] = rowsBefore, inset[3] = columnsAfter;
+            g.symbol.left += inset[0];
+            g.symbol.top += inset[1];
+            g.symbol.right -= inset[2];
+            g.symbol.bottom -= inset[3];
+        }
         // A PDF417 module is PixelWidth wide and a row taller; the others are square.
         double modulesQuiet = 4; // QR Code
         g.module = std::min(bc.PixelWidth, bc.PixelHeight) * zoom;

@@ -53,11 +53,16 @@ const VerifyCase kCases[] = {
         EAN("Left=\"40\" Zoom=\"2\"") "<TfrxMemoView Name=\"Sale\" Left=\"90\" Top=\"20\" Width=\"80\" "
                                       "Height=\"24\" Text=\"SALE\"/>",
         "5901234123457", 300, "the text Sale is over the bars" },
-    { "EmptyMemoBesideTheBarsIsNoObstacle",
+    { "PriceBelowTheSymbolIsNoObstacle",
         EAN("Left=\"40\" Zoom=\"2\"") "<TfrxMemoView Name=\"Price\" Left=\"40\" Top=\"100\" Width=\"200\" "
                                       "Height=\"24\" Text=\"[frxsttemp.PRICE1]\"/>",
         "5901234123457", 300, "" },
     { "QrCode", MATRIX("bcCodeQR", "Top=\"30\""), "TP-000123 stock", 300, "" },
+    // The price's box reaches over the symbol; its letters stop short of it.
+    { "TextBoxOverTheSymbolWithoutInkThere",
+        MATRIX("bcCodeQR", "Top=\"40\"") "<TfrxMemoView Name=\"Price\" Left=\"7\" Top=\"10\" Width=\"250\" "
+                                         "Height=\"36\" Font.Size=\"14\" Text=\"EUR 1.50\"/>",
+        "TP-000123", 300, "" },
     { "QrCodeAtTheTopEdge", MATRIX("bcCodeQR", "BarProperties.QuietZone=\"0\" Top=\"0\""), "TP-000123", 300,
         "top edge cuts the quiet zone" },
     { "DataMatrix", MATRIX("bcCodeDataMatrix", "Top=\"10\""), "TP-000123", 300, "" },
