@@ -88,7 +88,7 @@ namespace {
     QString mm(double pixels) { return QString::number(pixels * kMmPerPixel, 'f', 1); }
 
     // Encodes the element's current text; the message says what is wrong.
-    QString encode(Element& e, const LabelBand& band)
+    QString encode(Element& e, LabelBand& band, const SymbolCheck& further)
     {
         const QString failure = e.linear ? e.linear->Encode() : e.matrix->Encode();
         const double l = e.view->Left();
@@ -101,12 +101,22 @@ namespace {
         if (l < -kSlack || t < -kSlack || l + w > band.width + kSlack || t + h > band.height + kSlack)
             return QStringLiteral("The symbol (%1 x %2 mm) does not fit on the label (%3 x %4 mm)")
                 .arg(mm(w), mm(h), mm(band.width), mm(band.height));
-        return {};
+        if (!further)
+            return {};
+        QString message;
+        try {
+            message = further({ *e.view, *band.band, band.width, band.height });
+        } catch (...) {
+            e.restore();
+            throw;
+        }
+        e.restore();
+        return message;
     }
 
 } // namespace
 
-std::vector<LabelProblem> checkLabels(const ItemList& list, TfrxReport& report)
+std::vector<LabelProblem> checkLabels(const ItemList& list, TfrxReport& report, const SymbolCheck& further)
 {
     std::vector<LabelProblem> problems;
     std::vector<LabelBand> bands = labelBands(report);
@@ -130,7 +140,7 @@ std::vector<LabelProblem> checkLabels(const ItemList& list, TfrxReport& report)
                     const QString text = e.text();
                     auto known = e.checked.constFind(text);
                     if (known == e.checked.cend())
-                        known = e.checked.insert(text, encode(e, band));
+                        known = e.checked.insert(text, encode(e, band, further));
                     message = *known;
                 } catch (const std::exception& error) {
                     message = QString::fromUtf8(error.what());

@@ -58,6 +58,19 @@ namespace {
                             .arg(source, QString::fromLatin1(key), text, target ? u"true" : u"false");
     }
 
+    void applyDpi(const QString& text, const QString& source, int& target, QStringList& problems)
+    {
+        bool ok = false;
+        const int value = text.trimmed().toInt(&ok);
+        if (ok && value >= 1 && value <= 4800) {
+            target = value;
+            return;
+        }
+        problems << QStringLiteral("%1: verify_dpi \"%2\" is not a whole number from 1 to 4800; using %3")
+                        .arg(source, text)
+                        .arg(target);
+    }
+
 } // namespace
 
 LoadedLabelSettings loadLabelSettings(
@@ -80,6 +93,12 @@ LoadedLabelSettings loadLabelSettings(
     if (ini.contains(QStringLiteral("labels/check_before_printing")))
         applySwitch(iniText(ini, QStringLiteral("labels/check_before_printing")), installationIniName(),
             "check_before_printing", s.checkBeforePrinting, loaded.problems);
+    if (ini.contains(QStringLiteral("labels/verify_before_printing")))
+        applySwitch(iniText(ini, QStringLiteral("labels/verify_before_printing")), installationIniName(),
+            "verify_before_printing", s.verifyBeforePrinting, loaded.problems);
+    if (ini.contains(QStringLiteral("labels/verify_dpi")))
+        applyDpi(
+            iniText(ini, QStringLiteral("labels/verify_dpi")), installationIniName(), s.verifyDpi, loaded.problems);
 
     const QString separatorVariable = QStringLiteral("TAGPRESS_DECIMAL_SEPARATOR");
     if (environment.contains(separatorVariable))

@@ -7,6 +7,10 @@
 //            default 1000000
 //   [labels] check_before_printing  true/false: the print button encodes
 //            every label's barcodes before the preview opens; default true
+//   [labels] verify_before_printing  true/false: the check also prints each
+//            distinct symbol at verify_dpi and reads it back; default false
+//   [labels] verify_dpi         the label printer's resolution, 1 .. 4800;
+//            default 300 (203 for most thermal printers)
 // A value that cannot be used keeps the default and is named in a problem line.
 #include <QLocale>
 #include <QProcessEnvironment>
@@ -22,6 +26,8 @@ struct LabelSettings {
     char16_t decimalSeparator = u'.';
     std::int64_t maxLabels = kDefaultMaxLabels;
     bool checkBeforePrinting = true;
+    bool verifyBeforePrinting = false;
+    int verifyDpi = 300;
 };
 
 struct LoadedLabelSettings {

@@ -3,6 +3,7 @@
 #include "labelapp/core/LabelRun.h"
 #include "labelapp/core/StartupFiles.h"
 #include "labelapp/module/p_mymodule.h"
+#include "labelapp/verify/LabelVerify.h"
 #include "labelapp/window/ButtonPictures.h"
 #include "labelapp/window/GridFooter.h"
 #include "labelapp/window/ItemGridView.h"
@@ -212,8 +213,13 @@ void Tf_barcode::RzBitBtn3Click()
         (void)runLabels(
             mitems_, module_.sttmp, module_.frxReport1, templatePath(module_.programFolder()),
             [&](TfrxReport& report) {
-                if (module_.labelSettings().checkBeforePrinting) {
-                    const std::vector<LabelProblem> problems = checkLabels(mitems_, report);
+                const LabelSettings& settings = module_.labelSettings();
+                // Verifying is asked for on its own, so it checks even when
+                // the plain check is turned off.
+                if (settings.checkBeforePrinting || settings.verifyBeforePrinting) {
+                    const std::vector<LabelProblem> problems = settings.verifyBeforePrinting
+                        ? checkAndVerifyLabels(mitems_, report, settings.verifyDpi)
+                        : checkLabels(mitems_, report);
                     if (!problems.empty() && !hooks_.printAnyway(this, problems)) {
                         backToRow = problems.front().row - 1;
                         return;

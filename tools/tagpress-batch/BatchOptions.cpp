@@ -25,6 +25,9 @@ namespace {
         { "--records", nullptr, nullptr, "print the label records as tab-separated lines instead of rendering" },
         { "--check", nullptr, nullptr,
             "encode every label's barcodes and list those that fail or do not fit, instead of rendering" },
+        { "--verify", nullptr, nullptr,
+            "with --check: also print each distinct symbol at the printer's --dpi (default: tagpress.ini [labels] "
+            "verify_dpi, else 300) and read it back; list those a scanner would not read, and why" },
         { "--help", "-h", nullptr, "show this help" },
     };
 
@@ -105,6 +108,7 @@ BatchOptions parseOptions(const std::vector<std::string>& args)
             if (ec != std::errc() || end != value.data() + value.size() || dpi < 1 || dpi > 4800)
                 throw UsageError("--dpi takes a whole number from 1 to 4800, not '" + value + "'");
             opts.dpi = dpi;
+            opts.dpiGiven = true;
         } else if (name == "--start") {
             int start = 0;
             const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), start);
@@ -115,12 +119,16 @@ BatchOptions parseOptions(const std::vector<std::string>& args)
             opts.records = true;
         } else if (name == "--check") {
             opts.check = true;
+        } else if (name == "--verify") {
+            opts.check = true;
+            opts.verify = true;
         } else if (name == "--help") {
             opts.help = true;
         }
     }
     if (opts.records && opts.check)
-        throw UsageError("--records and --check cannot be used together");
+        throw UsageError(
+            std::string(opts.verify ? "--records and --verify" : "--records and --check") + " cannot be used together");
     if (!opts.records && !opts.check && !opts.help && outputFormat(opts.output).isEmpty())
         throw UsageError("cannot write '" + opts.output.toStdString()
             + "': the output must end in .pdf, .png, .svg, .html, .htm, .xml, .xlsx or .zpl");
@@ -143,7 +151,7 @@ QString outputFormat(const QString& output)
 std::string usageText()
 {
     std::string text = "usage: tagpress-batch [--folder DIR] [--template FILE] [-o OUT] [--dpi N] [--start N]\n"
-                       "                      [--mail-to ADDRESS [--subject TEXT]] [--records | --check]\n\n"
+                       "                      [--mail-to ADDRESS [--subject TEXT]] [--records | --check [--verify]]\n\n"
                        "The label run without a window: reads barcode.txt and ttt.txt of the program folder,\n"
                        "makes one label per copy, lays the labels out with the template and writes them.\n\n";
     for (const OptionEntry& o : kOptions) {
@@ -160,7 +168,7 @@ std::string usageText()
             "(auto, required, off), or TAGPRESS_MAIL_HOST ... TAGPRESS_MAIL_STARTTLS.\n";
     text += "\nExit status: 0 done; 1 the run failed (template damaged, output not writable, errors in\n"
             "the layout); 2 bad usage; 3 done, but a start-up step reported an error; 4 --check found\n"
-            "labels that cannot print.\n";
+            "labels that cannot print (or, with --verify, that a scanner would not read).\n";
     return text;
 }
 

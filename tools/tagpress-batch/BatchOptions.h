@@ -30,9 +30,11 @@ struct BatchOptions {
     QString mailTo; // non-empty: the labels go by mail as a PDF
     QString subject = QStringLiteral("Labels");
     int dpi = 300;
+    bool dpiGiven = false;
     int start = 1; // first free label of the first sheet
     bool records = false;
     bool check = false;
+    bool verify = false; // implies check
     bool help = false;
 };
 

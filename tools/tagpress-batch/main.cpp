@@ -12,6 +12,7 @@
 #include "labelapp/core/StartupFiles.h"
 #include "labelapp/core/TemplateClasses.h"
 #include "labelapp/module/p_mymodule.h"
+#include "labelapp/verify/LabelVerify.h"
 #include "report/frxExport.h"
 #include "report/frxExportMail.h"
 #include "report/frxReport.h"
@@ -170,6 +171,10 @@ int main(int argc, char** argv)
         run = labelapp::runLabels(
             list, table, report, templateFile,
             [&](TfrxReport& r) {
+                if (opts.verify) {
+                    problems = labelapp::checkAndVerifyLabels(list, r, opts.dpiGiven ? opts.dpi : settings.verifyDpi);
+                    return;
+                }
                 if (opts.check) {
                     problems = labelapp::checkLabels(list, r);
                     return;

@@ -87,3 +87,31 @@ TEST(LabelSettingsTest, CheckBeforePrintingIsOnUnlessTurnedOff)
         EXPECT_EQ(loaded.problems.size(), c.problems) << loaded.problems.join(u'\n').toStdString();
     }
 }
+
+TEST(LabelSettingsTest, VerifyingIsOffUnlessTurnedOn)
+{
+    struct Case {
+        QByteArray ini;
+        bool verify;
+        int dpi;
+        int problems;
+    };
+    for (const Case& c :
+        { Case { "", false, 300, 0 }, Case { "[labels]\nverify_before_printing=true\nverify_dpi=203\n", true, 203, 0 },
+            Case { "[labels]\nverify_before_printing=on\nverify_dpi=0\n", true, 300, 1 },
+            Case { "[labels]\nverify_before_printing=perhaps\nverify_dpi=300dpi\n", false, 300, 2 },
+            Case { "[labels]\nverify_dpi=4801\n", false, 300, 1 } }) {
+        SCOPED_TRACE(c.ini.toStdString());
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("tagpress.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.ini);
+        file.close();
+        const auto loaded = loadLabelSettings(dir.path() + u'/', QProcessEnvironment(), QLocale(QLocale::English));
+        EXPECT_EQ(loaded.settings.verifyBeforePrinting, c.verify);
+        EXPECT_EQ(loaded.settings.verifyDpi, c.dpi);
+        EXPECT_EQ(loaded.problems.size(), c.problems) << loaded.problems.join(u'\n').toStdString();
+        // The check before printing stays as it was.
+        EXPECT_TRUE(loaded.settings.checkBeforePrinting);
+    }
+}

@@ -190,6 +190,37 @@ TEST(LabelCheckWindow, TheSettingTurnsTheCheckOff)
     EXPECT_EQ(h.runs.size(), 1u);
 }
 
+TEST(LabelCheckWindow, VerifyingIsAskedForInTheSettings)
+{
+    // The EAN-13 on the label's left edge encodes and fits, but its quiet
+    // zone is cut: only verifying finds that.
+    QByteArray edge = kEanTemplate;
+    edge.replace("Name=\"Ean\" Left=\"10\"", "Name=\"Ean\" Left=\"0\"");
+    for (const bool verify : { false, true }) {
+        SCOPED_TRACE(verify);
+        ProgramFolder folder;
+        if (verify)
+            folder.write(QStringLiteral("tagpress.ini"), "[labels]\nverify_before_printing=true\nverify_dpi=203\n");
+        folder.write(
+            QStringLiteral("ttt.txt"), windowtest::itemListText({ "A1	590123412345	1	1	1	s" }));
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("EN")));
+        folder.write(QStringLiteral("EN/barcodeqr.fr3"), edge);
+        WindowHarness h(folder);
+        h.show();
+        h.window->RzBitBtn3Click();
+        if (!verify) {
+            EXPECT_TRUE(h.checked.empty());
+            EXPECT_EQ(h.runs.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(h.checked.size(), 1u);
+        ASSERT_EQ(h.checked[0].size(), 1u);
+        EXPECT_TRUE(h.checked[0][0].message.contains(QStringLiteral("left edge cuts the quiet zone")))
+            << h.checked[0][0].message.toStdString();
+        EXPECT_TRUE(h.runs.empty());
+    }
+}
+
 TEST(LabelCheckWindow, PictureOfTheCheckList)
 {
     const std::vector<labelapp::LabelProblem> problems {

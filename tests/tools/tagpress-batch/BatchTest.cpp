@@ -404,3 +404,39 @@ TEST(BatchCheck, PassesQuietlyWhenEveryLabelPrintsAndWritesNoOutput)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "");
 }
+
+// The EAN-13 of the check's template moved onto the label's left edge, the
+// Code 128 away from it.
+TEST(BatchCheck, VerifyReadsTheSymbolsBackAndNamesWhatAScannerWouldNotRead)
+{
+    ProgramFolder f;
+    f.useStockDatabase();
+    QByteArray edge = kCheckTemplate;
+    edge.replace("Name=\"Ean13\" Left=\"8\"", "Name=\"Ean13\" Left=\"0\"");
+    edge.replace("Name=\"Item\" Left=\"8\"", "Name=\"Item\" Left=\"30\"");
+    f.write(QStringLiteral("EN/barcodeqr.fr3"), edge);
+    f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\nA1\t590123412345\t2\nB2\t590123412345\t1\n");
+
+    // Without --verify nothing changes: the symbols encode and fit.
+    const auto plain = f.run({ "--check" });
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.out, "");
+
+    const auto r = f.run({ "--check", "--verify" });
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string cut = "\t590123412345\tEAN13\twill not scan reliably: the label's left edge cuts the quiet "
+                            "zone (11 modules, 2.91 mm; 2.12 mm left)\n";
+    EXPECT_EQ(r.out, "1\tA1" + cut + "2\tB2" + cut);
+
+    // At 96 dpi the item's Code 128 (modules of two report pixels) still
+    // has two dots a module; the EAN-13's single pixels have one.
+    const auto coarse = f.run({ "--verify", "--dpi", "96" });
+    EXPECT_EQ(coarse.exitCode, 4) << coarse.err;
+    EXPECT_NE(coarse.out.find("modules of 0.26 mm are 1.0 printer dots at 96 dpi"), std::string::npos) << coarse.out;
+    EXPECT_EQ(coarse.out.find("Code128"), std::string::npos) << coarse.out;
+
+    const auto usage = f.run({ "--verify", "--records" });
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_NE(usage.err.find("--records and --verify"), std::string::npos) << usage.err;
+}

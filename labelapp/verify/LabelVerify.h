@@ -1,0 +1,22 @@
+#pragma once
+// Verify what will print: every distinct symbol of the check before printing
+// is printed alone on its label at the printer's resolution and read back by
+// an independent decoder (zbar, libdmtx; a PDF417 symbol, for which there is
+// no reader here, is checked against its structure instead). A symbol that
+// does not read, or reads as something else, joins the check's problems
+// with what would stop a scanner: modules narrower than two printer dots, a
+// quiet zone the label's edge cuts, a text or picture over the bars.
+#include "labelapp/core/LabelCheck.h"
+
+namespace labelapp {
+
+inline constexpr int kDefaultVerifyDpi = 300;
+
+// Why the symbol would not scan; empty when it reads as it should and
+// nothing stands in its way. Leaves the element sized to its symbol.
+[[nodiscard]] QString verifySymbol(const CheckedSymbol& symbol, int dpi);
+
+// The check before printing with every distinct symbol verified at `dpi`.
+[[nodiscard]] std::vector<LabelProblem> checkAndVerifyLabels(const ItemList& list, TfrxReport& report, int dpi);
+
+} // namespace labelapp
