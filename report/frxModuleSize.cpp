@@ -37,12 +37,16 @@ int ResolutionMultiple(int targetDpi, int preferred)
     return static_cast<int>(std::min<long long>(times * targetDpi, kMaxTargetDpi * 4LL));
 }
 
+int TargetDpiOf(const TfrxReport& report)
+{
+    const int dpi = report.PrintOptions()->TargetDpi;
+    return IsTargetDpi(dpi) ? dpi : kDefaultTargetDpi;
+}
+
 int TargetDpiOf(const TfrxComponent& component)
 {
-    if (const TfrxReport* report = component.Report())
-        if (IsTargetDpi(report->PrintOptions()->TargetDpi))
-            return report->PrintOptions()->TargetDpi;
-    return kDefaultTargetDpi;
+    const TfrxReport* report = component.Report();
+    return report ? TargetDpiOf(*report) : kDefaultTargetDpi;
 }
 
 QString ModuleSizeText(int dots, int dpi, double width, double height)

@@ -8,6 +8,7 @@
 #include <QString>
 
 class TfrxComponent;
+class TfrxReport;
 
 namespace frx {
 
@@ -33,6 +34,7 @@ inline constexpr int kDefaultTargetDpi = 300;
 // The target resolution of the report that owns `component`, or the default
 // for a component outside any report or a report naming none that is valid.
 [[nodiscard]] int TargetDpiOf(const TfrxComponent& component);
+[[nodiscard]] int TargetDpiOf(const TfrxReport& report);
 
 // "Module 0.330 mm = 4 dots at 300 dpi; symbol 37.29 x 25.90 mm": what a
 // designer shows of a symbol whose module is `dots` dots at `dpi` and whose
