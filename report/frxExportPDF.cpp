@@ -4,6 +4,7 @@
 // stay untouched, and readers take the newer dictionary.
 #include "platform/Canvas.h"
 #include "report/frxExport.h"
+#include "report/frxModuleSize.h"
 #include "report/frxReport.h"
 
 #include <QDateTime>
@@ -112,7 +113,10 @@ bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error)
     {
         QPdfWriter writer(&out);
         writer.setCreator(QStringLiteral("tagpress"));
-        writer.setResolution(kResolution);
+        // A whole multiple of the target printer's resolution (1200 for 300
+        // and 600 dpi), so symbols sized in printer dots keep whole units.
+        const int resolution = frx::ResolutionMultiple(frx::TargetDpiOf(report), kResolution);
+        writer.setResolution(resolution);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setPageSize(pageSizeOf(report.PageSizePixels(0)));
         QPainter painter;
@@ -120,8 +124,8 @@ bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error)
             error = QStringLiteral("The PDF writer cannot start");
             return false;
         }
-        const double scale = kResolution / 96.0;
-        platform::Canvas canvas(painter, false, kResolution);
+        const double scale = resolution / 96.0;
+        platform::Canvas canvas(painter, false, resolution);
         const auto& progress = report.ProgressCallback();
         for (int i = 0; i < report.PageCount(); ++i) {
             if (i > 0) {

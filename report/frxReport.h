@@ -63,11 +63,16 @@ class TfrxPrintOptions : public QObject {
     Q_PROPERTY(QString Printer MEMBER Printer FINAL)
     Q_PROPERTY(int PrintOnSheet MEMBER PrintOnSheet FINAL)
     Q_PROPERTY(int Copies MEMBER Copies FINAL)
+    Q_PROPERTY(int TargetDpi MEMBER TargetDpi FINAL)
 public:
     using QObject::QObject;
     QString Printer = QStringLiteral("Default");
     int PrintOnSheet = 0;
     int Copies = 1;
+    // The resolution of the printer the labels are meant for: symbols with
+    // a module width in millimetres snap it to whole dots of it, and print,
+    // PDF and page pictures draw on a grid of it (frxModuleSize.h).
+    int TargetDpi = 300;
 };
 
 // One band laid out on a prepared page: its top-left corner in report

@@ -3,6 +3,8 @@
 #include "barcode/linear/frxBarcode.h"
 #include "platform/Canvas.h"
 #include "report/designer/frxDesignerDocument.h"
+#include "report/frxModuleSize.h"
+#include "report/frxReport.h"
 #include "report/frxRes.h"
 
 #include <QCheckBox>
@@ -115,6 +117,11 @@ TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(const TfrxBarCodeView& view, QWidge
     , code_(new QLineEdit(this))
     , type_(new QComboBox(this))
     , zoom_(new TfrxZoomSpinBox(this))
+    , moduleWidth_(new QDoubleSpinBox(this))
+    , size_(new QLabel(this))
+    , text_(view.Text())
+    , targetDpi_(frx::TargetDpiOf(view))
+    , across_(view.Rotation() == 90 || view.Rotation() == 270 ? view.Width() : view.Height())
     , checkSum_(new QCheckBox(frxGet(QStringLiteral("bcCalcChecksum")), this))
     , showText_(new QCheckBox(frxGet(QStringLiteral("bcShowText")), this))
     , preview_(new PreviewArea(*this, this))
@@ -132,6 +139,14 @@ TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(const TfrxBarCodeView& view, QWidge
     code_->setText(view.Expression());
     type_->setCurrentIndex(static_cast<int>(view.BarType()));
     zoom_->setValue(view.Zoom());
+    moduleWidth_->setObjectName(QStringLiteral("moduleWidthMM"));
+    moduleWidth_->setDecimals(3);
+    moduleWidth_->setRange(0, 25.4);
+    moduleWidth_->setSingleStep(0.01);
+    moduleWidth_->setSpecialValueText(QObject::tr("off (Zoom)"));
+    moduleWidth_->setValue(view.ModuleWidthMM());
+    size_->setObjectName(QStringLiteral("moduleSize"));
+    size_->setWordWrap(true);
     checkSum_->setChecked(view.CalcCheckSum());
     showText_->setChecked(view.ShowText());
 
@@ -155,6 +170,10 @@ TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(const TfrxBarCodeView& view, QWidge
     zoomRow->addWidget(new QLabel(frxGet(QStringLiteral("bcZoomLbl")), options));
     zoomRow->addWidget(zoom_, 1);
     optionsLayout->addLayout(zoomRow);
+    auto* moduleRow = new QHBoxLayout;
+    moduleRow->addWidget(new QLabel(QObject::tr("Module width (mm)"), options));
+    moduleRow->addWidget(moduleWidth_, 1);
+    optionsLayout->addLayout(moduleRow);
 
     auto* form = new QFormLayout;
     form->addRow(frxGet(QStringLiteral("bcCodeLbl")), code_);
@@ -166,12 +185,22 @@ TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(const TfrxBarCodeView& view, QWidge
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(settings);
+    layout->addWidget(size_);
     layout->addWidget(preview_, 1);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(type_, &QComboBox::currentIndexChanged, preview_, qOverload<>(&QWidget::update));
     connect(zoom_, &QDoubleSpinBox::valueChanged, preview_, qOverload<>(&QWidget::update));
+    connect(moduleWidth_, &QDoubleSpinBox::valueChanged, preview_, qOverload<>(&QWidget::update));
+    for (auto* box : { zoom_, moduleWidth_ })
+        connect(box, &QDoubleSpinBox::valueChanged, this, &TfrxBarcodeEditorForm::updateSize);
+    connect(type_, &QComboBox::currentIndexChanged, this, &TfrxBarcodeEditorForm::updateSize);
+    for (auto* box : { checkSum_, showText_ })
+        connect(box, &QCheckBox::toggled, this, &TfrxBarcodeEditorForm::updateSize);
+    for (auto* button : rotations_)
+        connect(button, &QRadioButton::toggled, this, &TfrxBarcodeEditorForm::updateSize);
+    updateSize();
     connect(checkSum_, &QCheckBox::toggled, preview_, qOverload<>(&QWidget::update));
     connect(showText_, &QCheckBox::toggled, preview_, qOverload<>(&QWidget::update));
     resize(440, 420);
@@ -190,11 +219,41 @@ void TfrxBarcodeEditorForm::Apply(TfrxBarCodeView& view) const
     view.SetExpression(code_->text());
     view.SetBarType(static_cast<frxBarcodeTypes::TfrxBarcodeType>(type_->currentData().toInt()));
     view.SetZoom(zoom_->value() < 0.0001 ? 1.0 : zoom_->value());
+    view.SetModuleWidthMM(moduleWidth_->value());
     view.SetCalcCheckSum(checkSum_->isChecked());
     view.SetShowText(showText_->isChecked());
     for (int i = 0; i < 4; ++i)
         if (rotations_[i]->isChecked())
             view.SetRotation(kRotations[i]);
+}
+
+void TfrxBarcodeEditorForm::updateSize()
+{
+    const int dots = frx::ModuleDots(moduleWidth_->value(), targetDpi_);
+    if (dots <= 0) {
+        size_->clear();
+        return;
+    }
+    // The element's own text at the element's target resolution: a report
+    // that owns the sample gives it that resolution.
+    TfrxReport report;
+    report.PrintOptions()->TargetDpi = targetDpi_;
+    auto* sample = new TfrxBarCodeView(&report);
+    Apply(*sample);
+    sample->SetExpression(QString());
+    sample->SetText(text_);
+    if (sample->Rotation() == 0 || sample->Rotation() == 180)
+        sample->SetHeight(across_);
+    else
+        sample->SetWidth(across_);
+    if (!sample->Encode().isEmpty()) {
+        size_->setText(QObject::tr("Module %1 mm = %2 dots at %3 dpi; the text does not encode")
+                           .arg(dots * 25.4 / targetDpi_, 0, 'f', 3)
+                           .arg(dots)
+                           .arg(targetDpi_));
+        return;
+    }
+    size_->setText(frx::ModuleSizeText(dots, targetDpi_, sample->Width(), sample->Height()));
 }
 
 QImage TfrxBarcodeEditorForm::PreviewImage(QSize size) const

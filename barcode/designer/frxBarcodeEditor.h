@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class TfrxBarCodeView;
@@ -47,6 +48,11 @@ public:
     [[nodiscard]] QLineEdit* CodeEdit() const { return code_; }
     [[nodiscard]] QComboBox* TypeBox() const { return type_; }
     [[nodiscard]] QDoubleSpinBox* ZoomBox() const { return zoom_; }
+    // Module width in millimetres, 0 for the Zoom rule.
+    [[nodiscard]] QDoubleSpinBox* ModuleWidthBox() const { return moduleWidth_; }
+    // What the module and the symbol come to on the target printer, empty
+    // while the module follows Zoom.
+    [[nodiscard]] QLabel* SizeLabel() const { return size_; }
     [[nodiscard]] QCheckBox* CheckSumBox() const { return checkSum_; }
     [[nodiscard]] QCheckBox* ShowTextBox() const { return showText_; }
     [[nodiscard]] QRadioButton* RotationButton(int degrees) const;
@@ -55,8 +61,16 @@ private:
     QLineEdit* code_;
     QComboBox* type_;
     QDoubleSpinBox* zoom_;
+    QDoubleSpinBox* moduleWidth_;
+    QLabel* size_;
+    // The element's text and resolution, for the size line.
+    QString text_;
+    int targetDpi_;
+    double across_; // the bars' length, report pixels
     QCheckBox* checkSum_;
     QCheckBox* showText_;
     QRadioButton* rotations_[4];
     QWidget* preview_;
+
+    void updateSize();
 };

@@ -3,11 +3,13 @@
 #include "barcode/linear/frxBarcodDraw.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/Rounding.h"
+#include "report/frxModuleSize.h"
 #include "report/frxReport.h"
 #include "report/frxRes.h"
 
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 
 static_assert(frxBarcodeTypes::bcCodeEAN128C + 1 == kBarcodeTypeCount);
 
@@ -76,7 +78,7 @@ QString TfrxBarCodeView::Encode()
     const bool along = FRotation == 0 || FRotation == 180;
     try {
         const int n = bc.Width();
-        const double length = (leftMargin(typ) + n + rightMargin(typ)) * FZoom;
+        const double length = (leftMargin(typ) + n + rightMargin(typ)) * ModulePixels();
         if (along)
             SetWidth(length);
         else
@@ -113,7 +115,10 @@ void TfrxBarCodeView::Draw(platform::Canvas& canvas, double scaleX, double scale
         canvas.DrawWrapped({ FX + 2, FY + 2, FX1, FY1 }, FErrorText.toStdU16String());
     } else {
         // The margins come off the left and right edges at every rotation.
-        const platform::Rect rect { FX + roundToInt(L * scaleX), FY, FX1 - roundToInt(R * scaleX), FY1 };
+        const platform::Rect rect = ModuleDots() > 0
+            ? snappedBarsRect(
+                L, R, FBarCode->Width(), ModulePixels() * (FRotation == 90 || FRotation == 270 ? scaleY : scaleX))
+            : platform::Rect { FX + roundToInt(L * scaleX), FY, FX1 - roundToInt(R * scaleX), FY1 };
         try {
             DrawBarcode(bc, canvas, rect, FShowText);
         } catch (const std::exception& e) {
@@ -122,6 +127,33 @@ void TfrxBarCodeView::Draw(platform::Canvas& canvas, double scaleX, double scale
         }
     }
     DrawFrame(canvas);
+}
+
+int TfrxBarCodeView::ModuleDots() const { return frx::ModuleDots(FModuleWidthMM, frx::TargetDpiOf(*this)); }
+
+double TfrxBarCodeView::ModulePixels() const
+{
+    const int dots = ModuleDots();
+    return dots > 0 ? frx::DotsToReportPixels(dots, frx::TargetDpiOf(*this)) : FZoom;
+}
+
+platform::Rect TfrxBarCodeView::snappedBarsRect(int L, int R, int n, double m) const
+{
+    using platform::roundToInt;
+    // Bars start a whole number of modules from the element's corner and
+    // span n modules, and their length is whole modules too: the picture is
+    // then stretched by exactly m both ways, so at the target resolution
+    // (m whole) every bar edge falls on a dot edge. The margin before the
+    // bars is the one the turned symbol's start lies behind.
+    const int lead = FRotation == 180 || FRotation == 90 ? R : L;
+    const int bars = roundToInt(n * m);
+    const int start = roundToInt(lead * m);
+    if (FRotation == 90 || FRotation == 270) {
+        const int across = roundToInt(std::round((FX1 - FX) / m) * m);
+        return { FX, FY + start, FX + across, FY + start + bars };
+    }
+    const int across = roundToInt(std::round((FY1 - FY) / m) * m);
+    return { FX + start, FY, FX + start + bars, FY + across };
 }
 
 TfrxRect TfrxBarCodeView::GetRealBounds()
@@ -142,10 +174,13 @@ TfrxRect TfrxBarCodeView::GetRealBounds()
             lo = hi = roundToInt((tw - Width()) / 2) + 2;
     }
     const auto typ = static_cast<TfrxBarcodeType>(FBarType);
+    // The digits outside the bars: 8 report pixels by the Zoom rule, 8
+    // modules when the module is given in millimetres.
+    const double digit = ModuleDots() > 0 ? 8 * ModulePixels() : 8;
     if (typ == bcCodeEAN13 || typ == bcCodeUPC_A)
-        lo = 8;
+        lo = digit;
     if (typ == bcCodeUPC_A || typ == bcCodeUPC_E0 || typ == bcCodeUPC_E1)
-        hi = 8;
+        hi = digit;
     switch (FRotation) {
     case 0:
         bounds.Left -= lo;

@@ -54,6 +54,7 @@ class TfrxBarCodeView : public TfrxView {
     Q_PROPERTY(QString Text READ Text WRITE SetText FINAL)
     Q_PROPERTY(double WideBarRatio READ WideBarRatio WRITE SetWideBarRatio FINAL)
     Q_PROPERTY(double Zoom READ Zoom WRITE SetZoom FINAL)
+    Q_PROPERTY(double ModuleWidthMM READ ModuleWidthMM WRITE SetModuleWidthMM FINAL)
 
 public:
     explicit TfrxBarCodeView(QObject* owner = nullptr);
@@ -81,6 +82,15 @@ public:
     void SetWideBarRatio(double v) { FWideBarRatio = v; }
     [[nodiscard]] double Zoom() const { return FZoom; }
     void SetZoom(double v) { FZoom = v; }
+    // The narrow module in millimetres, snapped to whole dots of the report's
+    // target printer; 0 (the default) leaves the module to Zoom.
+    [[nodiscard]] double ModuleWidthMM() const { return FModuleWidthMM; }
+    void SetModuleWidthMM(double v) { FModuleWidthMM = v; }
+    // Printer dots of a module at the report's target resolution, 0 while
+    // the module follows Zoom.
+    [[nodiscard]] int ModuleDots() const;
+    // Report pixels of a module: from ModuleDots when set, else Zoom.
+    [[nodiscard]] double ModulePixels() const;
 
     // The encoder, as the last drawing left it.
     [[nodiscard]] const TfrxBarcode& BarCode() const { return *FBarCode; }
@@ -97,6 +107,10 @@ public:
     [[nodiscard]] TfrxRect GetRealBounds() override;
 
 private:
+    // Device rectangle of the bars when the module is in millimetres: L and
+    // R margin modules, n bar modules, m device pixels a module.
+    [[nodiscard]] platform::Rect snappedBarsRect(int L, int R, int n, double m) const;
+
     std::unique_ptr<TfrxBarcode> FBarCode;
     frxBarcodeTypes::TfrxBarcodeType FBarType = frxBarcodeTypes::bcCode39;
     bool FCalcCheckSum = false;
@@ -107,5 +121,6 @@ private:
     QString FText = QStringLiteral("12345678");
     double FWideBarRatio = 2.0;
     double FZoom = 1.0;
+    double FModuleWidthMM = 0;
     QString FErrorText;
 };

@@ -1,6 +1,7 @@
 #include "barcode/matrix/frxBarcode2D.h"
 
 #include "platform/Rounding.h"
+#include "report/frxModuleSize.h"
 #include "report/frxRegistry.h"
 #include "report/frxReport.h"
 #include "report/frxRes.h"
@@ -108,7 +109,7 @@ QString TfrxBarcode2DView::Encode()
     }
     if (rotation == 90 || rotation == 270)
         std::swap(w, h);
-    const double zoom = static_cast<double>(bc.Zoom());
+    const double zoom = EffectiveZoom();
     double height = fv + zoom * (h - fv);
     double width = fh + zoom * (w - fh);
     if (Frame()->DropShadow) {
@@ -138,8 +139,23 @@ void TfrxBarcode2DView::Draw(platform::Canvas& canvas, double scaleX, double sca
         return;
     }
     DrawBackground(canvas);
+    // The encoder draws at its own zoom; the template's Zoom comes back
+    // after, so the element keeps what the user set.
+    const long double zoom = bc.Zoom();
+    bc.SetZoom(EffectiveZoom());
     bc.Draw2DBarcode(canvas, FScaleX, FScaleY, FX, FY);
+    bc.SetZoom(zoom);
     DrawFrame(canvas);
+}
+
+int TfrxBarcode2DView::ModuleDots() const { return frx::ModuleDots(FModuleWidthMM, frx::TargetDpiOf(*this)); }
+
+double TfrxBarcode2DView::EffectiveZoom() const
+{
+    const int dots = ModuleDots();
+    if (dots <= 0 || FBarCode->PixelWidth <= 0)
+        return static_cast<double>(FBarCode->Zoom());
+    return frx::DotsToReportPixels(dots, frx::TargetDpiOf(*this)) / FBarCode->PixelWidth;
 }
 
 TfrxRect TfrxBarcode2DView::GetRealBounds()

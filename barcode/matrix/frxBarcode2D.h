@@ -26,6 +26,7 @@ class TfrxBarcode2DView : public TfrxView {
     Q_PROPERTY(bool FontScaled READ FontScaled WRITE SetFontScaled FINAL)
     Q_PROPERTY(QString ErrorText READ ErrorText WRITE SetErrorText FINAL)
     Q_PROPERTY(int QuietZone READ QuietZone WRITE SetQuietZone FINAL)
+    Q_PROPERTY(double ModuleWidthMM READ ModuleWidthMM WRITE SetModuleWidthMM FINAL)
 
 public:
     explicit TfrxBarcode2DView(QObject* owner = nullptr);
@@ -61,6 +62,18 @@ public:
     [[nodiscard]] int QuietZone() const { return FBarCode->QuietZone; }
     void SetQuietZone(int v) { FBarCode->QuietZone = v; }
 
+    // The module's width in millimetres, snapped to whole dots of the
+    // report's target printer; 0 (the default) leaves it to the options'
+    // pixel size and Zoom. Rows of PDF417 keep their height to width ratio.
+    [[nodiscard]] double ModuleWidthMM() const { return FModuleWidthMM; }
+    void SetModuleWidthMM(double v) { FModuleWidthMM = v; }
+    // Printer dots of a module at the report's target resolution, 0 while
+    // the module follows pixel size and Zoom.
+    [[nodiscard]] int ModuleDots() const;
+    // The zoom drawing applies: Zoom, or the one that makes a module
+    // ModuleDots at the target resolution.
+    [[nodiscard]] double EffectiveZoom() const;
+
     [[nodiscard]] TfrxBarcode2DBase& BarCode() const { return *FBarCode; }
 
     void GetData() override;
@@ -84,6 +97,7 @@ private:
     frx::TfrxHAlign FHAlign = frx::haLeft;
     std::unique_ptr<TfrxBarcode2DProperties> FProp;
     QString FExpression;
+    double FModuleWidthMM = 0;
 };
 
 // Normalised rotation: the nearest right angle, 316 and beyond or negative

@@ -2,6 +2,7 @@
 
 #include "report/frxExport.h"
 #include "report/frxExportMail.h"
+#include "report/frxModuleSize.h"
 #include "report/frxReport.h"
 #include "report/preview/frxMailDialog.h"
 #include "report/preview/frxPreviewFind.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr int kZoomPercents[] = { 25, 50, 75, 100, 150, 200, 400 };
 constexpr double kZoomStep = 1.25;
-constexpr int kImageDpi = 300;
 
 QString pageWidthText() { return QObject::tr("Page width"); }
 QString wholePageText() { return QObject::tr("Whole page"); }
@@ -53,7 +53,9 @@ const ExportFormat kExportFormats[] = {
     { TfrxExportKind::PDF, "actionExportPDF", "pdf", QT_TRANSLATE_NOOP("TfrxPreviewForm", "PDF files (*.pdf)"),
         frxExportPDF },
     { TfrxExportKind::PNG, "actionExportPNG", "png", QT_TRANSLATE_NOOP("TfrxPreviewForm", "PNG pictures (*.png)"),
-        [](TfrxReport& r, const QString& f) { return frxExportImages(r, f, kImageDpi); } },
+        // Pictures at the target printer's resolution (300 dpi unless the
+        // template names another).
+        [](TfrxReport& r, const QString& f) { return frxExportImages(r, f, frx::TargetDpiOf(r)); } },
     { TfrxExportKind::SVG, "actionExportSVG", "svg", QT_TRANSLATE_NOOP("TfrxPreviewForm", "SVG drawings (*.svg)"),
         frxExportSVG },
     { TfrxExportKind::HTML, "actionExportHTML", "html",

@@ -1,6 +1,7 @@
 #include "report/preview/frxPreviewPrint.h"
 
 #include "platform/Canvas.h"
+#include "report/frxModuleSize.h"
 #include "report/frxReport.h"
 
 #include <QPageLayout>
@@ -39,6 +40,10 @@ bool frxPrintPages(TfrxReport& report, QPrinter& printer, int fromPage, int toPa
     printer.setFullPage(true);
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     printer.setPageLayout(paperOf(report, fromPage - 1));
+    // Drawing on a grid that is a whole multiple of the target printer's
+    // dots keeps symbols sized in those dots whole; a printer already on
+    // such a grid keeps its own resolution.
+    printer.setResolution(frx::ResolutionMultiple(frx::TargetDpiOf(report), printer.resolution()));
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)

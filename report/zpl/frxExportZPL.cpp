@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <cmath>
 #include <optional>
 
@@ -84,13 +85,21 @@ struct Origin {
     double scale; // dots per report pixel
 };
 
+// A module in printer dots: the element's width in millimetres snapped to
+// this printer's dots (the export makes it the target), or the report
+// pixels of the Zoom rule scaled.
+int moduleDots(int snapped, double pixels, const Origin& o)
+{
+    return snapped > 0 ? snapped : static_cast<int>(std::lround(pixels * o.scale));
+}
+
 QByteArray fieldOrigin(int x, int y) { return "^FO" + QByteArray::number(x) + ',' + QByteArray::number(y); }
 
 std::optional<QByteArray> nativeLinear(TfrxBarCodeView& v, const Origin& o)
 {
     if (v.Rotation() != 0 || !v.Encode().isEmpty())
         return std::nullopt;
-    const int module = static_cast<int>(std::lround(v.Zoom() * o.scale));
+    const int module = moduleDots(v.ModuleDots(), v.Zoom(), o);
     if (module < 1 || module > kMaxModuleDots)
         return std::nullopt;
     const QString text = v.Text();
@@ -149,7 +158,7 @@ std::optional<QByteArray> nativeQr(TfrxBarcode2DView& v, const Origin& o)
     for (QChar c : text)
         if (c.unicode() < 0x20 || c.unicode() > 0x7e)
             return std::nullopt; // the printer's code page would read other bytes
-    const int module = static_cast<int>(std::lround(qr->PixelSize() * v.Zoom() * o.scale));
+    const int module = moduleDots(v.ModuleDots(), qr->PixelSize() * v.Zoom(), o);
     if (text.isEmpty() || module < 1 || module > kMaxModuleDots)
         return std::nullopt;
     static constexpr char kLevels[] = { 'L', 'M', 'Q', 'H' };
@@ -247,6 +256,11 @@ bool frxWriteZPL(TfrxReport& report, QIODevice& out, int dpi, QString& error)
         return false;
     }
     const double scale = dpi / 96.0;
+    // Symbols with a module in millimetres snap it to this printer's dots,
+    // in the native commands and in the picture alike.
+    const int targetDpi = report.PrintOptions()->TargetDpi;
+    report.PrintOptions()->TargetDpi = dpi;
+    const auto restoreTarget = qScopeGuard([&] { report.PrintOptions()->TargetDpi = targetDpi; });
     const auto& progress = report.ProgressCallback();
     auto picture = [&](double widthPx, double heightPx, Label& label) -> std::optional<QImage> {
         label = { std::max(1, dots(widthPx, scale)), std::max(1, dots(heightPx, scale)) };

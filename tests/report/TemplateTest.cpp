@@ -77,6 +77,7 @@ protected:
         report.EngineOptions()->IgnoreDevByZero = false;
         report.PreviewOptions()->Buttons = frx::pbPrint | frx::pbZoom;
         report.PreviewOptions()->Zoom = 0.1 + 0.2; // needs all 17 digits to read back
+        report.PrintOptions()->TargetDpi = 203;
         auto* page = new TfrxReportPage(&report);
         page->setObjectName("Page1");
         page->SetOrientation(frx::poLandscape);
@@ -97,6 +98,7 @@ protected:
         linear->SetTop(3.78);
         linear->SetBarType(frxBarcodeTypes::bcCodeEAN13);
         linear->SetZoom(1.5);
+        linear->SetModuleWidthMM(0.33);
         linear->SetExpression("<frxsttemp.\"ITEM\">");
         linear->SetTagStr("price: \"<1 & >0\"\n\tsecond line\r\n");
         linear->Font()->SetName("DejaVu Sans");
@@ -110,6 +112,7 @@ protected:
         static_cast<TfrxQRProperties*>(matrix->BarProperties())->SetErrorLevels(frx2D::TQRErrorLevels::ecH);
         matrix->SetText("ITEM-0042 Ünïcode 条码");
         matrix->SetRotation(90);
+        matrix->SetModuleWidthMM(0.508);
         auto* probe = new ProbeView(band);
         probe->setObjectName("Probe1");
         probe->Lines = QStringList { "first", "", "  third & <last>" };
@@ -134,6 +137,7 @@ TEST_F(Template, SavedTemplateLoadsBackToTheSameObjectsAndBytes)
     EXPECT_FALSE(loaded.EngineOptions()->IgnoreDevByZero);
     EXPECT_EQ(loaded.PreviewOptions()->Buttons, frx::pbPrint | frx::pbZoom);
     EXPECT_EQ(loaded.PreviewOptions()->Zoom, 0.1 + 0.2);
+    EXPECT_EQ(loaded.PrintOptions()->TargetDpi, 203);
 
     auto* page = find<TfrxReportPage>(loaded, "Page1");
     ASSERT_NE(page, nullptr);
@@ -157,6 +161,8 @@ TEST_F(Template, SavedTemplateLoadsBackToTheSameObjectsAndBytes)
     EXPECT_EQ(linear->AbsTop(), 18.9 + 3.78);
     EXPECT_EQ(linear->BarType(), frxBarcodeTypes::bcCodeEAN13);
     EXPECT_EQ(linear->Zoom(), 1.5);
+    EXPECT_EQ(linear->ModuleWidthMM(), 0.33);
+    EXPECT_EQ(linear->ModuleDots(), 3); // 0.33 mm at 203 dpi is 2.64 dots
     EXPECT_EQ(linear->Expression(), "<frxsttemp.\"ITEM\">");
     EXPECT_EQ(linear->TagStr(), "price: \"<1 & >0\"\n\tsecond line\r\n");
     EXPECT_EQ(linear->Font()->Name(), "DejaVu Sans");
@@ -172,6 +178,8 @@ TEST_F(Template, SavedTemplateLoadsBackToTheSameObjectsAndBytes)
     EXPECT_EQ(options->ErrorLevels(), frx2D::TQRErrorLevels::ecH);
     EXPECT_EQ(matrix->Text(), "ITEM-0042 Ünïcode 条码");
     EXPECT_EQ(matrix->Rotation(), 90);
+    EXPECT_EQ(matrix->ModuleWidthMM(), 0.508);
+    EXPECT_EQ(matrix->ModuleDots(), 4);
 
     auto* probe = find<ProbeView>(loaded, "Probe1");
     ASSERT_NE(probe, nullptr);

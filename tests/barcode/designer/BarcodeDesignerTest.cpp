@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -216,6 +217,33 @@ TEST(BarcodeEditorForm, LivePreviewFollowsTheSettings)
     EXPECT_FALSE(view.ShowText());
     EXPECT_EQ(view.Rotation(), 180);
     EXPECT_EQ(view.Expression(), "<labels.CODE>");
+}
+
+TEST(BarcodeEditorForm, ModuleWidthShowsTheSizeOnTheTargetPrinter)
+{
+    TfrxReport report;
+    report.PrintOptions()->TargetDpi = 203;
+    auto* view = new TfrxBarCodeView(&report);
+    view->SetBarType(frxBarcodeTypes::bcCodeEAN13);
+    view->SetCalcCheckSum(true);
+    view->SetText(QStringLiteral("590123412345"));
+    view->SetHeight(64);
+    TfrxBarcodeEditorForm form(*view);
+    EXPECT_TRUE(form.SizeLabel()->text().isEmpty()) << "the Zoom rule says nothing of dots";
+    form.ModuleWidthBox()->setValue(0.33);
+    // 8 + 95 modules of 3 dots at 203 dpi; 64 report pixels high.
+    EXPECT_EQ(form.SizeLabel()->text(), "Module 0.375 mm = 3 dots at 203 dpi; symbol 38.66 \u00d7 16.93 mm");
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(form.grab().save(outDir() + "/barcode-editor-module-width.png"));
+    form.TypeBox()->setCurrentIndex(bcCode128);
+    EXPECT_TRUE(form.SizeLabel()->text().startsWith("Module 0.375 mm = 3 dots at 203 dpi; symbol "));
+    form.Apply(*view);
+    EXPECT_DOUBLE_EQ(view->ModuleWidthMM(), 0.33);
+    form.ModuleWidthBox()->setValue(0);
+    EXPECT_TRUE(form.SizeLabel()->text().isEmpty());
+    form.Apply(*view);
+    EXPECT_EQ(view->ModuleWidthMM(), 0);
 }
 
 TEST_F(BarcodeDesigner, DoubleClicksOpenTheEditorAndTheOptions)

@@ -149,3 +149,27 @@ TEST(ZplExport, UnusableResolutionsAndFailedWritesAreErrors)
     EXPECT_TRUE(result.error.contains(QStringLiteral("/nonexistent/folder/x.zpl"))) << result.error.toStdString();
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/x.zpl")));
 }
+
+TEST(ZplExport, ModuleWidthInMillimetresSnapsToThePrintersDots)
+{
+    struct Case {
+        int dpi;
+        const char* ean; // 0.33 mm
+        const char* qr; // 0.5 mm
+    };
+    for (const Case& c : { Case { 203, "^BY3^BEN", "^BQN,2,4" }, Case { 300, "^BY4^BEN", "^BQN,2,6" } }) {
+        SCOPED_TRACE(c.dpi);
+        ZplSheet sheet(1);
+        sheet.report.PrintOptions()->TargetDpi = 600; // the export's own resolution wins
+        qobject_cast<TfrxBarCodeView*>(sheet.report.FindObject(QStringLiteral("Ean")))->SetModuleWidthMM(0.33);
+        qobject_cast<TfrxBarcode2DView*>(sheet.report.FindObject(QStringLiteral("Qr")))->SetModuleWidthMM(0.5);
+        ASSERT_TRUE(sheet.report.PrepareReport());
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QString error;
+        ASSERT_TRUE(frxWriteZPL(sheet.report, out, c.dpi, error)) << error.toStdString();
+        EXPECT_TRUE(out.data().contains(c.ean)) << out.data().left(400).toStdString();
+        EXPECT_TRUE(out.data().contains(c.qr)) << out.data().left(400).toStdString();
+        EXPECT_EQ(sheet.report.PrintOptions()->TargetDpi, 600);
+    }
+}
