@@ -12,6 +12,7 @@
 #include "labelapp/core/StartupFiles.h"
 #include "labelapp/core/TemplateClasses.h"
 #include "labelapp/module/p_mymodule.h"
+#include "report/frxDialogControls.h"
 #include "report/frxExport.h"
 #include "report/frxExportMail.h"
 #include "report/frxReport.h"
@@ -166,10 +167,15 @@ int main(int argc, char** argv)
     TfrxExportResult written;
     labelapp::LabelRunResult run;
     std::vector<labelapp::LabelProblem> problems;
+    QString dialogError;
     try {
         run = labelapp::runLabels(
             list, table, report, templateFile,
             [&](TfrxReport& r) {
+                // In place of the dialogs the window would show.
+                for (const auto& [name, value] : opts.dialogValues)
+                    if (dialogError = frxSetDialogValue(r, name, value); !dialogError.isEmpty())
+                        return;
                 if (opts.check) {
                     problems = labelapp::checkLabels(list, r);
                     return;
@@ -201,6 +207,10 @@ int main(int argc, char** argv)
         say(e);
     if (run.templateState == Template::Damaged)
         return kRunFailed;
+    if (!dialogError.isEmpty()) {
+        say(dialogError);
+        return kUsage;
+    }
     if (!run.escapedError.isEmpty()) {
         say(run.escapedError);
         return kRunFailed;
