@@ -50,6 +50,16 @@ TEST(TemplateCrypt, RoundTripHidesTheTextAndEachSealIsNew)
     EXPECT_EQ(Decrypt(Encrypt({}, "p", kFast), "p"), QByteArray());
 }
 
+TEST(TemplateCrypt, AFileSealedByAnotherImplementationOpens)
+{
+    // tests/fuzz/corpus/decrypt/real-scrypt was sealed with Python's
+    // hashlib.scrypt and cryptography's AESGCM under the passphrase "fuzz".
+    QFile f(QStringLiteral(TAGPRESS_SOURCE_DIR "/tests/fuzz/corpus/decrypt/real-scrypt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray plain = Decrypt(f.readAll(), "fuzz");
+    EXPECT_TRUE(plain.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>")) << plain.toStdString();
+}
+
 TEST(TemplateCrypt, WrongPassphraseChangedByteAndCutFileAreRefused)
 {
     const QByteArray sealed = Encrypt(kTemplate, "correct horse", kFast);
