@@ -123,7 +123,6 @@ namespace {
                 bound.indicators[i] = -1;
                 continue;
             }
-            v.sqltype |= 1;
             switch (value.typeId()) {
             case QMetaType::Bool:
             case QMetaType::Int:
