@@ -173,8 +173,8 @@ void TfrxDesignerForm::buildActions()
         "save", tr("Save"), QKeySequence::Save, [this] { Save(); }, QStyle::SP_DialogSaveButton));
     add("saveAs", tr("Save as"), QKeySequence::SaveAs, [this] { SaveAs(); });
     // On for a template that was encrypted; the user may switch it on.
-    QAction* encrypted = add("saveEncrypted", tr("Save encrypted"), QKeySequence(),
-        [this](bool on) { report_.SetTemplateEncrypted(on); });
+    QAction* encrypted = add(
+        "saveEncrypted", tr("Save encrypted"), QKeySequence(), [this](bool on) { report_.SetTemplateEncrypted(on); });
     encrypted->setCheckable(true);
     encrypted->setChecked(report_.TemplateEncrypted());
     toolBar_->addAction(encrypted);
