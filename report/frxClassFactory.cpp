@@ -1,5 +1,7 @@
 #include "report/frxClassFactory.h"
 
+#include "report/frxDBComponents.h"
+#include "report/frxDialogControls.h"
 #include "report/frxPage.h"
 
 #include <QHash>
@@ -81,5 +83,7 @@ void frxRegisterEngineClasses()
         frxRegisterClass<TfrxPageFooter>();
         frxRegisterClass<TfrxReportSummary>();
         frxRegisterEnumerations(frx::staticMetaObject);
+        frxRegisterDBComponents();
+        frxRegisterDialogControls();
     });
 }

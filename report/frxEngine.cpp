@@ -6,6 +6,7 @@
 // bytes per label until it is drawn, and every page is drawn from the same
 // template objects.
 #include "platform/Canvas.h"
+#include "report/frxDBComponents.h"
 #include "report/frxMemoView.h"
 #include "report/frxReport.h"
 #include "report/frxReportContext.h"
@@ -333,6 +334,9 @@ bool TfrxReport::PrepareReport(bool clearLastReport, bool runDataSteps)
         prepared_.clear();
         ClearErrors();
     }
+    // The template's own data sets are read before the layout (and after
+    // its dialogs), so the bands and expressions see their rows.
+    frxOpenTemplateDataSets(*this);
     const int before = static_cast<int>(prepared_.size());
     TfrxEngine engine(*this, runDataSteps);
     const bool ok = engine.Run();

@@ -1,12 +1,43 @@
 #include "report/frxReport.h"
 
+#include "report/frxCrypt.h"
+#include "report/frxDBComponents.h"
+#include "report/frxDialogControls.h"
 #include "report/frxPrepared.h"
 #include "report/frxReportContext.h"
 #include "report/frxStoredDataSet.h"
 #include "report/frxXML.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
+#include <openssl/crypto.h>
+
+namespace {
+
+// Every page of the template: report pages, the data page, dialog pages.
+std::vector<TfrxPage*> allPages(const QObject& report)
+{
+    std::vector<TfrxPage*> pages;
+    for (QObject* child : report.children())
+        if (auto* page = qobject_cast<TfrxPage*>(child))
+            pages.push_back(page);
+    return pages;
+}
+
+// Wipes a decrypted template or a passphrase when it goes.
+struct Wiped {
+    QByteArray bytes;
+    ~Wiped()
+    {
+        if (!bytes.isEmpty())
+            OPENSSL_cleanse(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    }
+};
+
+constexpr qint64 kMaxEncryptedBytes = 32 * 1024 * 1024 + 1024;
+
+} // namespace
 
 TfrxReport::TfrxReport(QObject* parent)
     : QObject(parent)
@@ -20,14 +51,14 @@ TfrxReport::TfrxReport(QObject* parent)
 TfrxReport::~TfrxReport()
 {
     // Pages go first: their views may still point at the data sets.
-    for (TfrxReportPage* page : Pages())
+    for (TfrxPage* page : allPages(*this))
         delete page;
 }
 
 void TfrxReport::Clear()
 {
     prepared_.clear();
-    for (TfrxReportPage* page : Pages())
+    for (TfrxPage* page : allPages(*this))
         delete page;
     storedDataSets_.clear();
     expressions_.clear();
@@ -48,7 +79,7 @@ TfrxComponent* TfrxReport::FindObject(const QString& name) const
 {
     if (name.isEmpty())
         return nullptr;
-    for (TfrxReportPage* page : Pages()) {
+    for (TfrxPage* page : allPages(*this)) {
         if (page->objectName() == name)
             return page;
         if (auto* found = page->findChild<TfrxComponent*>(name))
@@ -68,7 +99,27 @@ bool TfrxReport::LoadFromFile(const QString& fileName)
         AddError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
         return false;
     }
-    return LoadFromStream(file);
+    if (!frx::crypt::IsEncrypted(file.peek(16))) {
+        encrypted_ = false;
+        return LoadFromStream(file);
+    }
+    Wiped plain;
+    try {
+        const QByteArray sealed = file.read(kMaxEncryptedBytes + 1);
+        if (sealed.size() > kMaxEncryptedBytes)
+            throw frx::crypt::CryptError("the encrypted template is too large");
+        const Wiped passphrase { passphrase_ ? passphrase_() : QByteArray() };
+        plain.bytes = frx::crypt::Decrypt(sealed, passphrase.bytes);
+    } catch (const std::exception& e) {
+        AddError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, QString::fromUtf8(e.what())));
+        return false;
+    }
+    QBuffer buffer(&plain.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const bool ok = LoadFromStream(buffer);
+    // Saving keeps it encrypted, so the designer never writes it in the clear.
+    encrypted_ = true;
+    return ok;
 }
 
 bool TfrxReport::LoadFromStream(QIODevice& in)
@@ -84,18 +135,37 @@ bool TfrxReport::LoadFromStream(QIODevice& in)
     return ok;
 }
 
-bool TfrxReport::SaveToFile(const QString& fileName)
+bool TfrxReport::SaveToFile(const QString& fileName) { return SaveToFile(fileName, encrypted_); }
+
+bool TfrxReport::SaveToFile(const QString& fileName, bool encrypted)
 {
+    Wiped sealed;
+    if (encrypted) {
+        Wiped plain;
+        QBuffer buffer(&plain.bytes);
+        buffer.open(QIODevice::WriteOnly);
+        try {
+            if (!frxWriteTemplate(*this, buffer))
+                throw std::runtime_error("the template cannot be written");
+            const Wiped passphrase { passphrase_ ? passphrase_() : QByteArray() };
+            sealed.bytes = frx::crypt::Encrypt(plain.bytes, passphrase.bytes);
+        } catch (const std::exception& e) {
+            AddError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, QString::fromUtf8(e.what())));
+            return false;
+        }
+    }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         AddError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
         return false;
     }
-    if (!frxWriteTemplate(*this, file) || !file.commit()) {
+    const bool written = encrypted ? file.write(sealed.bytes) == sealed.bytes.size() : frxWriteTemplate(*this, file);
+    if (!written || !file.commit()) {
         AddError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
         return false;
     }
     fileName_ = fileName;
+    encrypted_ = encrypted;
     return true;
 }
 
@@ -117,6 +187,17 @@ TfrxDataSet* TfrxReport::FindDataSet(const QString& userName) const
     for (const auto& ds : dataSets_)
         if (ds && ds->UserName().compare(userName, Qt::CaseInsensitive) == 0)
             return ds;
+    // Then the template's own: its queries and its dialogs' values.
+    for (TfrxPage* page : allPages(*this)) {
+        if (qobject_cast<TfrxDataPage*>(page)) {
+            for (auto* ds : page->findChildren<TfrxFDDataSet*>(Qt::FindDirectChildrenOnly))
+                if (ds->UserName().compare(userName, Qt::CaseInsensitive) == 0)
+                    return ds;
+        } else if (auto* dialog = qobject_cast<TfrxDialogPage*>(page);
+                   dialog && dialog->objectName().compare(userName, Qt::CaseInsensitive) == 0) {
+            return dialog->Values();
+        }
+    }
     return nullptr;
 }
 

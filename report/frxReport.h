@@ -27,6 +27,7 @@ class Canvas;
 }
 
 class TfrxView;
+class TfrxQueryRunner;
 
 class TfrxEngineOptions : public QObject {
     Q_OBJECT
@@ -126,10 +127,24 @@ public:
     // report empty and is no error. A damaged file leaves the report empty
     // and returns false with the reader's errors (line and column); unknown
     // classes and properties are listed in Errors() and skipped.
+    // An encrypted file (frxCrypt) is decrypted with the passphrase from
+    // the passphrase source; a missing or wrong passphrase or a changed file
+    // is a load error and leaves the report empty.
     bool LoadFromFile(const QString& fileName);
     bool LoadFromStream(QIODevice& in);
-    // Writes the template; false (and an error) when it cannot.
+    // Writes the template; false (and an error) when it cannot. Without
+    // `encrypted` the file is encrypted when the template was loaded
+    // encrypted or SetTemplateEncrypted asked for it. Encrypting without a
+    // passphrase fails; the template is never written in the clear instead.
     bool SaveToFile(const QString& fileName);
+    bool SaveToFile(const QString& fileName, bool encrypted);
+    [[nodiscard]] bool TemplateEncrypted() const { return encrypted_; }
+    void SetTemplateEncrypted(bool encrypted) { encrypted_ = encrypted; }
+    // Where the passphrase of encrypted templates comes from (the
+    // installation's settings); asked each time one is read or written, so
+    // the report keeps no copy. An empty answer means none is set.
+    using PassphraseSource = std::function<QByteArray()>;
+    void SetPassphraseSource(PassphraseSource source) { passphrase_ = std::move(source); }
     bool SaveToStream(QIODevice& out);
     // The file the template was last loaded from or saved to (the designer
     // saves back to it); empty for a template made in memory.
@@ -146,6 +161,10 @@ public:
     // hold the records its pages show.
     [[nodiscard]] TfrxDataSet* FindDataSet(const QString& userName) const;
     [[nodiscard]] std::vector<TfrxDataSet*> DataSets() const;
+    // Runs the template's database elements (frxDBComponents); not owned.
+    // Without one, a template's query is an error of the run.
+    void SetQueryRunner(TfrxQueryRunner* runner) { queryRunner_ = runner; }
+    [[nodiscard]] TfrxQueryRunner* QueryRunner() const { return queryRunner_; }
 
     // --- expressions
     // Value of an expression in the current state of the data sets, parsed
@@ -242,4 +261,7 @@ private:
     QSet<QString> errorSet_;
     QString fileName_;
     Progress progress_;
+    TfrxQueryRunner* queryRunner_ = nullptr;
+    PassphraseSource passphrase_;
+    bool encrypted_ = false;
 };

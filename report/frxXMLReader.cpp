@@ -4,6 +4,8 @@
 // second creates the objects and applies their attributes in the order
 // they stand, listing and skipping what does not fit.
 #include "report/frxClassFactory.h"
+#include "report/frxDBComponents.h"
+#include "report/frxDialogControls.h"
 #include "report/frxReport.h"
 #include "report/frxXML.h"
 #include "report/frxXMLValue.h"
@@ -111,11 +113,16 @@ QString frx::xml::checkStructure(
 
 namespace {
 
-// Only pages under the report, bands under a page, views under a band.
+// Only pages under the report, bands under a page, views under a band;
+// database elements on the data page, controls on a dialog page.
 bool fitsIn(const QObject& parent, QObject& child)
 {
     if (qobject_cast<const TfrxReport*>(&parent))
-        return qobject_cast<TfrxReportPage*>(&child);
+        return qobject_cast<TfrxPage*>(&child);
+    if (qobject_cast<const TfrxDataPage*>(&parent))
+        return qobject_cast<TfrxFDDatabase*>(&child) || qobject_cast<TfrxFDDataSet*>(&child);
+    if (qobject_cast<const TfrxDialogPage*>(&parent))
+        return qobject_cast<TfrxDialogControl*>(&child);
     if (qobject_cast<const TfrxReportPage*>(&parent))
         return qobject_cast<TfrxBand*>(&child);
     if (qobject_cast<const TfrxBand*>(&parent))

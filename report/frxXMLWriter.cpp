@@ -1,6 +1,8 @@
 // Writes a template: the report, its pages, their bands and the bands'
 // views, each with every stored property in the meta-object's declaration
 // order (base class first), which is the order the reader applies them in.
+#include "report/frxDBComponents.h"
+#include "report/frxDialogControls.h"
 #include "report/frxReport.h"
 #include "report/frxXML.h"
 #include "report/frxXMLValue.h"
@@ -27,6 +29,21 @@ public:
     {
         xml_.writeStartElement(QStringLiteral("TfrxReport"));
         writeProperties(report, QString(), 0);
+        // The data page and dialogs first: the reader has them before the
+        // report pages that use them.
+        for (const QObject* child : report.children()) {
+            const bool data = qobject_cast<const TfrxDataPage*>(child);
+            if (!data && !qobject_cast<const TfrxDialogPage*>(child))
+                continue;
+            startObject(*child);
+            for (const QObject* element : child->children())
+                if (qobject_cast<const TfrxFDDatabase*>(element) || qobject_cast<const TfrxFDDataSet*>(element)
+                    || qobject_cast<const TfrxDialogControl*>(element)) {
+                    startObject(*element);
+                    xml_.writeEndElement();
+                }
+            xml_.writeEndElement();
+        }
         for (const TfrxReportPage* page : report.Pages()) {
             startObject(*page);
             for (const auto* band : page->findChildren<TfrxBand*>(Qt::FindDirectChildrenOnly)) {

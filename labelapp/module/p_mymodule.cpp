@@ -2,11 +2,13 @@
 
 #include "labelapp/core/ItemListLoader.h"
 #include "labelapp/core/StartupFiles.h"
+#include "labelapp/core/TemplatePassphrase.h"
 
 namespace labelapp {
 
 Tmodule::Tmodule(const QString& programFolder, const QProcessEnvironment& environment)
-    : frxsttemp(frxReport1, sttmp)
+    : frxFDComponents1(FDConnection1, databaseSettings_)
+    , frxsttemp(frxReport1, sttmp)
     , programFolder_(programFolder)
 {
     const LoadedLabelSettings labels = loadLabelSettings(programFolder, environment);
@@ -15,6 +17,10 @@ Tmodule::Tmodule(const QString& programFolder, const QProcessEnvironment& enviro
     databaseSettings_ = database.settings;
     settingsProblems_ = labels.problems + database.problems;
     sttmp.setDescriptionLookup(&FDQuery1);
+    frxReport1.SetQueryRunner(&frxFDComponents1);
+    // Read when a template needs it, so no copy stays in the report.
+    frxReport1.SetPassphraseSource(
+        [programFolder, environment] { return templatePassphrase(programFolder, environment); });
 }
 
 void Tmodule::connectToDatabase()

@@ -12,6 +12,7 @@
 #include "labelapp/db/DatabaseSettings.h"
 #include "labelapp/db/FirebirdConnection.h"
 #include "labelapp/db/StockQuery.h"
+#include "labelapp/module/TemplateQueries.h"
 #include "report/frxReport.h"
 
 #include <QProcessEnvironment>
@@ -53,6 +54,8 @@ public:
     // Declared in this order so the data links leave the report before it goes.
     FirebirdConnection FDConnection1;
     StockQuery FDQuery1;
+    // The template's queries, on FDConnection1 unless they name another.
+    TemplateQueryRunner frxFDComponents1;
     LabelTable sttmp;
     TfrxReport frxReport1;
     LabelDataLinks frxsttemp;

@@ -172,6 +172,12 @@ void TfrxDesignerForm::buildActions()
     toolBar_->addAction(add(
         "save", tr("Save"), QKeySequence::Save, [this] { Save(); }, QStyle::SP_DialogSaveButton));
     add("saveAs", tr("Save as"), QKeySequence::SaveAs, [this] { SaveAs(); });
+    // On for a template that was encrypted; the user may switch it on.
+    QAction* encrypted = add(
+        "saveEncrypted", tr("Save encrypted"), QKeySequence(), [this](bool on) { report_.SetTemplateEncrypted(on); });
+    encrypted->setCheckable(true);
+    encrypted->setChecked(report_.TemplateEncrypted());
+    toolBar_->addAction(encrypted);
     toolBar_->addAction(add(
         "preview", tr("Preview"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { Preview(); },
         QStyle::SP_FileDialogContentsView));
@@ -257,6 +263,7 @@ void TfrxDesignerForm::updateActions()
 
 void TfrxDesignerForm::updateTitle()
 {
+    Action(QStringLiteral("saveEncrypted"))->setChecked(report_.TemplateEncrypted());
     const QString file = report_.FileName().isEmpty() ? tr("(new template)") : QFileInfo(report_.FileName()).fileName();
     setWindowTitle(tr("Designer — %1%2").arg(file, document_->IsModified() ? QStringLiteral(" *") : QString()));
 }

@@ -1,6 +1,7 @@
 #include "report/preview/frxShowReport.h"
 
 #include "report/frxReport.h"
+#include "report/preview/frxDialogForm.h"
 #include "report/preview/frxPreview.h"
 
 #include <QMessageBox>
@@ -32,6 +33,10 @@ void frxShowReportErrors(TfrxReport& report, QWidget* parent)
 
 void frxShowReport(TfrxReport& report, QWidget* parent)
 {
+    // The template's dialogs come before the layout; Cancel ends the run
+    // quietly, with no pages.
+    if (!frxRunReportDialogs(report, parent))
+        return;
     // A stopped or empty layout still opens the preview, with the pages
     // there are: the user closes it as usual.
     frxPrepareReport(report, parent);

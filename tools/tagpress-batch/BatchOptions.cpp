@@ -22,6 +22,9 @@ namespace {
             "send the labels as a PDF attachment to ADDRESS (several separated by commas) through the mail server of "
             "tagpress.ini [mail]; no file is written unless -o is given too" },
         { "--subject", nullptr, "TEXT", "subject of the mail (default: Labels)" },
+        { "--set", nullptr, "NAME=VALUE",
+            "value of the template's dialog control NAME (or DIALOG.NAME): an edit's or combo box's text, true or "
+            "false for a check box, yyyy-mm-dd for a date; may be given several times. Dialogs are never shown" },
         { "--records", nullptr, nullptr, "print the label records as tab-separated lines instead of rendering" },
         { "--check", nullptr, nullptr,
             "encode every label's barcodes and list those that fail or do not fit, instead of rendering" },
@@ -115,6 +118,11 @@ BatchOptions parseOptions(const std::vector<std::string>& args)
             if (ec != std::errc() || end != value.data() + value.size() || start < 1 || start > 10000)
                 throw UsageError("--start takes a label number from 1 to 10000, not '" + value + "'");
             opts.start = start;
+        } else if (name == "--set") {
+            const qsizetype eq = text.indexOf(u'=');
+            if (eq <= 0)
+                throw UsageError("--set takes NAME=VALUE, not '" + value + "'");
+            opts.dialogValues.emplace_back(text.left(eq).trimmed(), text.mid(eq + 1));
         } else if (name == "--records") {
             opts.records = true;
         } else if (name == "--check") {

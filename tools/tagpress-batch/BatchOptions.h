@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace batch {
@@ -32,6 +33,9 @@ struct BatchOptions {
     int dpi = 300;
     bool dpiGiven = false;
     int start = 1; // first free label of the first sheet
+    // Values for the template's dialog controls (--set NAME=VALUE), in
+    // order; the batch never shows a dialog.
+    std::vector<std::pair<QString, QString>> dialogValues;
     bool records = false;
     bool check = false;
     bool verify = false; // implies check

@@ -13,6 +13,7 @@
 #include "labelapp/core/TemplateClasses.h"
 #include "labelapp/module/p_mymodule.h"
 #include "labelapp/verify/LabelVerify.h"
+#include "report/frxDialogControls.h"
 #include "report/frxExport.h"
 #include "report/frxExportMail.h"
 #include "report/frxReport.h"
@@ -167,10 +168,15 @@ int main(int argc, char** argv)
     TfrxExportResult written;
     labelapp::LabelRunResult run;
     std::vector<labelapp::LabelProblem> problems;
+    QString dialogError;
     try {
         run = labelapp::runLabels(
             list, table, report, templateFile,
             [&](TfrxReport& r) {
+                // In place of the dialogs the window would show.
+                for (const auto& [name, value] : opts.dialogValues)
+                    if (dialogError = frxSetDialogValue(r, name, value); !dialogError.isEmpty())
+                        return;
                 if (opts.verify) {
                     problems = labelapp::checkAndVerifyLabels(list, r, opts.dpiGiven ? opts.dpi : settings.verifyDpi);
                     return;
@@ -206,6 +212,10 @@ int main(int argc, char** argv)
         say(e);
     if (run.templateState == Template::Damaged)
         return kRunFailed;
+    if (!dialogError.isEmpty()) {
+        say(dialogError);
+        return kUsage;
+    }
     if (!run.escapedError.isEmpty()) {
         say(run.escapedError);
         return kRunFailed;

@@ -9,6 +9,7 @@
 #include "report/designer/frxLabelStocks.h"
 #include "report/designer/frxObjectInspector.h"
 #include "report/frxClassFactory.h"
+#include "report/frxCrypt.h"
 #include "report/frxMemoView.h"
 #include "report/frxViews.h"
 #include "report/frxXMLValue.h"
@@ -342,3 +343,29 @@ TEST_F(Designer, FurtherElementKindsInsertFromThePaletteAndEditInTheInspector)
 }
 
 } // namespace
+
+TEST_F(Designer, SaveEncryptedWritesTheTemplateSealedAndKeepsItSo)
+{
+    sheet.report.SetPassphraseSource([] { return QByteArray("designer pass"); });
+    QAction* encrypted = form->Action(QStringLiteral("saveEncrypted"));
+    ASSERT_NE(encrypted, nullptr);
+    EXPECT_FALSE(encrypted->isChecked());
+    EXPECT_TRUE(form->SaveAs());
+    EXPECT_TRUE(fileText(QStringLiteral("saved.fr3")).startsWith(u"<?xml"));
+
+    encrypted->trigger(); // the user asks
+    EXPECT_TRUE(form->Save());
+    QFile f(dir.filePath(QStringLiteral("saved.fr3")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray sealed = f.readAll();
+    EXPECT_TRUE(frx::crypt::IsEncrypted(sealed));
+    EXPECT_FALSE(sealed.contains("MasterData1"));
+
+    // Loaded again, it is saved encrypted without being asked.
+    ASSERT_TRUE(sheet.report.LoadFromFile(f.fileName())) << sheet.report.Errors().join(u'\n').toStdString();
+    EXPECT_TRUE(sheet.report.TemplateEncrypted());
+    ASSERT_TRUE(sheet.report.SaveToFile(f.fileName()));
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(frx::crypt::IsEncrypted(f.readAll()));
+}

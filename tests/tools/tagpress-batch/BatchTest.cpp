@@ -2,6 +2,7 @@
 // pages out, with the exit codes and messages of each failure; the printed
 // symbols read back by zbar, label by label.
 #include "report/SmtpServer.h"
+#include "report/frxCrypt.h"
 #include "support/DecodeImage.h"
 #include "support/Process.h"
 #include "support/StockDatabase.h"
@@ -439,4 +440,100 @@ TEST(BatchCheck, VerifyReadsTheSymbolsBackAndNamesWhatAScannerWouldNotRead)
     const auto usage = f.run({ "--verify", "--records" });
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_NE(usage.err.find("--records and --verify"), std::string::npos) << usage.err;
+namespace {
+
+// A dialog whose edit picks the stock row a query reads; the title shows
+// the row's description and the dialog's check box.
+const QByteArray kDialogQueryTemplate = R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport>
+  <TfrxDataPage Name="Data">
+    <TfrxFDQuery Name="Q" SQL="select descr1 from stock where item = :ITEM" Params="ITEM=&lt;Dialog1.Edit1&gt;"/>
+  </TfrxDataPage>
+  <TfrxDialogPage Name="Dialog1">
+    <TfrxEditControl Name="Edit1"/>
+    <TfrxCheckBoxControl Name="Check1"/>
+    <TfrxButtonControl Name="Cancel" ModalResult="mrCancel"/>
+  </TfrxDialogPage>
+  <TfrxReportPage Name="Page1">
+    <TfrxReportTitle Name="Title" Height="40">
+      <TfrxMemoView Name="Shown" Width="300" Height="20" Text="[&lt;Q.&quot;DESCR1&quot;&gt;]/[&lt;Dialog1.Check1&gt;]"/>
+    </TfrxReportTitle>
+  </TfrxReportPage>
+</TfrxReport>
+)";
+
+std::string readText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+} // namespace
+
+TEST(BatchDialogs, SetGivesTheDialogsValuesAndNeverShowsOne)
+{
+    ProgramFolder f;
+    f.useStockDatabase({ { "A1", "Widget" }, { "B2", "Bolt" } });
+    f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\nA1\t1\t1\n");
+    f.write(QStringLiteral("EN/barcodeqr.fr3"), kDialogQueryTemplate);
+    const QString html = f.path(QStringLiteral("out.html"));
+    struct Case {
+        std::vector<std::string> set;
+        const char* shown; // in the page, or null
+        const char* absent;
+    } cases[] = {
+        { { "--set", "Edit1=A1", "--set=Dialog1.Check1=true" }, "Widget/true", "Bolt" },
+        { { "--set", "Edit1=B2" }, "Bolt/false", "Widget" },
+        // A hostile value is only a value: no row has it.
+        { { "--set", "Edit1=x' or '1'='1" }, nullptr, "Widget" },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args { "-o", html.toStdString() };
+        args.insert(args.end(), c.set.begin(), c.set.end());
+        const auto r = f.run(args);
+        EXPECT_EQ(r.exitCode, 0) << c.set[1] << r.err;
+        const std::string page = readText(html);
+        if (c.shown) {
+            EXPECT_NE(page.find(c.shown), std::string::npos) << c.set[1];
+        }
+        EXPECT_EQ(page.find(c.absent), std::string::npos) << c.set[1];
+    }
+    struct Bad {
+        std::vector<std::string> args;
+        const char* error;
+    } bads[] = {
+        { { "--set", "Nope=1" }, "tagpress-batch: the template has no dialog control Nope\n" },
+        { { "--set", "Check1=maybe" }, "tagpress-batch: Check1: \"maybe\" is refused: not true or false\n" },
+        { { "--set", "Edit1" }, "tagpress-batch: --set takes NAME=VALUE, not 'Edit1'\nTry 'tagpress-batch --help'.\n" },
+    };
+    for (const Bad& b : bads) {
+        const auto r = f.run(b.args);
+        EXPECT_EQ(r.exitCode, 2) << b.args[1];
+        EXPECT_EQ(r.err, b.error);
+    }
+}
+
+TEST(BatchTemplates, AnEncryptedTemplateReadsWithThePassphraseOfTheInstallation)
+{
+    ProgramFolder f;
+    f.useStockDatabase({ { "A1", "Widget" } });
+    f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\nA1\t1\t1\n");
+    f.write(QStringLiteral("EN/barcodeqr.fr3"), frx::crypt::Encrypt(kDialogQueryTemplate, "shelf life", { 10, 8, 1 }));
+    f.write(QStringLiteral("tagpress.ini"), "[templates]\npassphrase=shelf life\n");
+    const QString html = f.path(QStringLiteral("out.html"));
+    auto r = f.run({ "-o", html.toStdString(), "--set", "Edit1=A1" });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(readText(html).find("Widget"), std::string::npos);
+
+    // The environment wins over the file; a wrong passphrase stops the run.
+    QFile::remove(html);
+    setenv("TAGPRESS_TEMPLATE_PASSPHRASE", "shelf lives", 1);
+    r = f.run({ "-o", html.toStdString() });
+    unsetenv("TAGPRESS_TEMPLATE_PASSPHRASE");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+        "tagpress-batch: Cannot read file \"" + f.path(QStringLiteral("EN/barcodeqr.fr3")).toStdString()
+            + "\": the template cannot be decrypted: the passphrase is wrong or the file was changed\n");
+    EXPECT_FALSE(QFile::exists(html));
+    EXPECT_EQ(r.err.find("shelf"), std::string::npos); // the passphrase is never shown
 }
