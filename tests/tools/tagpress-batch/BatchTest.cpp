@@ -440,6 +440,8 @@ TEST(BatchCheck, VerifyReadsTheSymbolsBackAndNamesWhatAScannerWouldNotRead)
     const auto usage = f.run({ "--verify", "--records" });
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_NE(usage.err.find("--records and --verify"), std::string::npos) << usage.err;
+}
+
 namespace {
 
 // A dialog whose edit picks the stock row a query reads; the title shows
