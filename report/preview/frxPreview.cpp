@@ -9,6 +9,7 @@
 #include "report/preview/frxPreviewPages.h"
 #include "report/preview/frxPreviewPrint.h"
 #include "report/preview/frxShowReport.h"
+#include "report/preview/frxStartLabel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -200,6 +201,10 @@ void TfrxPreviewForm::buildToolBar()
         }))->setToolTip(tr("Export to PDF"));
     if (buttons & frx::pbPageSetup)
         withText(add("actionPageSetup", tr("Page setup"), QStyle::SP_FileDialogDetailedView, [this] { PageSetup(); }));
+    if (buttons & frx::pbPageSetup)
+        withText(add("actionStartLabel", tr("First label"), QStyle::SP_FileDialogListView, [this] {
+            ChooseStartLabel();
+        }))->setToolTip(tr("Start on a part-used sheet"));
 
     if (buttons & frx::pbFind)
         add("actionFind", tr("Find"), QStyle::SP_FileDialogContentsView, [this] {
@@ -473,6 +478,14 @@ bool TfrxPreviewForm::Print()
         }
     }
     QString error;
+    // A label printer's raw queue gets its own language, not pages.
+    if (frxRawPrinter() && frxIsRawQueue(printer.printerName())) {
+        if (!frxRawPrinter()(report_, printer.printerName(), from, to, std::max(1, printer.copyCount()), error)) {
+            showError(error);
+            return false;
+        }
+        return true;
+    }
     if (!frxPrintPages(report_, printer, from, to, &error)) {
         showError(error);
         return false;
@@ -495,6 +508,36 @@ bool TfrxPreviewForm::ApplyPageLayout(const QPageLayout& layout)
     if (!layout.isValid())
         return false;
     frxApplyPageLayout(report_, layout);
+    frxPrepareReport(report_, this);
+    pagesChanged();
+    frxShowReportErrors(report_, this);
+    return true;
+}
+
+bool TfrxPreviewForm::ChooseStartLabel()
+{
+    const TfrxSheetGrid grid = frxSheetGrid(report_);
+    if (grid.count() == 0) {
+        showError(tr("This template has no sheet of labels to start on."));
+        return false;
+    }
+    const int current = report_.EngineOptions()->StartLabel;
+    int label = 0;
+    if (startLabelChooser_) {
+        label = startLabelChooser_(grid.rows, grid.columns, current);
+    } else {
+        TfrxStartLabelDialog dialog(grid, current, this);
+        if (dialog.exec() == QDialog::Accepted)
+            label = dialog.StartLabel();
+    }
+    return label > 0 && ApplyStartLabel(std::min(label, grid.count()));
+}
+
+bool TfrxPreviewForm::ApplyStartLabel(int label)
+{
+    if (label < 1)
+        return false;
+    report_.EngineOptions()->StartLabel = label;
     frxPrepareReport(report_, this);
     pagesChanged();
     frxShowReportErrors(report_, this);

@@ -43,6 +43,10 @@ public:
     void SetFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
     void SetReportFileChooser(ReportFileChooser chooser) { reportFileChooser_ = std::move(chooser); }
     void SetPrinterSetup(PrinterSetup setup) { printerSetup_ = std::move(setup); }
+    // Where the user picks the first free label of a part-used sheet (by
+    // default the sheet dialog); returns the label from 1, or 0 to cancel.
+    using StartLabelChooser = std::function<int(int rows, int columns, int current)>;
+    void SetStartLabelChooser(StartLabelChooser chooser) { startLabelChooser_ = std::move(chooser); }
     // Where the user fills in the mail (by default the mail dialog); false
     // to cancel. The mail server comes from tagpress.ini beside the program
     // unless a file is named here.
@@ -62,6 +66,9 @@ public:
     bool SavePreparedReport();
     void ShowFindBar();
     bool PageSetup();
+    // Lays the labels out again from the first free label of the first sheet.
+    bool ChooseStartLabel();
+    bool ApplyStartLabel(int label);
     bool ApplyPageLayout(const QPageLayout& layout);
     void ZoomIn();
     void ZoomOut();
@@ -95,6 +102,7 @@ private:
     FileChooser fileChooser_;
     ReportFileChooser reportFileChooser_;
     PrinterSetup printerSetup_;
+    StartLabelChooser startLabelChooser_;
     MailEditor mailEditor_;
     QString mailSettingsFile_;
 };

@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <algorithm>
 
 namespace {
@@ -105,4 +106,25 @@ QPageLayout frxTemplatePageLayout(const TfrxReport& report)
     return QPageLayout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
         landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
         QMarginsF(page.LeftMargin, page.TopMargin, page.RightMargin, page.BottomMargin), QPageLayout::Millimeter);
+}
+
+namespace {
+TfrxRawPrinter& rawPrinter()
+{
+    static TfrxRawPrinter printer;
+    return printer;
+}
+} // namespace
+
+void frxSetRawPrinter(TfrxRawPrinter printer) { rawPrinter() = std::move(printer); }
+
+const TfrxRawPrinter& frxRawPrinter() { return rawPrinter(); }
+
+bool frxIsRawQueue(const QString& queue)
+{
+    if (queue.isEmpty())
+        return false;
+    const QString model = QPrinterInfo::printerInfo(queue).makeAndModel().toLower();
+    return model.contains(QStringLiteral("raw")) || model.contains(QStringLiteral("zpl"))
+        || model.contains(QStringLiteral("zebra"));
 }

@@ -3,6 +3,8 @@
 // files), and the page setup that changes the template's paper.
 #include <QString>
 
+#include <functional>
+
 class QPageLayout;
 class QPrinter;
 class TfrxReport;
@@ -19,3 +21,13 @@ void frxApplyPageLayout(TfrxReport& report, const QPageLayout& layout);
 
 // The page layout of the template's first page (A4 portrait when it has none).
 [[nodiscard]] QPageLayout frxTemplatePageLayout(const TfrxReport& report);
+
+// Queues that take the printer's own language, not pages: a raw CUPS queue
+// of a label printer. The application installs what writes for them (ZPL);
+// without one such a queue prints pages like any other.
+using TfrxRawPrinter = std::function<bool(
+    TfrxReport& report, const QString& queue, int fromPage, int toPage, int copies, QString& error)>;
+void frxSetRawPrinter(TfrxRawPrinter printer);
+[[nodiscard]] const TfrxRawPrinter& frxRawPrinter();
+// A queue without a driver ("Local Raw Printer") or one for a Zebra/ZPL model.
+[[nodiscard]] bool frxIsRawQueue(const QString& queue);

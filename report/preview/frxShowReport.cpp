@@ -47,4 +47,6 @@ void frxShowReport(TfrxReport& report, QWidget* parent)
     // The caller waits for the preview (its data must stay put meanwhile),
     // so it is modal whatever the options say.
     form.exec();
+    // A part-used sheet is a choice for this run only.
+    report.EngineOptions()->StartLabel = 1;
 }

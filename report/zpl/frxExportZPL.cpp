@@ -244,7 +244,7 @@ bool writeFormat(QIODevice& out, const Label& label, const QByteArray& graphic, 
 
 bool frxZplResolutionSupported(int dpi) { return dpi == 203 || dpi == 300 || dpi == 600; }
 
-bool frxWriteZPL(TfrxReport& report, QIODevice& out, int dpi, QString& error)
+bool frxWriteZPL(TfrxReport& report, QIODevice& out, int dpi, QString& error, int fromPage, int toPage)
 {
     if (!frxZplResolutionSupported(dpi)) {
         error = QStringLiteral("ZPL printers print at 203, 300 or 600 dpi, not %1").arg(dpi);
@@ -278,7 +278,9 @@ bool frxWriteZPL(TfrxReport& report, QIODevice& out, int dpi, QString& error)
         image.fill(Qt::white);
         return image;
     };
-    for (int i = 0; i < count; ++i) {
+    const int first = fromPage > 0 ? std::min(fromPage, count) - 1 : 0;
+    const int last = toPage > 0 ? std::min(toPage, count) - 1 : count - 1;
+    for (int i = first; i <= last; ++i) {
         const TfrxPreparedPage& page = report.PreparedPage(i);
         bool anyLabel = false;
         for (const TfrxPlacedBand& placed : page.bands) {

@@ -15,10 +15,16 @@ class TfrxReport;
 // Printer resolutions ZPL printers come in: 203 (8 dots/mm), 300 (12), 600 (24).
 [[nodiscard]] bool frxZplResolutionSupported(int dpi);
 
-// Writes every prepared label to `out`; false with `error` set when the
-// device fails or the progress callback cancels.
-bool frxWriteZPL(TfrxReport& report, QIODevice& out, int dpi, QString& error);
+// Writes the labels of pages fromPage..toPage (1-based; 0 for the first or
+// last) to `out`; false with `error` set when the device fails or the
+// progress callback cancels.
+bool frxWriteZPL(TfrxReport& report, QIODevice& out, int dpi, QString& error, int fromPage = 0, int toPage = 0);
 
 // The same into a file, written under a temporary name and renamed when
 // complete.
 TfrxExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int dpi);
+
+// Sends the labels of pages fromPage..toPage to a CUPS queue as a raw job
+// (`lp -o raw`), at the template's target resolution when a ZPL printer has
+// it, else 203 dpi; `copies` times.
+bool frxPrintZPL(TfrxReport& report, const QString& queue, int fromPage, int toPage, int copies, QString& error);

@@ -45,6 +45,29 @@ public:
     [[nodiscard]] std::string Server() const { return "127.0.0.1:" + std::to_string(port_); }
     [[nodiscard]] std::filesystem::path OutputFolder() const { return dir_ / "out"; }
 
+    // A raw queue (what a label printer's queue is) that writes every job as
+    // it comes into `file`; an error text, empty when it stands.
+    [[nodiscard]] std::string AddRawQueue(const std::string& name, const std::filesystem::path& file) const
+    {
+        std::filesystem::create_directories(file.parent_path());
+        std::filesystem::permissions(file.parent_path(), std::filesystem::perms::all);
+        const ProcessResult r
+            = runProcess({ "lpadmin", "-h", Server(), "-p", name, "-E", "-v", "file://" + file.string(), "-m", "raw" });
+        return r.exitCode == 0 ? std::string() : "lpadmin cannot add the raw queue: " + r.err + LogTail(1000);
+    }
+    // Waits until `queue` has no job left; false after `timeout`.
+    [[nodiscard]] bool WaitForJobs(const std::string& queue, std::chrono::seconds timeout) const
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            const ProcessResult jobs = runProcess({ "lpstat", "-h", Server(), "-o", queue });
+            if (jobs.exitCode == 0 && jobs.out.empty())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return false;
+    }
+
     // The PDF file the queue wrote once no job is left, or an empty path
     // after `timeout` (the scheduler's log then says why).
     [[nodiscard]] std::filesystem::path WaitForPdf(std::chrono::seconds timeout) const
@@ -164,7 +187,7 @@ private:
                                               "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
                                               "  </Limit>\n</Policy>\n";
         std::ofstream(dir_ / "cups-files.conf")
-            << "User lp\nGroup lp\nSystemGroup root\nSandboxing relaxed\n"
+            << "User lp\nGroup lp\nSystemGroup root\nSandboxing relaxed\nFileDevice Yes\n"
             << "ServerRoot " << d << "\nRequestRoot " << d << "/spool\n"
             << "CacheDir " << d << "/cache\nStateDir " << d << "/state\n"
             << "TempDir " << d << "/tmp\nErrorLog " << d << "/log/error_log\n"

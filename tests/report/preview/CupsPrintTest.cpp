@@ -6,11 +6,14 @@
 #include "report/frxMemoView.h"
 #include "report/frxReport.h"
 #include "report/preview/frxPreview.h"
+#include "report/preview/frxPreviewPrint.h"
+#include "report/zpl/frxExportZPL.h"
 #include "support/CupsServer.h"
 #include "support/DecodeImage.h"
 #include "support/LabelSheet.h"
 #include "support/Process.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -116,3 +119,45 @@ TEST(CupsPrint, APageRangeInTwoCopiesReachesTheQueueAndReadsBack)
 }
 
 } // namespace
+
+TEST(CupsPrint, ALabelPrintersRawQueueGetsZplFromThePreview)
+{
+    testsupport::CupsServer cups;
+    if (!cups.Ok())
+        GTEST_SKIP() << "no CUPS scheduler here: " << cups.Error();
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    const std::string rawQueue = cups.Queue() + "-zpl";
+    const std::filesystem::path written = cups.OutputFolder() / "raw" / "labels.zpl";
+    ASSERT_EQ(cups.AddRawQueue(rawQueue, written), "");
+    const QString raw = QString::fromStdString(rawQueue);
+    EXPECT_TRUE(frxIsRawQueue(raw));
+    EXPECT_FALSE(frxIsRawQueue(QString::fromStdString(cups.Queue()))); // the PDF queue takes pages
+
+    frxSetRawPrinter(frxPrintZPL);
+    Sheet sheet(30); // 24 labels on page 1, 6 on page 2
+    sheet.report.PrintOptions()->TargetDpi = 203;
+    TfrxPreviewForm form(sheet.report);
+    form.SetPrinterSetup([&](QPrinter& printer, int& from, int& to) {
+        printer.setPrinterName(raw);
+        from = to = 2;
+        return true;
+    });
+    const bool printed = form.Print();
+    frxSetRawPrinter({});
+    ASSERT_TRUE(printed);
+    ASSERT_TRUE(cups.WaitForJobs(rawQueue, std::chrono::seconds(60))) << cups.LogTail();
+    QFile file(QString::fromStdString(written.string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << cups.LogTail();
+    const QByteArray zpl = file.readAll();
+    EXPECT_EQ(zpl.count("^XA"), 6); // the labels of page 2, one format each
+    EXPECT_EQ(zpl.count("^BEN"), 6); // as the printer's own EAN-13
+
+    // An independent renderer draws the first of them: the 25th record.
+    const std::string prefix = (cups.OutputFolder() / "raw" / "label").string();
+    const auto rendered = testsupport::runProcess(
+        { "node", TAGPRESS_SOURCE_DIR "/tests/support/zpl/render.cjs", written.string(), "70", "37", "8", prefix });
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+    const QImage label(QString::fromStdString(prefix + "-1.png"));
+    EXPECT_EQ(testsupport::zbarRead(label).out, withCheckDigit("590123411024"));
+}

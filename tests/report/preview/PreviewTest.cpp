@@ -14,6 +14,7 @@
 #include "report/preview/frxPreviewPages.h"
 #include "report/preview/frxPreviewPrint.h"
 #include "report/preview/frxShowReport.h"
+#include "report/preview/frxStartLabel.h"
 #include "support/LabelSheet.h"
 #include "support/Process.h"
 
@@ -29,6 +30,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -387,6 +389,47 @@ TEST_F(Preview, PageSetupChangesTheTemplateAndPreparesAgain)
     const QPageLayout back = frxTemplatePageLayout(sheet.report);
     EXPECT_EQ(back.orientation(), QPageLayout::Landscape);
     EXPECT_EQ(back.pageSize().id(), QPageSize::A4);
+}
+
+TEST_F(Preview, AFirstFreeLabelLeavesTheUsedLabelsOfThePartUsedSheetEmpty)
+{
+    Sheet sheet(30);
+    TfrxPreviewForm form(sheet.report);
+    open(form);
+    int rows = 0;
+    int columns = 0;
+    form.SetStartLabelChooser([&](int r, int c, int current) {
+        rows = r;
+        columns = c;
+        EXPECT_EQ(current, 1);
+        return 8; // row 3, column 2
+    });
+    action(form, "actionStartLabel")->trigger();
+    EXPECT_EQ(rows, 8); // 70 x 37 mm labels, three across an A4 sheet
+    EXPECT_EQ(columns, 3);
+    // 17 labels fill the first sheet from its eighth; 13 go on the second.
+    ASSERT_EQ(form.Pages()->PageCount(), 2);
+    const auto& first = sheet.report.PreparedPage(0).bands;
+    ASSERT_EQ(first.size(), 17u);
+    EXPECT_NEAR(first.front().left, frxMmToPixels(70), 1e-3);
+    EXPECT_NEAR(first.front().top, frxMmToPixels(2 * 37), 1e-3);
+    EXPECT_EQ(sheet.report.PreparedPage(1).bands.size(), 13u);
+
+    // The dialog: a click on a label picks it, the boxes follow.
+    TfrxStartLabelDialog dialog(frxSheetGrid(sheet.report), 8);
+    dialog.resize(520, 380);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* view = dialog.findChild<QWidget*>(QStringLiteral("sheetView"));
+    ASSERT_NE(view, nullptr);
+    // The middle of the sheet picture is a label of row 4 or 5, column 2.
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+    const int picked = dialog.StartLabel();
+    EXPECT_EQ((picked - 1) % 3, 1) << picked;
+    EXPECT_EQ(dialog.findChild<QSpinBox*>(QStringLiteral("columnBox"))->value(), 2);
+    dialog.findChild<QSpinBox*>(QStringLiteral("rowBox"))->setValue(2);
+    EXPECT_EQ(dialog.StartLabel(), 5);
+    EXPECT_TRUE(dialog.grab().save(outDir() + QStringLiteral("/start-label.png")));
 }
 
 // Answers every error box that comes up while `run` runs, and returns
