@@ -19,7 +19,7 @@ namespace {
 // A sheet of more labels than this is no sheet to pick from by eye.
 constexpr int kMaxGridCells = 2000;
 
-double finite(double v) { return std::isfinite(v) ? v : 0; }
+double finiteOrZero(double v) { return std::isfinite(v) ? v : 0; }
 
 } // namespace
 
@@ -30,14 +30,14 @@ TfrxSheetGrid frxSheetGrid(const TfrxReport& report)
             auto* master = qobject_cast<TfrxMasterData*>(child);
             if (!master || !master->Visible || master->DataSetName.isEmpty())
                 continue;
-            const double paper = frxMmToPixels(std::clamp(finite(page->PaperHeight()), 1.0, 5080.0));
-            double room = paper - frxMmToPixels(finite(page->TopMargin) + finite(page->BottomMargin));
+            const double paper = frxMmToPixels(std::clamp(finiteOrZero(page->PaperHeight()), 1.0, 5080.0));
+            double room = paper - frxMmToPixels(finiteOrZero(page->TopMargin) + finiteOrZero(page->BottomMargin));
             for (QObject* other : page->children())
                 if (auto* band = qobject_cast<TfrxBand*>(other);
                     band && band->Visible && band != master && !qobject_cast<TfrxMasterData*>(band))
-                    room -= std::max(0.0, finite(band->Height()));
-            const double height = std::max(0.0, finite(master->Height()));
-            const double step = height + std::max(0.0, finite(master->RowGap));
+                    room -= std::max(0.0, finiteOrZero(band->Height()));
+            const double height = std::max(0.0, finiteOrZero(master->Height()));
+            const double step = height + std::max(0.0, finiteOrZero(master->RowGap));
             if (height <= 0 || room < height)
                 return {};
             const int rows = 1 + static_cast<int>(std::floor((room - height) / step + 1e-6));

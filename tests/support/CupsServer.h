@@ -45,8 +45,8 @@ public:
     [[nodiscard]] std::string Server() const { return "127.0.0.1:" + std::to_string(port_); }
     [[nodiscard]] std::filesystem::path OutputFolder() const { return dir_ / "out"; }
 
-    // A raw queue (what a label printer's queue is) that writes every job as
-    // it comes into `file`; an error text, empty when it stands.
+    // A raw queue (what a label printer's queue is); an error text, empty
+    // when it stands. What it is sent stays in the spool (SpooledDocument).
     [[nodiscard]] std::string AddRawQueue(const std::string& name, const std::filesystem::path& file) const
     {
         std::filesystem::create_directories(file.parent_path());
@@ -54,6 +54,16 @@ public:
         const ProcessResult r
             = runProcess({ "lpadmin", "-h", Server(), "-p", name, "-E", "-v", "file://" + file.string(), "-m", "raw" });
         return r.exitCode == 0 ? std::string() : "lpadmin cannot add the raw queue: " + r.err + LogTail(1000);
+    }
+    // The document of the last job as the scheduler received it, which a
+    // raw queue hands to its printer unchanged; empty when there is none.
+    [[nodiscard]] std::filesystem::path SpooledDocument() const
+    {
+        std::filesystem::path last;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_ / "spool"))
+            if (entry.path().filename().string().rfind("d", 0) == 0 && entry.path() > last)
+                last = entry.path();
+        return last;
     }
     // Waits until `queue` has no job left; false after `timeout`.
     [[nodiscard]] bool WaitForJobs(const std::string& queue, std::chrono::seconds timeout) const
@@ -179,6 +189,7 @@ private:
         const std::string d = dir_.string();
         std::ofstream(dir_ / "cupsd.conf") << "Listen 127.0.0.1:" << port_ << "\n"
                                            << "LogLevel info\n"
+                                              "PreserveJobFiles Yes\n"
                                               "Browsing No\n"
                                               "WebInterface No\n"
                                               "ErrorPolicy abort-job\n"

@@ -128,8 +128,9 @@ TEST(CupsPrint, ALabelPrintersRawQueueGetsZplFromThePreview)
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     const std::string rawQueue = cups.Queue() + "-zpl";
-    const std::filesystem::path written = cups.OutputFolder() / "raw" / "labels.zpl";
-    ASSERT_EQ(cups.AddRawQueue(rawQueue, written), "");
+    // A raw queue passes its jobs to the printer unchanged; the spool keeps
+    // what it got.
+    ASSERT_EQ(cups.AddRawQueue(rawQueue, cups.OutputFolder() / "raw" / "labels.zpl"), "");
     const QString raw = QString::fromStdString(rawQueue);
     EXPECT_TRUE(frxIsRawQueue(raw));
     EXPECT_FALSE(frxIsRawQueue(QString::fromStdString(cups.Queue()))); // the PDF queue takes pages
@@ -147,7 +148,8 @@ TEST(CupsPrint, ALabelPrintersRawQueueGetsZplFromThePreview)
     frxSetRawPrinter({});
     ASSERT_TRUE(printed);
     ASSERT_TRUE(cups.WaitForJobs(rawQueue, std::chrono::seconds(60))) << cups.LogTail();
-    QFile file(QString::fromStdString(written.string()));
+    const std::filesystem::path spooled = cups.SpooledDocument();
+    QFile file(QString::fromStdString(spooled.string()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << cups.LogTail();
     const QByteArray zpl = file.readAll();
     EXPECT_EQ(zpl.count("^XA"), 6); // the labels of page 2, one format each
@@ -156,7 +158,7 @@ TEST(CupsPrint, ALabelPrintersRawQueueGetsZplFromThePreview)
     // An independent renderer draws the first of them: the 25th record.
     const std::string prefix = (cups.OutputFolder() / "raw" / "label").string();
     const auto rendered = testsupport::runProcess(
-        { "node", TAGPRESS_SOURCE_DIR "/tests/support/zpl/render.cjs", written.string(), "70", "37", "8", prefix });
+        { "node", TAGPRESS_SOURCE_DIR "/tests/support/zpl/render.cjs", spooled.string(), "70", "37", "8", prefix });
     ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
     const QImage label(QString::fromStdString(prefix + "-1.png"));
     EXPECT_EQ(testsupport::zbarRead(label).out, withCheckDigit("590123411024"));
