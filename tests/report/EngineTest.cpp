@@ -4,6 +4,7 @@
 #include "report/frxExport.h"
 #include "report/frxReport.h"
 #include "support/LabelSheet.h"
+#include "support/LabelSymbols.h"
 #include "support/Process.h"
 
 #include <QDir>
@@ -18,20 +19,7 @@ namespace {
 
 struct Sheet : testsupport::LabelSheet {
     using LabelSheet::LabelSheet;
-    TfrxBarCodeView* addBarcode()
-    {
-        auto* bc = new TfrxBarCodeView(master);
-        bc->setObjectName(QStringLiteral("BarCode1"));
-        bc->SetBarType(frxBarcodeTypes::bcCodeEAN13);
-        bc->SetCalcCheckSum(true);
-        bc->SetDataSetName(QStringLiteral("labels"));
-        bc->SetDataField(QStringLiteral("CODE"));
-        bc->SetLeft(20);
-        bc->SetTop(10);
-        bc->SetHeight(80);
-        bc->SetZoom(1.5);
-        return bc;
-    }
+    TfrxBarCodeView* addBarcode() { return testsupport::addEan13(master, 1.5); }
 };
 
 TEST(EngineLayout, LabelsFillTheSheetAcrossThenDownThenOnTheNextPage)

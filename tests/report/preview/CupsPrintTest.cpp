@@ -11,6 +11,7 @@
 #include "support/CupsServer.h"
 #include "support/DecodeImage.h"
 #include "support/LabelSheet.h"
+#include "support/LabelSymbols.h"
 #include "support/Process.h"
 
 #include <QFile>
@@ -22,6 +23,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::labelOf;
+using testsupport::withCheckDigit;
 
 // A4, 3 x 8 labels of 70 x 37 mm, each with its code as text and as an
 // EAN-13 symbol large enough to read at 300 dpi.
@@ -36,35 +40,10 @@ struct Sheet : testsupport::LabelSheet {
         memo->SetTop(4);
         memo->SetWidth(220);
         memo->SetHeight(20);
-        auto* bc = new TfrxBarCodeView(master);
-        bc->setObjectName(QStringLiteral("BarCode1"));
-        bc->SetBarType(frxBarcodeTypes::bcCodeEAN13);
-        bc->SetCalcCheckSum(true);
-        bc->SetDataSetName(QStringLiteral("labels"));
-        bc->SetDataField(QStringLiteral("CODE"));
-        bc->SetLeft(20);
-        bc->SetTop(30);
-        bc->SetHeight(80);
-        bc->SetZoom(1.5);
+        testsupport::addEan13(master, 1.5);
         report.PrepareReport(true, true);
     }
 };
-
-QImage labelOf(const QImage& page, int index)
-{
-    const double w = 70 / 25.4 * 300;
-    const double h = 37 / 25.4 * 300;
-    return page.copy(
-        static_cast<int>((index % 3) * w), static_cast<int>((index / 3) * h), static_cast<int>(w), static_cast<int>(h));
-}
-
-std::string withCheckDigit(const std::string& body)
-{
-    int sum = 0;
-    for (std::size_t i = 0; i < body.size(); ++i)
-        sum += (body[i] - '0') * (i % 2 ? 3 : 1);
-    return body + std::to_string((10 - sum % 10) % 10);
-}
 
 TEST(CupsPrint, APageRangeInTwoCopiesReachesTheQueueAndReadsBack)
 {

@@ -16,6 +16,7 @@
 #include "report/preview/frxShowReport.h"
 #include "report/preview/frxStartLabel.h"
 #include "support/LabelSheet.h"
+#include "support/LabelSymbols.h"
 #include "support/Process.h"
 
 #include <QAction>
@@ -55,16 +56,7 @@ struct Sheet : testsupport::LabelSheet {
         memo->SetTop(4);
         memo->SetWidth(220);
         memo->SetHeight(20);
-        auto* bc = new TfrxBarCodeView(master);
-        bc->setObjectName(QStringLiteral("BarCode1"));
-        bc->SetBarType(frxBarcodeTypes::bcCodeEAN13);
-        bc->SetCalcCheckSum(true);
-        bc->SetDataSetName(QStringLiteral("labels"));
-        bc->SetDataField(QStringLiteral("CODE"));
-        bc->SetLeft(20);
-        bc->SetTop(30);
-        bc->SetHeight(80);
-        bc->SetZoom(1.5);
+        testsupport::addEan13(master, 1.5);
         report.PrepareReport(true, true);
     }
 };

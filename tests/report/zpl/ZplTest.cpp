@@ -8,6 +8,7 @@
 #include "report/zpl/frxExportZPL.h"
 #include "support/DecodeImage.h"
 #include "support/LabelSheet.h"
+#include "support/LabelSymbols.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -62,14 +63,6 @@ struct ZplSheet : testsupport::LabelSheet {
     }
 };
 
-std::string eanOf(const std::string& body)
-{
-    int sum = 0;
-    for (std::size_t i = 0; i < body.size(); ++i)
-        sum += (body[i] - '0') * (i % 2 ? 3 : 1);
-    return body + std::to_string((10 - sum % 10) % 10);
-}
-
 } // namespace
 
 TEST(ZplExport, EachLabelIsOneFormatAndEverySymbolReadsBackFromTheRenderedLabel)
@@ -114,7 +107,8 @@ TEST(ZplExport, EachLabelIsOneFormatAndEverySymbolReadsBackFromTheRenderedLabel)
                 } else {
                     line += c;
                 }
-            EXPECT_EQ(symbols, (std::set<std::string> { eanOf(code), "C-" + code, "Q" + code })) << read.out;
+            EXPECT_EQ(symbols, (std::set<std::string> { testsupport::withCheckDigit(code), "C-" + code, "Q" + code }))
+                << read.out;
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "report/SmtpServer.h"
 #include "report/frxCrypt.h"
 #include "support/DecodeImage.h"
+#include "support/LabelSymbols.h"
 #include "support/Process.h"
 #include "support/StockDatabase.h"
 
@@ -19,6 +20,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::labelOf;
+using testsupport::withCheckDigit;
 
 const std::string kBatch = TAGPRESS_BINARY_DIR "/tools/tagpress-batch/tagpress-batch";
 
@@ -163,22 +167,6 @@ TEST(BatchRun, ADamagedTemplateOrAnUnwritableOutputFailsAndLeavesNothing)
 }
 
 // Cuts a 300 dpi page of the 3 x 8 sheet into its labels.
-QImage labelOf(const QImage& page, int index)
-{
-    const double w = 70 / 25.4 * 300;
-    const double h = 37 / 25.4 * 300;
-    return page.copy(
-        static_cast<int>((index % 3) * w), static_cast<int>((index / 3) * h), static_cast<int>(w), static_cast<int>(h));
-}
-
-std::string withCheckDigit(const std::string& body)
-{
-    int sum = 0;
-    for (std::size_t i = 0; i < body.size(); ++i)
-        sum += (body[i] - '0') * (i % 2 ? 3 : 1);
-    return body + std::to_string((10 - sum % 10) % 10);
-}
-
 TEST(BatchRun, EveryLabelOfThePdfReadsBackAtThreeHundredDpi)
 {
     ProgramFolder f;
