@@ -221,6 +221,13 @@ void TfrxDesignerForm::buildActions()
     arrangeAction->setObjectName(QStringLiteral("arrange"));
     toolBar_->addSeparator();
 
+    pageBox_ = new QComboBox(this);
+    pageBox_->setObjectName(QStringLiteral("pageBox"));
+    pageBox_->setToolTip(tr("The page shown: a template's first page, or a page its subreports show"));
+    connect(pageBox_, &QComboBox::activated, this, [this](int i) { document_->SetPageIndex(i); });
+    toolBar_->addWidget(pageBox_);
+    toolBar_->addSeparator();
+
     zoomBox_ = new QComboBox(this);
     zoomBox_->setObjectName(QStringLiteral("zoomBox"));
     for (double z : kZooms)
@@ -259,6 +266,18 @@ void TfrxDesignerForm::updateActions()
         Action(QLatin1String(name))->setEnabled(count >= 2);
     Action(QStringLiteral("spaceHorizontally"))->setEnabled(count >= 3);
     Action(QStringLiteral("spaceVertically"))->setEnabled(count >= 3);
+    // Pages come and go with undo, opening and new sheets.
+    QStringList pages;
+    for (TfrxReportPage* page : document_->Report().Pages())
+        pages << (page->objectName().isEmpty() ? tr("Page %1").arg(pages.size() + 1) : page->objectName());
+    QStringList shown;
+    for (int i = 0; i < pageBox_->count(); ++i)
+        shown << pageBox_->itemText(i);
+    if (shown != pages) {
+        pageBox_->clear();
+        pageBox_->addItems(pages);
+    }
+    pageBox_->setCurrentIndex(std::min(document_->PageIndex(), static_cast<int>(pages.size()) - 1));
 }
 
 void TfrxDesignerForm::updateTitle()

@@ -82,6 +82,7 @@ private:
     TfrxDataTree* dataTree_;
     QToolBar* toolBar_;
     QComboBox* zoomBox_ = nullptr;
+    QComboBox* pageBox_ = nullptr; // the report's pages, the shown one current
     QComboBox* dropAs_ = nullptr;
     QLabel* status_ = nullptr;
     FileChooser fileChooser_;

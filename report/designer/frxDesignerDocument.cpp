@@ -131,7 +131,21 @@ TfrxDesignerDocument::TfrxDesignerDocument(TfrxReport& report, QObject* parent)
 TfrxReportPage* TfrxDesignerDocument::Page() const
 {
     const auto pages = report_.Pages();
-    return pages.empty() ? nullptr : pages.front();
+    if (pages.empty())
+        return nullptr;
+    // Undo or a new sheet may leave fewer pages than were chosen from.
+    return pages[static_cast<std::size_t>(std::clamp(pageIndex_, 0, static_cast<int>(pages.size()) - 1))];
+}
+
+void TfrxDesignerDocument::SetPageIndex(int index)
+{
+    const int count = static_cast<int>(report_.Pages().size());
+    const int wanted = std::clamp(index, 0, std::max(0, count - 1));
+    if (wanted == pageIndex_)
+        return;
+    pageIndex_ = wanted;
+    Select({});
+    emit Changed();
 }
 
 QList<TfrxComponent*> TfrxDesignerDocument::Selection() const

@@ -27,8 +27,12 @@ public:
 
     [[nodiscard]] TfrxReport& Report() const { return report_; }
     [[nodiscard]] QUndoStack& UndoStack() { return undo_; }
-    // The page shown (the first; a report without one gets an A4 page).
+    // The page shown (the first until another is chosen; a report without
+    // one gets an A4 page). A subreport's page is edited like the first.
     [[nodiscard]] TfrxReportPage* Page() const;
+    [[nodiscard]] int PageIndex() const { return pageIndex_; }
+    // Shows another of the report's pages; the selection is cleared.
+    void SetPageIndex(int index);
     [[nodiscard]] bool IsModified() const { return !undo_.isClean(); }
     void SetUnmodified() { undo_.setClean(); }
 
@@ -97,6 +101,7 @@ signals:
     void InspectRequested(QObject* object, const QString& path);
 
 private:
+    int pageIndex_ = 0;
     [[nodiscard]] QList<TfrxComponent*> selectedViews(frx::TfrxRestriction unless) const;
 
     TfrxReport& report_;

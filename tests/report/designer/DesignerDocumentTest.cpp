@@ -369,3 +369,35 @@ TEST_F(Designer, SaveEncryptedWritesTheTemplateSealedAndKeepsItSo)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(frx::crypt::IsEncrypted(f.readAll()));
 }
+
+TEST_F(Designer, ASubreportsPageIsEditedLikeTheFirst)
+{
+    auto* sub = new TfrxReportPage(&sheet.report);
+    sub->setObjectName(QStringLiteral("Sub"));
+    auto* title = new TfrxReportTitle(sub);
+    title->setObjectName(QStringLiteral("SubTitle"));
+    title->SetWidth(500);
+    title->SetHeight(100);
+    memo(title, "D", 16, 16);
+    auto* box = form->findChild<QComboBox*>(QStringLiteral("pageBox"));
+    ASSERT_NE(box, nullptr);
+    emit box->activated(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doc().Page(), sub);
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_EQ(box->itemText(1), QStringLiteral("Sub"));
+
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, centreOf(*find("D")));
+    EXPECT_TRUE(doc().IsSelected(find("D")));
+    QTest::keyClick(canvas, Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(find("D")->Left(), 24); // one grid step
+    doc().UndoStack().undo();
+    EXPECT_DOUBLE_EQ(find("D")->Left(), 16);
+    EXPECT_EQ(doc().Page()->objectName(), QStringLiteral("Sub")); // undo keeps the page shown
+
+    emit box->activated(0);
+    EXPECT_EQ(doc().PageIndex(), 0);
+    EXPECT_TRUE(frxPageComponents(*doc().Page()).contains(find("A")));
+    EXPECT_TRUE(doc().Selection().isEmpty());
+}
