@@ -2,14 +2,9 @@
 // own barcode, on the benchmark label sheets (EAN-13 and QR Code). What is
 // timed is the check alone; the list, the label table and the template are
 // made once.
-#include "labelapp/core/ItemList.h"
-#include "labelapp/core/ItemListLoader.h"
+#include "bench/LabelSheetRun.h"
 #include "labelapp/core/LabelCheck.h"
-#include "labelapp/core/LabelDataLinks.h"
-#include "labelapp/core/LabelExpansion.h"
-#include "labelapp/core/LabelTable.h"
 #include "labelapp/core/TemplateClasses.h"
-#include "report/frxReport.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -22,22 +17,14 @@ constexpr int kRows = 10000;
 
 void checkSheet(benchmark::State& state, const char* templateFile)
 {
-    std::string text = "item\tbarcode\tqty\tprice\n";
-    for (int i = 0; i < kRows; ++i)
-        text += "IT" + std::to_string(i) + "\t59" + std::to_string(1000000000 + i * 7919) + "\t2\t1.5\n";
-    labelapp::ItemList list;
-    labelapp::ItemListLoader(u'.').loadFromBytes(list, text);
-    labelapp::LabelTable table;
-    TfrxReport report;
-    labelapp::LabelDataLinks links(report, table);
-    if (!report.LoadFromFile(QStringLiteral(TAGPRESS_SOURCE_DIR "/") + QString::fromLatin1(templateFile))) {
+    benchsupport::LabelSheetRun run(kRows, templateFile);
+    if (!run.loaded) {
         state.SkipWithError("template not loaded");
         return;
     }
-    labelapp::expandItemList(list, table, 1000000);
     std::size_t problems = 0;
     for (auto _ : state)
-        problems = labelapp::checkLabels(list, report).size();
+        problems = labelapp::checkLabels(run.list, run.report).size();
     if (problems != 0)
         state.SkipWithError("the benchmark rows should all print");
     state.counters["rows/s"] = benchmark::Counter(double(kRows), benchmark::Counter::kIsIterationInvariantRate);

@@ -362,21 +362,44 @@ void TfrxReport::DrawPage(
         printing);
 }
 
+namespace {
+
+TfrxDataSet* dataSetOf(const TfrxReport& report, TfrxBand& band)
+{
+    if (auto* master = qobject_cast<TfrxMasterData*>(&band); master && !master->DataSetName.isEmpty())
+        return report.FindDataSet(master->DataSetName);
+    return nullptr;
+}
+
+} // namespace
+
 void TfrxReport::VisitPage(int index, const ViewVisitor& visit, bool printing)
 {
     const TfrxPreparedPage& prepared = prepared_.at(index);
     context_->page = index;
     context_->totalPages = static_cast<int>(prepared_.size());
-    for (const TfrxPlacedBand& placed : prepared.bands)
-        VisitBand(placed, visit, printing);
+    // A page holds runs of one band: its data set is looked up once a run.
+    const TfrxBand* lastBand = nullptr;
+    TfrxDataSet* ds = nullptr;
+    for (const TfrxPlacedBand& placed : prepared.bands) {
+        if (placed.band != lastBand) {
+            lastBand = placed.band;
+            ds = dataSetOf(*this, *placed.band);
+        }
+        visitPlaced(placed, ds, visit, printing);
+    }
 }
 
 void TfrxReport::VisitBand(const TfrxPlacedBand& placed, const ViewVisitor& visit, bool printing)
 {
+    visitPlaced(placed, dataSetOf(*this, *placed.band), visit, printing);
+}
+
+void TfrxReport::visitPlaced(const TfrxPlacedBand& placed, TfrxDataSet* ds, const ViewVisitor& visit, bool printing)
+{
     TfrxBand& band = *placed.band;
-    if (auto* master = qobject_cast<TfrxMasterData*>(&band); master && !master->DataSetName.isEmpty())
-        if (TfrxDataSet* ds = FindDataSet(master->DataSetName))
-            ds->SetRecNo(placed.recNo);
+    if (ds)
+        ds->SetRecNo(placed.recNo);
     context_->line = placed.recNo + 1;
     const double dx = placed.left - band.AbsLeft();
     const double dy = placed.top - band.AbsTop();

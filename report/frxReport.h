@@ -239,6 +239,8 @@ public:
     [[nodiscard]] const Progress& ProgressCallback() const { return progress_; }
 
 private:
+    // A placement with its band's data set already found (null: none).
+    void visitPlaced(const TfrxPlacedBand& placed, TfrxDataSet* ds, const ViewVisitor& visit, bool printing);
     class Context;
     friend class Context;
     friend class TfrxEngine;
