@@ -180,24 +180,31 @@ TfrxQueryRequest requestFor(const TfrxReport& report, const TfrxFDDataSet& dataS
 
 } // namespace
 
+QString frxOpenTemplateDataSet(TfrxReport& report, TfrxFDDataSet& dataSet)
+{
+    dataSet.ClearResult();
+    try {
+        TfrxQueryRunner* runner = report.QueryRunner();
+        if (!runner)
+            throw TfrxQueryError("no database connection is available to the template");
+        dataSet.SetResult(runner->Run(requestFor(report, dataSet)));
+        return {};
+    } catch (const std::exception& e) {
+        dataSet.ClearResult();
+        const QString why = QString::fromUtf8(e.what());
+        return why.isEmpty() ? QStringLiteral("the query failed") : why;
+    }
+}
+
 void frxOpenTemplateDataSets(TfrxReport& report)
 {
     for (QObject* child : report.children()) {
         auto* page = qobject_cast<TfrxDataPage*>(child);
         if (!page)
             continue;
-        for (auto* dataSet : page->findChildren<TfrxFDDataSet*>(Qt::FindDirectChildrenOnly)) {
-            dataSet->ClearResult();
-            try {
-                TfrxQueryRunner* runner = report.QueryRunner();
-                if (!runner)
-                    throw TfrxQueryError("no database connection is available to the template");
-                dataSet->SetResult(runner->Run(requestFor(report, *dataSet)));
-            } catch (const std::exception& e) {
-                dataSet->ClearResult();
-                report.AddError(QStringLiteral("%1: %2").arg(dataSet->objectName(), QString::fromUtf8(e.what())));
-            }
-        }
+        for (auto* dataSet : page->findChildren<TfrxFDDataSet*>(Qt::FindDirectChildrenOnly))
+            if (const QString why = frxOpenTemplateDataSet(report, *dataSet); !why.isEmpty())
+                report.AddError(QStringLiteral("%1: %2").arg(dataSet->objectName(), why));
     }
 }
 

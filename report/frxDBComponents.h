@@ -163,6 +163,10 @@ public:
 };
 
 class TfrxReport;
+// Runs one data set through the report's runner, as a layout would (the
+// designer reads its fields this way); empty on success, else why not, and
+// the data set is then empty.
+[[nodiscard]] QString frxOpenTemplateDataSet(TfrxReport& report, TfrxFDDataSet& dataSet);
 // Runs every data set of the template's data pages through the report's
 // runner. A data set that fails stays empty and its error is listed in the
 // report's errors under its name; the others still run.

@@ -1,6 +1,8 @@
 #include "report/designer/frxDataTree.h"
 
 #include "report/designer/frxDesignerCanvas.h"
+#include "report/frxDBComponents.h"
+#include "report/frxDialogControls.h"
 #include "report/frxReport.h"
 
 #include <QMimeData>
@@ -20,15 +22,31 @@ TfrxDataTree::TfrxDataTree(TfrxReport& report, QWidget* parent)
 void TfrxDataTree::Refresh()
 {
     clear();
-    for (TfrxDataSet* ds : report_.DataSets()) {
-        auto* node = new QTreeWidgetItem(this, { ds->UserName() });
+    auto addDataSet = [this](const QString& name, const QStringList& fields, const QString& none) {
+        auto* node = new QTreeWidgetItem(this, { name });
         node->setFlags(Qt::ItemIsEnabled);
-        for (const QString& field : ds->FieldNames()) {
+        for (const QString& field : fields) {
             auto* item = new QTreeWidgetItem(node, { field });
-            item->setData(0, Qt::UserRole, ds->UserName());
+            item->setData(0, Qt::UserRole, name);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
         }
+        if (fields.isEmpty() && !none.isEmpty()) {
+            auto* hint = new QTreeWidgetItem(node, { none });
+            hint->setFlags(Qt::NoItemFlags);
+        }
         node->setExpanded(true);
+    };
+    for (TfrxDataSet* ds : report_.DataSets())
+        addDataSet(ds->UserName(), ds->FieldNames(), QString());
+    // The template's own: its queries (fields once read on the data page)
+    // and its dialogs' controls.
+    for (QObject* child : report_.children()) {
+        if (qobject_cast<TfrxDataPage*>(child)) {
+            for (auto* ds : child->findChildren<TfrxFDDataSet*>(Qt::FindDirectChildrenOnly))
+                addDataSet(ds->UserName(), ds->FieldNames(), tr("(fields: \"Fields\" on the data page)"));
+        } else if (auto* dialog = qobject_cast<TfrxDialogPage*>(child)) {
+            addDataSet(dialog->objectName(), dialog->Values()->FieldNames(), QString());
+        }
     }
     if (topLevelItemCount() == 0) {
         auto* none = new QTreeWidgetItem(this, { tr("(no data sets: run the labels once)") });

@@ -1,5 +1,6 @@
 #pragma once
-// The data tree: the report's data sets with their fields. A field dragged
+// The data tree: the report's data sets with their fields, then the
+// template's own (its queries, its dialogs' controls). A field dragged
 // onto a band becomes a view bound to it (a text, or the kind chosen in the
 // designer's "drop as" box).
 #include <QTreeWidget>

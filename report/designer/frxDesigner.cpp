@@ -1,5 +1,6 @@
 #include "report/designer/frxDesigner.h"
 
+#include "report/designer/frxDataPageEditor.h"
 #include "report/designer/frxDataTree.h"
 #include "report/designer/frxDesignerCanvas.h"
 #include "report/designer/frxDesignerDocument.h"
@@ -8,6 +9,7 @@
 #include "report/designer/frxNewLabelSheet.h"
 #include "report/designer/frxObjectInspector.h"
 #include "report/designer/frxObjectPalette.h"
+#include "report/frxDialogControls.h"
 #include "report/frxReport.h"
 #include "report/preview/frxShowReport.h"
 
@@ -24,6 +26,7 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
@@ -47,6 +50,8 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport& report, const TfrxDesignerRegistr
     , inspector_(new TfrxObjectInspector(*document_, this))
     , palette_(new TfrxObjectPalette(registry.objects, this))
     , dataTree_(new TfrxDataTree(report, this))
+    , dataPageEditor_(new TfrxDataPageEditor(*document_, this))
+    , pageStack_(new QStackedWidget(this))
     , toolBar_(new QToolBar(this))
 {
     setObjectName(QStringLiteral("designerForm"));
@@ -88,8 +93,11 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport& report, const TfrxDesignerRegistr
     tabs->addTab(dataPage, tr("Data"));
 
     auto* splitter = new QSplitter(this);
+    pageStack_->setObjectName(QStringLiteral("pageStack"));
+    pageStack_->addWidget(scroll);
+    pageStack_->addWidget(dataPageEditor_);
     splitter->addWidget(tabs);
-    splitter->addWidget(scroll);
+    splitter->addWidget(pageStack_);
     splitter->addWidget(inspector_);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({ 190, 760, 300 });
@@ -128,6 +136,9 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport& report, const TfrxDesignerRegistr
         status_->clear();
     });
     connect(document_, &TfrxDesignerDocument::Changed, this, &TfrxDesignerForm::updateActions);
+    // Template data sets and dialog controls come and go with the edits.
+    connect(document_, &TfrxDesignerDocument::Changed, dataTree_, &TfrxDataTree::Refresh);
+    connect(dataPageEditor_, &TfrxDataPageEditor::FieldsRead, dataTree_, &TfrxDataTree::Refresh);
     connect(document_, &TfrxDesignerDocument::SelectionChanged, this, &TfrxDesignerForm::updateActions);
     connect(&document_->UndoStack(), &QUndoStack::cleanChanged, this, &TfrxDesignerForm::updateTitle);
     connect(&document_->UndoStack(), &QUndoStack::indexChanged, this, &TfrxDesignerForm::updateActions);
@@ -223,9 +234,25 @@ void TfrxDesignerForm::buildActions()
 
     pageBox_ = new QComboBox(this);
     pageBox_->setObjectName(QStringLiteral("pageBox"));
-    pageBox_->setToolTip(tr("The page shown: a template's first page, or a page its subreports show"));
+    pageBox_->setToolTip(tr("The page shown: the labels' page, a page a subreport shows, a dialog or the data"));
     connect(pageBox_, &QComboBox::activated, this, [this](int i) { document_->SetPageIndex(i); });
     toolBar_->addWidget(pageBox_);
+    auto* pages = new QMenu(tr("Pages"), this);
+    pages->addAction(add("newReportPage", tr("New report page"), QKeySequence(),
+        [this] { document_->AddPage(TfrxDesignerDocument::PageKind::Report); }));
+    pages->addAction(add("newDialogPage", tr("New dialog page"), QKeySequence(),
+        [this] { document_->AddPage(TfrxDesignerDocument::PageKind::Dialog); }));
+    pages->addAction(add("dataPage", tr("Data page (queries)"), QKeySequence(),
+        [this] { document_->AddPage(TfrxDesignerDocument::PageKind::Data); }));
+    pages->addSeparator();
+    pages->addAction(add("deletePage", tr("Delete page"), QKeySequence(), [this] {
+        QString why;
+        if (!document_->DeleteCurrentPage(&why) && !why.isEmpty())
+            showError(why);
+    }));
+    QAction* pagesAction = toolBar_->addAction(tr("Pages"));
+    pagesAction->setMenu(pages);
+    pagesAction->setObjectName(QStringLiteral("pages"));
     toolBar_->addSeparator();
 
     zoomBox_ = new QComboBox(this);
@@ -268,7 +295,7 @@ void TfrxDesignerForm::updateActions()
     Action(QStringLiteral("spaceVertically"))->setEnabled(count >= 3);
     // Pages come and go with undo, opening and new sheets.
     QStringList pages;
-    for (TfrxReportPage* page : document_->Report().Pages())
+    for (TfrxPage* page : document_->AllPages())
         pages << (page->objectName().isEmpty() ? tr("Page %1").arg(pages.size() + 1) : page->objectName());
     QStringList shown;
     for (int i = 0; i < pageBox_->count(); ++i)
@@ -278,6 +305,7 @@ void TfrxDesignerForm::updateActions()
         pageBox_->addItems(pages);
     }
     pageBox_->setCurrentIndex(std::min(document_->PageIndex(), static_cast<int>(pages.size()) - 1));
+    pageStack_->setCurrentIndex(document_->DataPage() ? 1 : 0);
 }
 
 void TfrxDesignerForm::updateTitle()
@@ -409,15 +437,15 @@ void TfrxDesignerForm::Paste()
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data || !data->hasFormat(QLatin1String(kObjectsMimeType)))
         return;
-    TfrxBand* band = nullptr;
+    TfrxComponent* container = document_->DialogPage();
     for (auto* c : document_->Selection()) {
-        band = qobject_cast<TfrxBand*>(c);
-        if (!band)
-            band = qobject_cast<TfrxBand*>(c->parent());
-        if (band)
+        if (container)
             break;
+        container = qobject_cast<TfrxBand*>(c);
+        if (!container)
+            container = qobject_cast<TfrxBand*>(c->parent());
     }
-    document_->Paste(data->data(QLatin1String(kObjectsMimeType)), band ? band : document_->FirstBand());
+    document_->Paste(data->data(QLatin1String(kObjectsMimeType)), container ? container : document_->FirstBand());
 }
 
 void TfrxDesignerForm::done(int result)

@@ -1,7 +1,8 @@
 #pragma once
 // The designer window: insert palette and data tree on the left, the page
-// in the middle, the object inspector on the right, a tool bar with the
-// file, edit, arrange and view commands. Opened modally on the report in
+// in the middle (a report or dialog page on the canvas, the data page in
+// its editor), the object inspector on the right, a tool bar with the
+// file, edit, arrange, page and view commands. Opened modally on the report in
 // memory; closing with unsaved changes asks first.
 #include "report/designer/frxDesignerSettings.h"
 
@@ -12,6 +13,8 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QToolBar;
+class QStackedWidget;
+class TfrxDataPageEditor;
 class TfrxDataTree;
 class TfrxDesignerCanvas;
 class TfrxDesignerDocument;
@@ -32,6 +35,7 @@ public:
     [[nodiscard]] TfrxObjectInspector* Inspector() const { return inspector_; }
     [[nodiscard]] TfrxObjectPalette* Palette() const { return palette_; }
     [[nodiscard]] TfrxDataTree* DataTree() const { return dataTree_; }
+    [[nodiscard]] TfrxDataPageEditor* DataPageEditor() const { return dataPageEditor_; }
     [[nodiscard]] QToolBar* ToolBar() const { return toolBar_; }
     [[nodiscard]] QComboBox* DropAsBox() const { return dropAs_; }
     // A tool bar command by its object name ("save", "undo", "alignLeft").
@@ -80,6 +84,8 @@ private:
     TfrxObjectInspector* inspector_;
     TfrxObjectPalette* palette_;
     TfrxDataTree* dataTree_;
+    TfrxDataPageEditor* dataPageEditor_;
+    QStackedWidget* pageStack_; // the canvas, or the data page's editor
     QToolBar* toolBar_;
     QComboBox* zoomBox_ = nullptr;
     QComboBox* pageBox_ = nullptr; // the report's pages, the shown one current

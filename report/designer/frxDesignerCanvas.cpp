@@ -3,7 +3,9 @@
 #include "platform/Canvas.h"
 #include "report/designer/frxDesignerDocument.h"
 #include "report/designer/frxDesignerRegistry.h"
+#include "report/frxDialogControls.h"
 #include "report/frxReport.h"
+#include "report/preview/frxDialogForm.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -20,6 +22,10 @@ constexpr double kHandle = 6;
 const QColor kBandFill(244, 247, 252);
 const QColor kBandLine(170, 185, 210);
 const QColor kSelection(30, 110, 230);
+
+constexpr double kTitleBar = 20; // widget pixels above a dialog page
+constexpr double kDefaultDialogWidth = 300; // as the dialog window makes a page without a size
+constexpr double kDefaultDialogHeight = 200;
 
 double pageMarginLeft(const TfrxReportPage& p) { return frxMmToPixels(p.LeftMargin); }
 double pageMarginTop(const TfrxReportPage& p) { return frxMmToPixels(p.TopMargin); }
@@ -90,13 +96,30 @@ void TfrxDesignerCanvas::SetGrid(double size, bool show, bool snap)
     update();
 }
 
+QSizeF TfrxDesignerCanvas::paperSize() const
+{
+    if (const TfrxReportPage* page = document_.Page())
+        return { frxMmToPixels(page->PaperWidth()), frxMmToPixels(page->PaperHeight()) };
+    if (const TfrxDialogPage* dialog = document_.DialogPage())
+        return { dialog->Width() > 0 ? dialog->Width() : kDefaultDialogWidth,
+            dialog->Height() > 0 ? dialog->Height() : kDefaultDialogHeight };
+    return {};
+}
+
+QPointF TfrxDesignerCanvas::contentOrigin() const
+{
+    if (const TfrxReportPage* page = document_.Page())
+        return { pageMarginLeft(*page), pageMarginTop(*page) };
+    return {};
+}
+
 QSize TfrxDesignerCanvas::sizeHint() const
 {
-    const TfrxReportPage* page = document_.Page();
-    if (!page)
+    const QSizeF paper = paperSize();
+    if (paper.isEmpty())
         return { 400, 400 };
-    return { static_cast<int>(std::ceil(frxMmToPixels(page->PaperWidth()) * zoom_ + 2 * kBorder)),
-        static_cast<int>(std::ceil(frxMmToPixels(page->PaperHeight()) * zoom_ + 2 * kBorder)) };
+    return { static_cast<int>(std::ceil(paper.width() * zoom_ + 2 * kBorder)),
+        static_cast<int>(std::ceil(paper.height() * zoom_ + 2 * kBorder)) };
 }
 
 void TfrxDesignerCanvas::resizeToContents()
@@ -111,16 +134,25 @@ QPointF TfrxDesignerCanvas::ToPage(QPointF widget) const { return (widget - QPoi
 
 QRectF TfrxDesignerCanvas::WidgetRect(const TfrxComponent& c) const
 {
-    const TfrxReportPage* page = document_.Page();
+    const TfrxPage* page = document_.CurrentPage();
     if (!page)
         return {};
-    const QPointF topLeft(pageMarginLeft(*page) + c.AbsLeft(), pageMarginTop(*page) + c.AbsTop());
+    // A dialog page's own Left and Top place its window on the screen.
+    const QPointF topLeft
+        = contentOrigin() + QPointF(c.AbsLeft() - page->AbsLeft(), c.AbsTop() - page->AbsTop());
     return { ToWidget(topLeft), QSizeF(c.Width(), c.Height()) * zoom_ };
+}
+
+TfrxComponent* TfrxDesignerCanvas::ContainerAt(QPointF widget) const
+{
+    if (TfrxDialogPage* dialog = document_.DialogPage())
+        return QRectF(ToWidget({ 0, 0 }), paperSize() * zoom_).contains(widget) ? dialog : nullptr;
+    return BandAt(widget);
 }
 
 TfrxComponent* TfrxDesignerCanvas::ComponentAt(QPointF widget) const
 {
-    const TfrxReportPage* page = document_.Page();
+    const TfrxPage* page = document_.CurrentPage();
     if (!page)
         return nullptr;
     const QList<TfrxComponent*> all = frxPageComponents(*page);
@@ -128,7 +160,7 @@ TfrxComponent* TfrxDesignerCanvas::ComponentAt(QPointF widget) const
     for (auto it = all.crbegin(); it != all.crend(); ++it)
         if (!qobject_cast<TfrxBand*>(*it) && WidgetRect(**it).adjusted(-1, -1, 1, 1).contains(widget))
             return *it;
-    return BandAt(widget);
+    return document_.DialogPage() ? nullptr : BandAt(widget);
 }
 
 TfrxBand* TfrxDesignerCanvas::BandAt(QPointF widget) const
@@ -145,9 +177,9 @@ TfrxBand* TfrxDesignerCanvas::BandAt(QPointF widget) const
 
 double TfrxDesignerCanvas::snap(double v) const { return snap_ ? std::round(v / grid_) * grid_ : v; }
 
-QPointF TfrxDesignerCanvas::bandPoint(const TfrxBand& band, QPointF widget) const
+QPointF TfrxDesignerCanvas::bandPoint(const TfrxComponent& container, QPointF widget) const
 {
-    const QPointF inBand = (widget - WidgetRect(band).topLeft()) / zoom_;
+    const QPointF inBand = (widget - WidgetRect(container).topLeft()) / zoom_;
     return { snap(inBand.x()), snap(inBand.y()) };
 }
 
@@ -165,8 +197,45 @@ void TfrxDesignerCanvas::paintEvent(QPaintEvent*)
     }
 }
 
+void TfrxDesignerCanvas::paintGrid(QPainter& painter, const QRectF& area)
+{
+    if (!showGrid_ || grid_ * zoom_ < 4)
+        return;
+    painter.setPen(QPen(QColor(200, 200, 210), 1));
+    for (double y = 0; area.top() + y * zoom_ <= area.bottom(); y += grid_)
+        for (double x = 0; area.left() + x * zoom_ <= area.right(); x += grid_)
+            painter.drawPoint(QPointF(area.left() + x * zoom_, area.top() + y * zoom_));
+}
+
+void TfrxDesignerCanvas::paintDialog(QPainter& painter, TfrxDialogPage& dialog)
+{
+    const QRectF client(ToWidget({ 0, 0 }), paperSize() * zoom_);
+    const QRectF title(client.left(), client.top() - kTitleBar, client.width(), kTitleBar);
+    painter.fillRect(client.united(title).translated(3, 3), QColor(90, 90, 96));
+    painter.fillRect(title, QColor(60, 90, 150));
+    painter.setPen(Qt::white);
+    painter.drawText(title.adjusted(6, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter,
+        dialog.Caption.isEmpty() ? dialog.objectName() : dialog.Caption);
+    painter.fillRect(client, palette().color(QPalette::Button));
+    // The window the user will see, drawn from the same controls: what
+    // the page shows here is what the run asks with.
+    TfrxDialogForm form(dialog);
+    form.setAttribute(Qt::WA_DontShowOnScreen);
+    form.ensurePolished();
+    painter.save();
+    painter.translate(client.topLeft());
+    painter.scale(zoom_, zoom_);
+    form.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.restore();
+    paintGrid(painter, client);
+}
+
 void TfrxDesignerCanvas::paintPage(QPainter& painter)
 {
+    if (TfrxDialogPage* dialog = document_.DialogPage()) {
+        paintDialog(painter, *dialog);
+        return;
+    }
     const TfrxReportPage* page = document_.Page();
     if (!page)
         return;
@@ -178,12 +247,7 @@ void TfrxDesignerCanvas::paintPage(QPainter& painter)
     const QRectF printable = QRectF(ToWidget({ pageMarginLeft(*page), pageMarginTop(*page) }),
         ToWidget({ frxMmToPixels(page->PaperWidth() - page->RightMargin),
             frxMmToPixels(page->PaperHeight() - page->BottomMargin) }));
-    if (showGrid_ && grid_ * zoom_ >= 4) {
-        painter.setPen(QPen(QColor(200, 200, 210), 1));
-        for (double y = 0; printable.top() + y * zoom_ <= printable.bottom(); y += grid_)
-            for (double x = 0; printable.left() + x * zoom_ <= printable.right(); x += grid_)
-                painter.drawPoint(QPointF(printable.left() + x * zoom_, printable.top() + y * zoom_));
-    }
+    paintGrid(painter, printable);
     painter.setPen(QPen(QColor(190, 190, 200), 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(printable);
@@ -284,8 +348,8 @@ void TfrxDesignerCanvas::mousePressEvent(QMouseEvent* event)
     if (insertItem_) {
         const TfrxObjectItem* item = insertItem_;
         insertItem_ = nullptr;
-        TfrxBand* band = BandAt(at);
-        document_.Insert(*item, band, band ? bandPoint(*band, at) : QPointF());
+        TfrxComponent* container = ContainerAt(at);
+        document_.Insert(*item, container, container ? bandPoint(*container, at) : QPointF());
         emit InsertFinished();
         return;
     }
@@ -390,7 +454,7 @@ void TfrxDesignerCanvas::mouseReleaseEvent(QMouseEvent* event)
         QList<TfrxComponent*> chosen;
         if (event->modifiers() & Qt::ShiftModifier)
             chosen = document_.Selection();
-        if (const TfrxReportPage* page = document_.Page())
+        if (const TfrxPage* page = document_.CurrentPage())
             for (auto* c : frxPageComponents(*page))
                 if (!qobject_cast<TfrxBand*>(c) && area.intersects(WidgetRect(*c)))
                     chosen.append(c);

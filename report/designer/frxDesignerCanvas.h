@@ -1,7 +1,7 @@
 #pragma once
 // The designer's drawing area: the page at its true size times the zoom,
 // with margins, grid, bands (a master data band's further label positions
-// dashed) and views as they print. Selection by click, shift-click and
+// dashed) and views as they print; a dialog page as its window. Selection by click, shift-click and
 // rubber band; moving and sizing by mouse (snapped to the grid) and by the
 // arrow keys; insertion of a palette entry by a click on a band; fields
 // dropped from the data tree become bound views.
@@ -14,6 +14,7 @@ class QMimeData;
 class TfrxBand;
 class TfrxComponent;
 class TfrxComponentEditor;
+class TfrxDialogPage;
 class TfrxDesignerDocument;
 class TfrxDesignerRegistry;
 struct TfrxObjectItem;
@@ -45,6 +46,8 @@ public:
     [[nodiscard]] QRectF WidgetRect(const TfrxComponent& c) const;
     [[nodiscard]] TfrxComponent* ComponentAt(QPointF widget) const;
     [[nodiscard]] TfrxBand* BandAt(QPointF widget) const;
+    // Where a palette entry clicked there goes: a band, or a dialog page.
+    [[nodiscard]] TfrxComponent* ContainerAt(QPointF widget) const;
 
     // The object's context menu: the edit commands and its editor's items.
     [[nodiscard]] std::unique_ptr<QMenu> BuildContextMenu(TfrxComponent* c);
@@ -80,10 +83,16 @@ private:
     };
 
     void paintPage(QPainter& painter);
+    void paintDialog(QPainter& painter, TfrxDialogPage& dialog);
+    void paintGrid(QPainter& painter, const QRectF& area);
+    // The page's size in report pixels, and where its components' origin
+    // lies on it (a report page's margins).
+    [[nodiscard]] QSizeF paperSize() const;
+    [[nodiscard]] QPointF contentOrigin() const;
     void paintBand(QPainter& painter, const TfrxBand& band);
     void paintSelection(QPainter& painter);
     [[nodiscard]] double snap(double v) const;
-    [[nodiscard]] QPointF bandPoint(const TfrxBand& band, QPointF widget) const;
+    [[nodiscard]] QPointF bandPoint(const TfrxComponent& container, QPointF widget) const;
     // 0 none; 1..8 clockwise from the top-left corner.
     [[nodiscard]] int handleAt(QPointF widget, TfrxComponent** owner) const;
     void dragTo(QPointF widget);

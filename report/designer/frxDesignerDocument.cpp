@@ -1,6 +1,8 @@
 #include "report/designer/frxDesignerDocument.h"
 
 #include "report/frxClassFactory.h"
+#include "report/frxDBComponents.h"
+#include "report/frxDialogControls.h"
 #include "report/frxMemoView.h"
 #include "report/frxReport.h"
 #include "report/frxXML.h"
@@ -41,6 +43,33 @@ private:
 };
 
 constexpr int kDefaultBandHeight = 40;
+constexpr double kDialogWidth = 320;
+constexpr double kDialogHeight = 200;
+
+// A new dialog control's size where its class sets none, as the dialog
+// window would make it.
+QSizeF controlSize(const TfrxDialogControl& c)
+{
+    if (qobject_cast<const TfrxLabelControl*>(&c))
+        return { 80, 16 };
+    if (qobject_cast<const TfrxButtonControl*>(&c))
+        return { 80, 26 };
+    if (qobject_cast<const TfrxCheckBoxControl*>(&c))
+        return { 120, 20 };
+    return { 120, 22 };
+}
+
+// "Data" as the data page is usually called, unless that name is taken.
+QString dataPageName(const TfrxDesignerDocument& document)
+{
+    return document.FindNamed(QStringLiteral("Data")) ? document.UniqueName(QStringLiteral("Data"))
+                                                      : QStringLiteral("Data");
+}
+
+bool isDataElement(const QObject* o)
+{
+    return qobject_cast<const TfrxFDDatabase*>(o) || qobject_cast<const TfrxFDDataSet*>(o);
+}
 constexpr double kPasteOffset = 8;
 
 // The object at the end of a dotted path and its property, or nothing.
@@ -70,9 +99,14 @@ QList<TfrxComponent*> bandViews(const TfrxBand& band)
 
 } // namespace
 
-QList<TfrxComponent*> frxPageComponents(const TfrxReportPage& page)
+QList<TfrxComponent*> frxPageComponents(const TfrxPage& page)
 {
     QList<TfrxComponent*> all;
+    if (const auto* dialog = qobject_cast<const TfrxDialogPage*>(&page)) {
+        for (auto* c : dialog->Controls())
+            all.append(c);
+        return all;
+    }
     for (auto* band : page.findChildren<TfrxBand*>(Qt::FindDirectChildrenOnly)) {
         all.append(band);
         all.append(bandViews(*band));
@@ -128,24 +162,114 @@ TfrxDesignerDocument::TfrxDesignerDocument(TfrxReport& report, QObject* parent)
     undo_.setClean();
 }
 
-TfrxReportPage* TfrxDesignerDocument::Page() const
+std::vector<TfrxPage*> TfrxDesignerDocument::AllPages() const
 {
-    const auto pages = report_.Pages();
+    std::vector<TfrxPage*> pages;
+    for (TfrxReportPage* page : report_.Pages())
+        pages.push_back(page);
+    for (TfrxDialogPage* page : frxDialogPages(report_))
+        pages.push_back(page);
+    for (QObject* child : report_.children())
+        if (auto* page = qobject_cast<TfrxDataPage*>(child))
+            pages.push_back(page);
+    return pages;
+}
+
+TfrxPage* TfrxDesignerDocument::CurrentPage() const
+{
+    const auto pages = AllPages();
     if (pages.empty())
         return nullptr;
     // Undo or a new sheet may leave fewer pages than were chosen from.
     return pages[static_cast<std::size_t>(std::clamp(pageIndex_, 0, static_cast<int>(pages.size()) - 1))];
 }
 
+TfrxReportPage* TfrxDesignerDocument::Page() const { return qobject_cast<TfrxReportPage*>(CurrentPage()); }
+
+TfrxDialogPage* TfrxDesignerDocument::DialogPage() const { return qobject_cast<TfrxDialogPage*>(CurrentPage()); }
+
+TfrxDataPage* TfrxDesignerDocument::DataPage() const { return qobject_cast<TfrxDataPage*>(CurrentPage()); }
+
 void TfrxDesignerDocument::SetPageIndex(int index)
 {
-    const int count = static_cast<int>(report_.Pages().size());
+    const int count = static_cast<int>(AllPages().size());
     const int wanted = std::clamp(index, 0, std::max(0, count - 1));
     if (wanted == pageIndex_)
         return;
     pageIndex_ = wanted;
+    dataElement_ = nullptr;
     Select({});
     emit Changed();
+}
+
+void TfrxDesignerDocument::ShowPage(const TfrxPage* page)
+{
+    const auto pages = AllPages();
+    const auto it = std::find(pages.begin(), pages.end(), page);
+    if (it != pages.end())
+        SetPageIndex(static_cast<int>(it - pages.begin()));
+}
+
+TfrxPage* TfrxDesignerDocument::AddPage(PageKind kind)
+{
+    if (kind == PageKind::Data) {
+        for (TfrxPage* page : AllPages())
+            if (qobject_cast<TfrxDataPage*>(page)) {
+                ShowPage(page);
+                return page;
+            }
+    }
+    TfrxPage* created = nullptr;
+    Edit(tr("New page"), [&] {
+        switch (kind) {
+        case PageKind::Report: {
+            auto* page = new TfrxReportPage(&report_);
+            // A further page is usually for the same stock.
+            if (const auto pages = report_.Pages(); pages.size() > 1) {
+                page->SetOrientation(pages.front()->Orientation());
+                page->SetPaperWidth(pages.front()->PaperWidth());
+                page->SetPaperHeight(pages.front()->PaperHeight());
+            }
+            page->setObjectName(UniqueName(QStringLiteral("Page")));
+            created = page;
+            break;
+        }
+        case PageKind::Dialog: {
+            auto* page = new TfrxDialogPage(&report_);
+            page->setObjectName(UniqueName(QStringLiteral("Dialog")));
+            page->Caption = page->objectName();
+            page->SetWidth(kDialogWidth);
+            page->SetHeight(kDialogHeight);
+            created = page;
+            break;
+        }
+        case PageKind::Data:
+            created = new TfrxDataPage(&report_);
+            created->setObjectName(dataPageName(*this));
+            break;
+        }
+    });
+    ShowPage(created);
+    return created;
+}
+
+bool TfrxDesignerDocument::DeleteCurrentPage(QString* why)
+{
+    TfrxPage* page = CurrentPage();
+    if (!page)
+        return false;
+    if (qobject_cast<TfrxReportPage*>(page) && report_.Pages().size() < 2) {
+        if (why)
+            *why = tr("A template keeps at least one report page.");
+        return false;
+    }
+    selection_.clear();
+    dataElement_ = nullptr;
+    Edit(tr("Delete page"), [&] { delete page; });
+    pageIndex_ = std::clamp(pageIndex_, 0, std::max(0, static_cast<int>(AllPages().size()) - 1));
+    emit Changed();
+    emit SelectionChanged();
+    return true;
 }
 
 QList<TfrxComponent*> TfrxDesignerDocument::Selection() const
@@ -180,6 +304,76 @@ void TfrxDesignerDocument::ToggleSelected(TfrxComponent* c)
     emit SelectionChanged();
 }
 
+void TfrxDesignerDocument::SetDataElement(QObject* element)
+{
+    dataElement_ = element;
+    selection_.clear();
+    emit SelectionChanged();
+}
+
+QList<QObject*> TfrxDesignerDocument::DataElements() const
+{
+    QList<QObject*> elements;
+    for (QObject* child : report_.children())
+        if (qobject_cast<TfrxDataPage*>(child))
+            for (QObject* element : child->children())
+                if (isDataElement(element))
+                    elements.append(element);
+    return elements;
+}
+
+QObject* TfrxDesignerDocument::InspectedObject() const
+{
+    const QList<TfrxComponent*> selection = Selection();
+    if (!selection.isEmpty())
+        return selection.front();
+    if (dataElement_ && DataPage() && dataElement_->parent() == DataPage())
+        return dataElement_;
+    return CurrentPage();
+}
+
+QObject* TfrxDesignerDocument::InsertDataElement(const QString& className)
+{
+    QObject* created = nullptr;
+    TfrxPage* page = nullptr;
+    Edit(tr("Insert %1").arg(className), [&] {
+        for (QObject* child : report_.children())
+            if (auto* data = qobject_cast<TfrxDataPage*>(child))
+                page = data;
+        const bool newPage = !page;
+        if (newPage) {
+            page = new TfrxDataPage(&report_);
+            page->setObjectName(dataPageName(*this));
+        }
+        created = frxCreateObject(className, page);
+        if (created && !isDataElement(created)) {
+            delete created;
+            created = nullptr;
+        }
+        if (!created) {
+            if (newPage)
+                delete page;
+            page = nullptr;
+            return;
+        }
+        created->setObjectName(UniqueName(frxNameBase(*created)));
+    });
+    if (!created)
+        return nullptr;
+    ShowPage(page);
+    SetDataElement(created);
+    return created;
+}
+
+void TfrxDesignerDocument::DeleteDataElement()
+{
+    QObject* doomed = dataElement_;
+    if (!doomed)
+        return;
+    Edit(tr("Delete %1").arg(doomed->objectName()), [&] { delete doomed; });
+    SetDataElement(nullptr);
+}
+
 bool TfrxDesignerDocument::IsRestricted(const TfrxComponent& c, frx::TfrxRestriction what)
 {
     const auto* view = qobject_cast<const TfrxView*>(&c);
@@ -209,6 +403,7 @@ void TfrxDesignerDocument::Restore(const QByteArray& snapshot)
     QStringList names;
     for (auto* c : Selection())
         names << c->objectName();
+    const QString element = dataElement_ ? dataElement_->objectName() : QString();
     QByteArray bytes = snapshot;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -217,6 +412,10 @@ void TfrxDesignerDocument::Restore(const QByteArray& snapshot)
     for (const QString& name : names)
         if (auto* c = report_.FindObject(name))
             selection_.append(c);
+    dataElement_ = nullptr;
+    for (QObject* e : DataElements())
+        if (!element.isEmpty() && e->objectName() == element)
+            dataElement_ = e;
     emit Changed();
     emit SelectionChanged();
 }
@@ -264,35 +463,58 @@ TfrxBand* TfrxDesignerDocument::FirstBand() const
     return page ? page->findChild<TfrxBand*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+QObject* TfrxDesignerDocument::FindNamed(const QString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (TfrxPage* page : AllPages()) {
+        if (page->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return page;
+        for (auto* c : frxPageComponents(*page))
+            if (c->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                return c;
+    }
+    for (QObject* e : DataElements())
+        if (e->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return e;
+    return nullptr;
+}
+
 QString TfrxDesignerDocument::UniqueName(const QString& base) const
 {
+    // Letter case is ignored: expressions and data set names ignore it.
     QSet<QString> taken;
-    for (TfrxReportPage* page : report_.Pages()) {
-        taken.insert(page->objectName());
+    for (TfrxPage* page : AllPages()) {
+        taken.insert(page->objectName().toLower());
         for (auto* c : frxPageComponents(*page))
-            taken.insert(c->objectName());
+            taken.insert(c->objectName().toLower());
     }
+    for (QObject* e : DataElements())
+        taken.insert(e->objectName().toLower());
     for (int n = 1;; ++n) {
         const QString name = base + QString::number(n);
-        if (!taken.contains(name))
+        if (!taken.contains(name.toLower()))
             return name;
     }
 }
 
 void TfrxDesignerDocument::EnsureNames()
 {
-    for (TfrxReportPage* page : report_.Pages()) {
+    for (TfrxPage* page : AllPages()) {
         if (page->objectName().isEmpty())
             page->setObjectName(UniqueName(QStringLiteral("Page")));
         for (auto* c : frxPageComponents(*page))
             if (c->objectName().isEmpty())
                 c->setObjectName(UniqueName(frxNameBase(*c)));
     }
+    for (QObject* e : DataElements())
+        if (e->objectName().isEmpty())
+            e->setObjectName(UniqueName(frxNameBase(*e)));
 }
 
-TfrxComponent* TfrxDesignerDocument::Insert(const TfrxObjectItem& item, TfrxBand* band, QPointF position)
+TfrxComponent* TfrxDesignerDocument::Insert(const TfrxObjectItem& item, TfrxComponent* container, QPointF position)
 {
-    TfrxReportPage* page = Page();
+    TfrxPage* page = CurrentPage();
     if (!page || !item.create)
         return nullptr;
     TfrxComponent* created = nullptr;
@@ -300,15 +522,29 @@ TfrxComponent* TfrxDesignerDocument::Insert(const TfrxObjectItem& item, TfrxBand
         created = item.create(nullptr, item.flags);
         if (!created)
             return;
-        if (auto* newBand = qobject_cast<TfrxBand*>(created)) {
+        auto* reportPage = qobject_cast<TfrxReportPage*>(page);
+        auto* dialogPage = qobject_cast<TfrxDialogPage*>(container);
+        auto* band = qobject_cast<TfrxBand*>(container);
+        auto* control = qobject_cast<TfrxDialogControl*>(created);
+        if (auto* newBand = qobject_cast<TfrxBand*>(created); newBand && reportPage) {
             double bottom = 0;
-            for (auto* b : page->findChildren<TfrxBand*>(Qt::FindDirectChildrenOnly))
+            for (auto* b : reportPage->findChildren<TfrxBand*>(Qt::FindDirectChildrenOnly))
                 bottom = std::max(bottom, b->Top() + b->Height() + 16);
-            newBand->setParent(page);
+            newBand->setParent(reportPage);
             newBand->SetTop(bottom);
-            newBand->SetWidth(frxMmToPixels(page->PaperWidth() - page->LeftMargin - page->RightMargin));
+            newBand->SetWidth(
+                frxMmToPixels(reportPage->PaperWidth() - reportPage->LeftMargin - reportPage->RightMargin));
             newBand->SetHeight(kDefaultBandHeight);
-        } else if (band) {
+        } else if (control && dialogPage) {
+            created->setParent(dialogPage);
+            created->SetLeft(position.x());
+            created->SetTop(position.y());
+            const QSizeF size = controlSize(*control);
+            if (created->Width() <= 0)
+                created->SetWidth(size.width());
+            if (created->Height() <= 0)
+                created->SetHeight(size.height());
+        } else if (band && !control && !qobject_cast<TfrxBand*>(created)) {
             created->setParent(band);
             created->SetLeft(position.x());
             created->SetTop(position.y());
@@ -317,6 +553,7 @@ TfrxComponent* TfrxDesignerDocument::Insert(const TfrxObjectItem& item, TfrxBand
             if (created->Height() <= 0)
                 created->SetHeight(qobject_cast<TfrxMemoView*>(created) ? 20 : 64);
         } else {
+            // Bands and views belong on report pages, controls on dialogs.
             delete created;
             created = nullptr;
             return;
@@ -475,13 +712,18 @@ void TfrxDesignerDocument::DistributeSelection(Qt::Orientation orientation)
 QByteArray TfrxDesignerDocument::CopySelection() const
 {
     TfrxReport clip;
+    // Views go onto a band of a report page, dialog controls onto a dialog.
     auto* page = new TfrxReportPage(&clip);
     auto* band = new TfrxMasterData(page);
+    auto* dialog = new TfrxDialogPage(&clip);
     bool any = false;
     for (auto* c : Selection()) {
-        if (!qobject_cast<TfrxView*>(c))
+        QObject* owner = qobject_cast<TfrxView*>(c) ? static_cast<QObject*>(band)
+            : qobject_cast<TfrxDialogControl*>(c)   ? static_cast<QObject*>(dialog)
+                                                    : nullptr;
+        if (!owner)
             continue;
-        QObject* copy = frxCreateObject(QString::fromLatin1(c->metaObject()->className()), band);
+        QObject* copy = frxCreateObject(QString::fromLatin1(c->metaObject()->className()), owner);
         if (!copy)
             continue;
         frxCopyProperties(*c, *copy);
@@ -496,31 +738,41 @@ QByteArray TfrxDesignerDocument::CopySelection() const
     return bytes;
 }
 
-bool TfrxDesignerDocument::Paste(const QByteArray& fragment, TfrxBand* band)
+bool TfrxDesignerDocument::Paste(const QByteArray& fragment, TfrxComponent* container)
 {
-    if (!band || fragment.isEmpty())
+    auto* band = qobject_cast<TfrxBand*>(container);
+    auto* dialogPage = qobject_cast<TfrxDialogPage*>(container);
+    if ((!band && !dialogPage) || fragment.isEmpty())
         return false;
     TfrxReport clip;
     QByteArray bytes = fragment;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    if (!clip.LoadFromStream(buffer) || clip.Pages().empty())
+    if (!clip.LoadFromStream(buffer))
         return false;
+    QList<TfrxComponent*> incoming;
+    if (band) {
+        for (TfrxReportPage* clipPage : clip.Pages())
+            for (auto* clipBand : clipPage->findChildren<TfrxBand*>(Qt::FindDirectChildrenOnly))
+                incoming.append(bandViews(*clipBand));
+    } else {
+        for (TfrxDialogPage* clipDialog : frxDialogPages(clip))
+            for (auto* c : clipDialog->Controls())
+                incoming.append(c);
+    }
     QList<TfrxComponent*> pasted;
     Edit(tr("Paste"), [&] {
-        for (auto* clipBand : clip.Pages().front()->findChildren<TfrxBand*>(Qt::FindDirectChildrenOnly)) {
-            for (auto* view : bandViews(*clipBand)) {
-                view->setParent(band);
-                view->SetLeft(view->Left() + kPasteOffset);
-                view->SetTop(view->Top() + kPasteOffset);
-                const QString name = view->objectName();
-                view->setObjectName(QString());
-                if (name.isEmpty() || report_.FindObject(name))
-                    view->setObjectName(UniqueName(frxNameBase(*view)));
-                else
-                    view->setObjectName(name);
-                pasted.append(view);
-            }
+        for (auto* view : incoming) {
+            view->setParent(container);
+            view->SetLeft(view->Left() + kPasteOffset);
+            view->SetTop(view->Top() + kPasteOffset);
+            const QString name = view->objectName();
+            view->setObjectName(QString());
+            if (name.isEmpty() || FindNamed(name))
+                view->setObjectName(UniqueName(frxNameBase(*view)));
+            else
+                view->setObjectName(name);
+            pasted.append(view);
         }
     });
     Select(pasted);
@@ -529,12 +781,11 @@ bool TfrxDesignerDocument::Paste(const QByteArray& fragment, TfrxBand* band)
 
 bool TfrxDesignerDocument::SetProperty(const QString& path, const QVariant& value, QString* why)
 {
-    QList<TfrxComponent*> targets = Selection();
     QList<QObject*> objects;
-    for (auto* c : targets)
+    for (auto* c : Selection())
         objects.append(c);
-    if (objects.isEmpty() && Page())
-        objects.append(Page());
+    if (objects.isEmpty() && InspectedObject())
+        objects.append(InspectedObject());
     const bool unlocking = path == QLatin1String("Restrictions");
     if (path == QLatin1String("Name")) {
         const QString name = value.toString();
@@ -543,7 +794,7 @@ bool TfrxDesignerDocument::SetProperty(const QString& path, const QVariant& valu
                 *why = tr("A name is one object's and cannot be empty.");
             return false;
         }
-        if (auto* other = report_.FindObject(name); other && other != objects.front()) {
+        if (auto* other = FindNamed(name); other && other != objects.front()) {
             if (why)
                 *why = tr("The name %1 is taken.").arg(name);
             return false;
@@ -580,7 +831,7 @@ bool TfrxDesignerDocument::SetProperty(const QString& path, const QVariant& valu
 
 bool TfrxDesignerDocument::SetPropertyText(const QString& path, const QString& text, QString* why)
 {
-    QObject* first = Selection().isEmpty() ? static_cast<QObject*>(Page()) : Selection().front();
+    QObject* first = InspectedObject();
     auto [owner, property] = resolve(first, path);
     if (!owner) {
         if (why)

@@ -15,7 +15,10 @@
 #include <QUndoStack>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
+class TfrxDataPage;
+class TfrxDialogPage;
 class TfrxReport;
 
 enum class TfrxAlign { Left, Right, Top, Bottom, HCenter, VCenter };
@@ -27,12 +30,28 @@ public:
 
     [[nodiscard]] TfrxReport& Report() const { return report_; }
     [[nodiscard]] QUndoStack& UndoStack() { return undo_; }
+    // Every page of the template: the report pages (the first, then those
+    // subreports show), the dialog pages, the data page.
+    [[nodiscard]] std::vector<TfrxPage*> AllPages() const;
     // The page shown (the first until another is chosen; a report without
     // one gets an A4 page). A subreport's page is edited like the first.
+    [[nodiscard]] TfrxPage* CurrentPage() const;
+    // The shown page as what it is, or null when it is another kind.
     [[nodiscard]] TfrxReportPage* Page() const;
+    [[nodiscard]] TfrxDialogPage* DialogPage() const;
+    [[nodiscard]] TfrxDataPage* DataPage() const;
     [[nodiscard]] int PageIndex() const { return pageIndex_; }
-    // Shows another of the report's pages; the selection is cleared.
+    // Shows another of the pages (an index into AllPages); the selection is
+    // cleared.
     void SetPageIndex(int index);
+    void ShowPage(const TfrxPage* page);
+
+    // New pages, each one step of the history, shown at once. A template
+    // has one data page: asking for another shows the one it has.
+    enum class PageKind { Report, Dialog, Data };
+    TfrxPage* AddPage(PageKind kind);
+    // Deletes the shown page; a template keeps at least one report page.
+    bool DeleteCurrentPage(QString* why = nullptr);
     [[nodiscard]] bool IsModified() const { return !undo_.isClean(); }
     void SetUnmodified() { undo_.setClean(); }
 
@@ -41,6 +60,21 @@ public:
     [[nodiscard]] bool IsSelected(const TfrxComponent* c) const;
     void Select(const QList<TfrxComponent*>& components);
     void ToggleSelected(TfrxComponent* c);
+    // The non-visual element chosen on the data page (a connection or a
+    // data set): what the inspector shows and property edits change when
+    // no view is selected.
+    [[nodiscard]] QObject* DataElement() const { return dataElement_; }
+    void SetDataElement(QObject* element);
+    // A new element of a registered data page class ("TfrxFDQuery") on the
+    // data page, which is made when the template has none; it is chosen.
+    QObject* InsertDataElement(const QString& className);
+    // Deletes the chosen data element.
+    void DeleteDataElement();
+    // The elements of the template's data page, in their order.
+    [[nodiscard]] QList<QObject*> DataElements() const;
+    // What the inspector shows and a property edit changes first: the first
+    // selected object, else the chosen data element, else the page.
+    [[nodiscard]] QObject* InspectedObject() const;
 
     // What a restriction forbids; rfDontModify forbids everything.
     [[nodiscard]] static bool IsRestricted(const TfrxComponent& c, frx::TfrxRestriction what);
@@ -55,8 +89,10 @@ public:
     [[nodiscard]] bool InInteractive() const { return !interactiveBefore_.isEmpty(); }
 
     // A new object of the palette entry: a view on the band at a position
-    // in band coordinates, or a band below the page's lowest one.
-    TfrxComponent* Insert(const TfrxObjectItem& item, TfrxBand* band, QPointF position);
+    // in band coordinates, a band below the page's lowest one, or a control
+    // on a dialog page (the container is then the page). Null when the
+    // entry does not belong there (a band on a dialog page).
+    TfrxComponent* Insert(const TfrxObjectItem& item, TfrxComponent* container, QPointF position);
     // A text (or another view with a data field) bound to a data field.
     TfrxComponent* InsertField(
         const TfrxObjectItem* item, TfrxBand* band, QPointF position, const QString& dataSet, const QString& field);
@@ -65,9 +101,10 @@ public:
     void ResizeSelection(double dw, double dh);
     void AlignSelection(TfrxAlign align);
     void DistributeSelection(Qt::Orientation orientation);
-    // The selected views as a template fragment, and back onto a band.
+    // The selected views (or dialog controls) as a template fragment, and
+    // back onto a band (or a dialog page).
     [[nodiscard]] QByteArray CopySelection() const;
-    bool Paste(const QByteArray& fragment, TfrxBand* band);
+    bool Paste(const QByteArray& fragment, TfrxComponent* container);
     // A property by dotted path ("Font.Name", "BarProperties.ErrorLevels")
     // on every selected object that has it and is not locked; false with a
     // reason when the value does not fit.
@@ -88,6 +125,9 @@ public:
     [[nodiscard]] TfrxBand* FirstBand() const;
     // A name of the form "<base><n>" that no object has.
     [[nodiscard]] QString UniqueName(const QString& base) const;
+    // Any named object of the template (pages, bands, views, dialog
+    // controls, data page elements), or null.
+    [[nodiscard]] QObject* FindNamed(const QString& name) const;
     // Names every unnamed band and view.
     void EnsureNames();
 
@@ -102,6 +142,7 @@ signals:
 
 private:
     int pageIndex_ = 0;
+    QPointer<QObject> dataElement_;
     [[nodiscard]] QList<TfrxComponent*> selectedViews(frx::TfrxRestriction unless) const;
 
     TfrxReport& report_;
@@ -111,8 +152,9 @@ private:
     int editDepth_ = 0;
 };
 
-// Every component of a page: its bands and their views, in drawing order.
-[[nodiscard]] QList<TfrxComponent*> frxPageComponents(const TfrxReportPage& page);
+// Every component of a page in drawing order: a report page's bands and
+// their views, a dialog page's controls.
+[[nodiscard]] QList<TfrxComponent*> frxPageComponents(const TfrxPage& page);
 // The base of a new object's name: the class name without "Tfrx" and
 // "View" ("TfrxBarCodeView" gives "BarCode").
 [[nodiscard]] QString frxNameBase(const QObject& object);

@@ -1,5 +1,6 @@
 #include "report/designer/frxDesignerRegistry.h"
 
+#include "report/frxDialogControls.h"
 #include "report/frxElements.h"
 #include "report/frxPage.h"
 #include "report/frxViews.h"
@@ -41,4 +42,12 @@ void frxRegisterEngineDesignerObjects(TfrxDesignerRegistry& registry)
     objects.RegisterObject(item<TfrxMasterData>("Bands", "Master data"));
     objects.RegisterObject(item<TfrxPageFooter>("Bands", "Page footer"));
     objects.RegisterObject(item<TfrxReportSummary>("Bands", "Report summary"));
+    // Placed by a click on a dialog page.
+    objects.RegisterCategory({ "Dialog", "obCatDialog", 3 });
+    objects.RegisterObject(item<TfrxLabelControl>("Dialog", "Label"));
+    objects.RegisterObject(item<TfrxEditControl>("Dialog", "Edit"));
+    objects.RegisterObject(item<TfrxComboBoxControl>("Dialog", "Combo box"));
+    objects.RegisterObject(item<TfrxCheckBoxControl>("Dialog", "Check box"));
+    objects.RegisterObject(item<TfrxDateEditControl>("Dialog", "Date edit"));
+    objects.RegisterObject(item<TfrxButtonControl>("Dialog", "Button"));
 }

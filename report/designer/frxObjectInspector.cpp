@@ -8,11 +8,14 @@
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaEnum>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -85,6 +88,7 @@ public:
         case Kind::Color:
         case Kind::Node:
         case Kind::Font:
+        case Kind::Lines:
             return nullptr; // dialogs or nothing
         }
         editor->setObjectName(QStringLiteral("inspectorEditor"));
@@ -155,13 +159,32 @@ TfrxObjectInspector::TfrxObjectInspector(TfrxDesignerDocument& document, QWidget
         return ok ? std::optional<QFont>(f) : std::nullopt;
     };
 
+    linesChooser_ = [this](const QString& title, const QStringList& current) -> std::optional<QStringList> {
+        QDialog dialog(this);
+        dialog.setWindowTitle(title);
+        auto* edit = new QPlainTextEdit(current.join(u'\n'), &dialog);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLabel(tr("One entry a line"), &dialog));
+        layout->addWidget(edit);
+        layout->addWidget(buttons);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        QStringList lines = edit->toPlainText().split(u'\n');
+        while (!lines.isEmpty() && lines.back().isEmpty())
+            lines.removeLast();
+        return lines;
+    };
+
     connect(&document_, &TfrxDesignerDocument::Changed, this, &TfrxObjectInspector::scheduleRefresh);
     connect(&document_, &TfrxDesignerDocument::SelectionChanged, this, &TfrxObjectInspector::scheduleRefresh);
     connect(&document_, &TfrxDesignerDocument::InspectRequested, this,
         [this](QObject*, const QString& path) { Inspect(path); });
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
         const auto kind = static_cast<Kind>(item->data(1, KindRole).toInt());
-        if (kind == Kind::Color || kind == Kind::Font)
+        if (kind == Kind::Color || kind == Kind::Font || kind == Kind::Lines)
             ChooseFor(item->data(1, PathRole).toString());
     });
     Refresh();
@@ -196,7 +219,7 @@ void TfrxObjectInspector::Refresh()
     remember();
     tree_->clear();
     const QList<TfrxComponent*> selection = document_.Selection();
-    QObject* object = selection.isEmpty() ? static_cast<QObject*>(document_.Page()) : selection.front();
+    QObject* object = document_.InspectedObject();
     shown_ = object;
     if (!object) {
         title_->clear();
@@ -254,6 +277,8 @@ void TfrxObjectInspector::addProperties(QTreeWidgetItem* parent, QObject& object
             item->setData(1, KeysRole, keys);
         } else if (value.metaType().id() == QMetaType::Bool) {
             rowKind = Kind::Bool;
+        } else if (value.metaType().id() == QMetaType::QStringList) {
+            rowKind = Kind::Lines;
         } else if (isColorProperty(property)) {
             rowKind = Kind::Color;
             item->setIcon(1, swatch(value.toInt()));
@@ -262,13 +287,15 @@ void TfrxObjectInspector::addProperties(QTreeWidgetItem* parent, QObject& object
         // Sizes a drawing left at 71.39999999999999 read as 71.4.
         if (rowKind == Kind::Color)
             item->setText(1, colorText(value.toInt()));
+        else if (rowKind == Kind::Lines)
+            item->setText(1, value.toStringList().join(QStringLiteral(" | ")));
         else if (value.metaType().id() == QMetaType::Double)
             item->setText(1, QString::number(value.toDouble(), 'g', 10));
         else
             item->setText(1, frx::xml::valueToText(property, value).value_or(QString()));
         const bool locked = component && name != QLatin1String("Restrictions")
             && TfrxDesignerDocument::IsRestricted(*component, frx::rfDontModify);
-        if (!locked && rowKind != Kind::Color)
+        if (!locked && rowKind != Kind::Color && rowKind != Kind::Lines)
             item->setFlags(item->flags() | Qt::ItemIsEditable);
         if (locked)
             item->setForeground(1, palette().brush(QPalette::Disabled, QPalette::Text));
@@ -327,6 +354,16 @@ bool TfrxObjectInspector::ChooseFor(const QString& path)
             return false;
         QString why;
         const bool ok = document_.SetProperty(path, fromQColor(*chosen), &why);
+        error_->setText(ok ? QString() : why);
+        return ok;
+    }
+    if (kind == Kind::Lines) {
+        const QStringList current = shown_->property(path.toLatin1().constData()).toStringList();
+        const std::optional<QStringList> chosen = linesChooser_(path, current);
+        if (!chosen || *chosen == current)
+            return false;
+        QString why;
+        const bool ok = document_.SetProperty(path, *chosen, &why);
         error_->setText(ok ? QString() : why);
         return ok;
     }

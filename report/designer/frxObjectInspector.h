@@ -3,7 +3,7 @@
 // of the page when nothing is selected), as the template stores them.
 // Enumerations are drop-downs of their names, options objects (Font, Frame,
 // a two-dimensional element's BarProperties) expandable nodes, colours and
-// fonts edited in their dialogs. A value is applied to every selected
+// fonts edited in their dialogs, lists of lines in a text dialog. A value is applied to every selected
 // object that has the property, as one undoable step.
 #include <QFont>
 #include <QSet>
@@ -20,7 +20,7 @@ class TfrxObjectInspector : public QWidget {
     Q_OBJECT
 public:
     enum Role { PathRole = Qt::UserRole + 1, KindRole, KeysRole };
-    enum class Kind { Text, Enum, Bool, Color, Node, Font };
+    enum class Kind { Text, Enum, Bool, Color, Node, Font, Lines };
 
     explicit TfrxObjectInspector(TfrxDesignerDocument& document, QWidget* parent = nullptr);
 
@@ -41,9 +41,12 @@ public:
     // replacement returns nothing to cancel (tests, automation).
     using ColorChooser = std::function<std::optional<QColor>(const QColor& current)>;
     using FontChooser = std::function<std::optional<QFont>(const QFont& current)>;
+    // A list of lines (a combo box's items, a query's parameters).
+    using LinesChooser = std::function<std::optional<QStringList>(const QString& title, const QStringList& current)>;
     void SetColorChooser(ColorChooser chooser) { colorChooser_ = std::move(chooser); }
     void SetFontChooser(FontChooser chooser) { fontChooser_ = std::move(chooser); }
-    // The dialog of a colour or font row.
+    void SetLinesChooser(LinesChooser chooser) { linesChooser_ = std::move(chooser); }
+    // The dialog of a colour, font or lines row.
     bool ChooseFor(const QString& path);
 
 private:
@@ -61,4 +64,5 @@ private:
     bool refreshPending_ = false;
     ColorChooser colorChooser_;
     FontChooser fontChooser_;
+    LinesChooser linesChooser_;
 };
