@@ -135,6 +135,7 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport& report, const TfrxDesignerRegistr
         palette_->ClearChoice();
         status_->clear();
     });
+    connect(canvas_, &TfrxDesignerCanvas::InsertRefused, status_, &QLabel::setText);
     connect(document_, &TfrxDesignerDocument::Changed, this, &TfrxDesignerForm::updateActions);
     // Template data sets and dialog controls come and go with the edits.
     connect(document_, &TfrxDesignerDocument::Changed, dataTree_, &TfrxDataTree::Refresh);

@@ -217,6 +217,7 @@ void TfrxDesignerCanvas::paintDialog(QPainter& painter, TfrxDialogPage& dialog)
     painter.drawText(title.adjusted(6, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter,
         dialog.Caption.isEmpty() ? dialog.objectName() : dialog.Caption);
     painter.fillRect(client, palette().color(QPalette::Button));
+    paintGrid(painter, client);
     // The window the user will see, drawn from the same controls: what
     // the page shows here is what the run asks with.
     TfrxDialogForm form(dialog);
@@ -227,7 +228,6 @@ void TfrxDesignerCanvas::paintDialog(QPainter& painter, TfrxDialogPage& dialog)
     painter.scale(zoom_, zoom_);
     form.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     painter.restore();
-    paintGrid(painter, client);
 }
 
 void TfrxDesignerCanvas::paintPage(QPainter& painter)
@@ -349,8 +349,13 @@ void TfrxDesignerCanvas::mousePressEvent(QMouseEvent* event)
         const TfrxObjectItem* item = insertItem_;
         insertItem_ = nullptr;
         TfrxComponent* container = ContainerAt(at);
-        document_.Insert(*item, container, container ? bandPoint(*container, at) : QPointF());
+        const bool placed = document_.Insert(*item, container, container ? bandPoint(*container, at) : QPointF());
         emit InsertFinished();
+        if (!placed)
+            emit InsertRefused(document_.DialogPage()
+                    ? tr("%1 goes on a report page; a dialog page takes dialog controls.").arg(item->caption)
+                    : tr("%1 goes where it was clicked: a view on a band, a dialog control on a dialog page.")
+                          .arg(item->caption));
         return;
     }
     TfrxComponent* owner = nullptr;

@@ -62,6 +62,8 @@ public:
 signals:
     // A palette insertion was made or cancelled.
     void InsertFinished();
+    // The entry does not belong where it was clicked (a view on a dialog).
+    void InsertRefused(const QString& why);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -119,8 +119,9 @@ QString frxNameBase(const QObject& object)
     QString base = QString::fromLatin1(object.metaObject()->className());
     if (base.startsWith(QLatin1String("Tfrx")))
         base.remove(0, 4);
-    if (base.endsWith(QLatin1String("View")) && base.size() > 4)
-        base.chop(4);
+    for (const QLatin1String suffix : { QLatin1String("View"), QLatin1String("Control") })
+        if (base.endsWith(suffix) && base.size() > suffix.size())
+            base.chop(suffix.size());
     return base;
 }
 
@@ -559,6 +560,9 @@ TfrxComponent* TfrxDesignerDocument::Insert(const TfrxObjectItem& item, TfrxComp
             return;
         }
         created->setObjectName(UniqueName(frxNameBase(*created)));
+        // A label, check box or button shows something from the start.
+        if (control && created->property("Caption").toString().isEmpty())
+            created->setProperty("Caption", created->objectName());
     });
     if (created)
         Select({ created });

@@ -156,7 +156,8 @@ private:
 // their views, a dialog page's controls.
 [[nodiscard]] QList<TfrxComponent*> frxPageComponents(const TfrxPage& page);
 // The base of a new object's name: the class name without "Tfrx" and
-// "View" ("TfrxBarCodeView" gives "BarCode").
+// "View" or "Control" ("TfrxBarCodeView" gives "BarCode", "TfrxEditControl"
+// "Edit").
 [[nodiscard]] QString frxNameBase(const QObject& object);
 // Copies every stored property, nested objects included.
 void frxCopyProperties(const QObject& from, QObject& to);
