@@ -53,8 +53,8 @@ namespace {
 
     [[noreturn]] void tooLarge(std::string_view column, std::size_t maxBytes)
     {
-        throw DatabaseError("The blob in column " + std::string(column) + " is larger than "
-            + std::to_string(maxBytes) + " bytes");
+        throw DatabaseError(
+            "The blob in column " + std::string(column) + " is larger than " + std::to_string(maxBytes) + " bytes");
     }
 
 } // namespace

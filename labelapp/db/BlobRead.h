@@ -10,7 +10,7 @@ namespace labelapp {
 
 // Throws DatabaseError with the client's message, or naming the column when
 // the blob holds more than maxBytes bytes; nothing that large is allocated.
-[[nodiscard]] QByteArray readBlob(isc_db_handle* db, isc_tr_handle* transaction, const ISC_QUAD& id,
-    std::size_t maxBytes, std::string_view column);
+[[nodiscard]] QByteArray readBlob(
+    isc_db_handle* db, isc_tr_handle* transaction, const ISC_QUAD& id, std::size_t maxBytes, std::string_view column);
 
 } // namespace labelapp

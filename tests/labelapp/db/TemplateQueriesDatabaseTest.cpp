@@ -1,14 +1,16 @@
 // The template's database elements on real dialect-1 databases made by
 // isql-fb, through the runner the data module installs: parameters are
 // bound values (a hostile one finds nothing and changes nothing), tables,
-// selectable procedures and a second database, failures listed after the
-// layout, and a statement that would write refused.
+// selectable procedures and a second database, blobs as text or bytes up
+// to a cap, failures listed after the layout, and a statement that would
+// write refused.
 #include "labelapp/db/DatabaseError.h"
 #include "labelapp/db/FirebirdConnection.h"
 #include "labelapp/db/SelectStatement.h"
 #include "labelapp/module/TemplateQueries.h"
 #include "report/frxDialogControls.h"
 #include "report/frxReport.h"
+#include "report/frxViews.h"
 #include "support/StockDatabase.h"
 
 #include <QBuffer>
@@ -288,6 +290,7 @@ TEST_F(TemplateQueriesOnFirebird, ABlobOverTheCapIsAnErrorNamingItsColumn)
 
 TEST_F(TemplateQueriesOnFirebird, BlobValuesPrintOnTheLabelAndInExpressions)
 {
+    frxRegisterViewClasses();
     load(QStringLiteral(R"(<TfrxFDQuery Name="Q" SQL="select id, note, pic from docs order by id"/>)"), {},
         QStringLiteral(R"(<TfrxMemoView Name="Note" Width="300" Height="20" Text="[&lt;Q.&quot;NOTE&quot;&gt;]"/>
 <TfrxMemoView Name="Pic" Width="300" Height="20" Text="[&lt;Q.&quot;PIC&quot;&gt;]"/>
