@@ -1,10 +1,12 @@
 #include "report/frxExpressionValue.h"
 
+#include "platform/AnsiCodePage.h"
 #include "platform/Rounding.h"
 
 #include <cmath>
 #include <compare>
 #include <limits>
+#include <string_view>
 
 namespace frx::expr {
 
@@ -300,8 +302,14 @@ QVariant Normalize(const QVariant& value)
     }
     case QMetaType::Float:
         return QVariant(value.toDouble());
-    case QMetaType::QByteArray:
-        return QVariant(QString::fromUtf8(value.toByteArray()));
+    case QMetaType::QByteArray: {
+        // Bytes come from the database's blobs, whose text is in the ANSI
+        // code page like every other text there; other bytes (a picture)
+        // read the same way: meaningless text, but never an error.
+        const QByteArray bytes = value.toByteArray();
+        return QVariant(QString::fromStdU16String(
+            platform::fromAnsi(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))));
+    }
     default:
         return QVariant(value.toString());
     }

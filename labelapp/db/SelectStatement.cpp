@@ -1,5 +1,6 @@
 #include "labelapp/db/SelectStatement.h"
 
+#include "labelapp/db/BlobRead.h"
 #include "labelapp/db/DatabaseError.h"
 #include "labelapp/db/FirebirdConnection.h"
 #include "platform/AnsiCodePage.h"
@@ -250,10 +251,27 @@ namespace {
         }
     }
 
+    bool isBlob(const XSQLVAR& column) { return (column.sqltype & ~1) == SQL_BLOB; }
+
+    // A text blob (sub type 1) holds ANSI bytes like a CHAR column; any
+    // other sub type is bytes, a picture for instance.
+    QVariant blobValue(FirebirdConnection& connection, isc_tr_handle& transaction, const XSQLVAR& column,
+        std::size_t maxBytes, const QString& name)
+    {
+        if ((column.sqltype & 1) && *column.sqlind < 0)
+            return {};
+        ISC_QUAD id {};
+        std::memcpy(&id, column.sqldata, sizeof id);
+        const QByteArray bytes = readBlob(connection.handle(), &transaction, id, maxBytes, name.toStdString());
+        if (column.sqlsubtype == 1)
+            return ansiText(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        return bytes;
+    }
+
 } // namespace
 
-SelectResult runSelect(
-    FirebirdConnection& connection, const QString& sql, const QVariantList& params, std::size_t maxRows)
+SelectResult runSelect(FirebirdConnection& connection, const QString& sql, const QVariantList& params,
+    std::size_t maxRows, std::size_t maxBlobBytes)
 {
     if (!connection.isConnected())
         throw DatabaseError("The database is not connected");
@@ -310,8 +328,11 @@ SelectResult runSelect(
             throw DatabaseError("The statement gives more than " + std::to_string(maxRows) + " rows");
         QVariantList row;
         row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row.append(valueOf(out->sqlvar[i]));
+        for (int i = 0; i < columns; ++i) {
+            const XSQLVAR& column = out->sqlvar[i];
+            row.append(isBlob(column) ? blobValue(connection, scope.transaction, column, maxBlobBytes, result.fields[i])
+                                      : valueOf(column));
+        }
         result.rows.push_back(std::move(row));
     }
     return result;

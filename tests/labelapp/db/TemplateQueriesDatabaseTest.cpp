@@ -1,14 +1,16 @@
 // The template's database elements on real dialect-1 databases made by
 // isql-fb, through the runner the data module installs: parameters are
 // bound values (a hostile one finds nothing and changes nothing), tables,
-// selectable procedures and a second database, failures listed after the
-// layout, and a statement that would write refused.
+// selectable procedures and a second database, blobs as text or bytes up
+// to a cap, failures listed after the layout, and a statement that would
+// write refused.
 #include "labelapp/db/DatabaseError.h"
 #include "labelapp/db/FirebirdConnection.h"
 #include "labelapp/db/SelectStatement.h"
 #include "labelapp/module/TemplateQueries.h"
 #include "report/frxDialogControls.h"
 #include "report/frxReport.h"
+#include "report/frxViews.h"
 #include "support/StockDatabase.h"
 
 #include <QBuffer>
@@ -39,13 +41,68 @@ END^
 SET TERM ; ^
 )";
 
+// Blobs: a short text with CP1252 letters, a text of many segments (each
+// line numbered, so a lost or repeated segment shows), bytes 0..255, nulls,
+// and a procedure handing on a blob.
+const std::string kDocsSql = R"(CREATE TABLE docs (ID INTEGER, NOTE BLOB SUB_TYPE 1, PIC BLOB SUB_TYPE 0);
+INSERT INTO docs VALUES (1, 'Caf)"
+                             "\xE9 cr\xE8me \x80 5"
+                             R"(', NULL);
+INSERT INTO docs VALUES (3, NULL, NULL);
+SET TERM ^ ;
+EXECUTE BLOCK AS
+DECLARE VARIABLE t BLOB SUB_TYPE 1;
+DECLARE VARIABLE b BLOB SUB_TYPE 0;
+DECLARE VARIABLE pad VARCHAR(1000);
+DECLARE VARIABLE i INTEGER;
+BEGIN
+  pad = LPAD('', 1000, 'abcdefghij');
+  t = '';
+  i = 0;
+  WHILE (i < 120) DO BEGIN
+    t = t || i || ' Caf)"
+                             "\xE9"
+                             R"( ' || pad;
+    i = i + 1;
+  END
+  b = '';
+  i = 0;
+  WHILE (i < 256) DO BEGIN
+    b = b || ASCII_CHAR(i);
+    i = i + 1;
+  END
+  INSERT INTO docs VALUES (2, :t, :b);
+END^
+CREATE PROCEDURE doc_notes RETURNS (NOTE BLOB SUB_TYPE 1) AS
+BEGIN
+  FOR SELECT note FROM docs WHERE id = 1 INTO :NOTE DO SUSPEND;
+END^
+SET TERM ; ^
+)";
+
+QString longNote()
+{
+    QString note;
+    for (int i = 0; i < 120; ++i)
+        note += QString::number(i) + QStringLiteral(" Caf\u00e9 ") + QStringLiteral("abcdefghij").repeated(100);
+    return note;
+}
+
+QByteArray allBytes()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(static_cast<char>(i));
+    return bytes;
+}
+
 class TemplateQueriesOnFirebird : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
         erpPath_ = dir_.filePath(QStringLiteral("erp.fdb")).toStdString();
-        ASSERT_EQ(testsupport::createDatabase(erpPath_, kErpSql), "");
+        ASSERT_EQ(testsupport::createDatabase(erpPath_, kErpSql + kDocsSql), "");
         otherPath_ = dir_.filePath(QStringLiteral("other.fdb")).toStdString();
         ASSERT_EQ(testsupport::createDatabase(
                       otherPath_, "CREATE TABLE shelf (SHELF VARCHAR(10));\nINSERT INTO shelf VALUES ('S-9');\n"),
@@ -54,14 +111,15 @@ protected:
         report_.SetQueryRunner(&runner_);
     }
 
-    // The template: a dialog whose edit feeds the query's parameter.
-    void load(const QString& dataPage, const QString& edit = QStringLiteral("A1"))
+    // The template: a dialog whose edit feeds the query's parameter, and a
+    // band on Q with the given views.
+    void load(const QString& dataPage, const QString& edit = QStringLiteral("A1"), const QString& views = {})
     {
         const QString xml = QStringLiteral(R"(<TfrxReport><TfrxDataPage Name="Data">%1</TfrxDataPage>
 <TfrxDialogPage Name="Dialog1"><TfrxEditControl Name="Edit1"/><TfrxEditControl Name="Copies" Text="3"/></TfrxDialogPage>
-<TfrxReportPage Name="Page1"><TfrxMasterData Name="MasterData1" DataSetName="Q" Height="20"/></TfrxReportPage>
+<TfrxReportPage Name="Page1"><TfrxMasterData Name="MasterData1" DataSetName="Q" Height="20">%2</TfrxMasterData></TfrxReportPage>
 </TfrxReport>)")
-                                .arg(dataPage);
+                                .arg(dataPage, views);
         QBuffer in;
         in.setData(xml.toUtf8());
         in.open(QIODevice::ReadOnly);
@@ -197,6 +255,72 @@ TEST_F(TemplateQueriesOnFirebird, ValuesOfEveryKindBindAndAMismatchIsAnError)
     EXPECT_THROW(one("select item from stock where qty = ?", {}), labelapp::DatabaseError);
     EXPECT_THROW(one("select item from stock", { 1 }), labelapp::DatabaseError);
     EXPECT_THROW(runSelect(erp_, QStringLiteral("select item from stock"), {}, 2), labelapp::DatabaseError);
+}
+
+TEST_F(TemplateQueriesOnFirebird, BlobsReadWholeAsAnsiTextOrBytes)
+{
+    const auto rows = labelapp::runSelect(erp_, QStringLiteral("select id, note, pic from docs order by id"), {}).rows;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (QVariantList { 1LL, QStringLiteral("Caf\u00e9 cr\u00e8me \u20ac 5"), {} }));
+    EXPECT_EQ(rows[1][1].typeId(), QMetaType::QString);
+    EXPECT_EQ(rows[1][1].toString(), longNote()); // longer than a segment
+    EXPECT_EQ(rows[1][2].typeId(), QMetaType::QByteArray);
+    EXPECT_EQ(rows[1][2].toByteArray(), allBytes());
+    EXPECT_EQ(rows[2], (QVariantList { 3LL, {}, {} }));
+    EXPECT_FALSE(rows[2][1].isValid());
+
+    EXPECT_EQ(labelapp::runSelect(erp_, QStringLiteral("select note from doc_notes"), {}).rows,
+        (std::vector<QVariantList> { { QStringLiteral("Caf\u00e9 cr\u00e8me \u20ac 5") } }));
+}
+
+TEST_F(TemplateQueriesOnFirebird, ABlobOverTheCapIsAnErrorNamingItsColumn)
+{
+    const QString sql = QStringLiteral("select id, note as long_note from docs where id = 2");
+    const auto noteBytes = static_cast<std::size_t>(longNote().size()); // one byte a character in CP1252
+    EXPECT_EQ(labelapp::runSelect(erp_, sql, {}, labelapp::kMaxSelectRows, noteBytes).rows.at(0).at(1), longNote());
+    try {
+        (void)labelapp::runSelect(erp_, sql, {}, labelapp::kMaxSelectRows, noteBytes - 1);
+        FAIL() << "a blob over the cap was read";
+    } catch (const labelapp::DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("LONG_NOTE"), std::string::npos) << e.what();
+    }
+    // The statement's transaction and blob are gone: the database still reads.
+    EXPECT_EQ(stockRows(), 3);
+}
+
+TEST_F(TemplateQueriesOnFirebird, BlobValuesPrintOnTheLabelAndInExpressions)
+{
+    frxRegisterViewClasses();
+    load(QStringLiteral(R"(<TfrxFDQuery Name="Q" SQL="select id, note, pic from docs order by id"/>)"), {},
+        QStringLiteral(R"(<TfrxMemoView Name="Note" Width="300" Height="20" Text="[&lt;Q.&quot;NOTE&quot;&gt;]"/>
+<TfrxMemoView Name="Pic" Width="300" Height="20" Text="[&lt;Q.&quot;PIC&quot;&gt;]"/>
+<TfrxMemoView Name="PicField" Width="300" Height="20" DataSetName="Q" DataField="PIC"/>)"));
+    EXPECT_TRUE(report_.Errors().isEmpty()) << report_.Errors().join(u'\n').toStdString();
+    std::vector<QString> shown;
+    for (int page = 0; page < report_.PageCount(); ++page)
+        for (const TfrxPageText& t : report_.PageTexts(page))
+            shown.push_back(t.text);
+    ASSERT_EQ(shown.size(), 9u);
+    EXPECT_EQ(shown[0], QStringLiteral("Caf\u00e9 cr\u00e8me \u20ac 5"));
+    EXPECT_EQ(shown[3], longNote());
+    // Bytes in an expression read through the ANSI code page, one
+    // character a byte in CP1252.
+    const QString pic = shown[4];
+    ASSERT_EQ(pic.size(), 256);
+    EXPECT_EQ(pic[0], QChar(u'\0'));
+    EXPECT_EQ(pic[0x41], QChar(u'A'));
+    EXPECT_EQ(pic[0x80], QChar(u'\u20ac'));
+    EXPECT_EQ(pic[0xE9], QChar(u'\u00e9'));
+    EXPECT_FALSE(shown[5].isEmpty());
+    for (int i : { 1, 2, 6, 7, 8 })
+        EXPECT_TRUE(shown[i].isEmpty()) << i; // null blobs print nothing
+
+    TfrxDataSet* q = report_.FindDataSet(QStringLiteral("Q"));
+    ASSERT_NE(q, nullptr);
+    q->First();
+    q->Next();
+    EXPECT_EQ(report_.Calc(QStringLiteral("Length(<Q.\"PIC\">)")).toLongLong(), 256);
+    EXPECT_EQ(report_.Calc(QStringLiteral("Copy(<Q.\"NOTE\">, 1, 6)")).toString(), QStringLiteral("0 Caf\u00e9"));
 }
 
 } // namespace
