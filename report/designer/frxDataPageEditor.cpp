@@ -170,10 +170,17 @@ void TfrxDataPageEditor::showElement()
     auto* dataSet = qobject_cast<TfrxFDDataSet*>(element);
     const QString sql = query ? query->SQL : QString();
     const QString params = dataSet ? dataSet->Params.join(u'\n') : QString();
-    if (sql_->toPlainText() != sql)
+    // Text typed and not yet applied stays while the same element is shown
+    // (applying the SQL must not wipe the parameters typed with it).
+    const QString name = element ? element->objectName() : QString();
+    const bool sameElement = name == shownName_;
+    if (sql_->toPlainText() != sql && (!sameElement || sql_->toPlainText() == shownSql_))
         sql_->setPlainText(sql);
-    if (params_->toPlainText() != params)
+    if (params_->toPlainText() != params && (!sameElement || params_->toPlainText() == shownParams_))
         params_->setPlainText(params);
+    shownName_ = name;
+    shownSql_ = sql;
+    shownParams_ = params;
     sql_->setEnabled(query != nullptr);
     params_->setEnabled(dataSet != nullptr);
     fieldsButton_->setEnabled(dataSet != nullptr);

@@ -54,4 +54,8 @@ private:
     QPushButton* deleteButton_;
     QLabel* fields_;
     bool refreshing_ = false;
+    // The element the editors show and the values they were filled with.
+    QString shownName_;
+    QString shownSql_;
+    QString shownParams_;
 };

@@ -357,7 +357,8 @@ QObject* TfrxDesignerDocument::InsertDataElement(const QString& className)
             page = nullptr;
             return;
         }
-        created->setObjectName(UniqueName(frxNameBase(*created)));
+        // Through the property: a data set's user name follows its name.
+        created->setProperty("Name", UniqueName(frxNameBase(*created)));
     });
     if (!created)
         return nullptr;
@@ -510,7 +511,7 @@ void TfrxDesignerDocument::EnsureNames()
     }
     for (QObject* e : DataElements())
         if (e->objectName().isEmpty())
-            e->setObjectName(UniqueName(frxNameBase(*e)));
+            e->setProperty("Name", UniqueName(frxNameBase(*e)));
 }
 
 TfrxComponent* TfrxDesignerDocument::Insert(const TfrxObjectItem& item, TfrxComponent* container, QPointF position)
