@@ -10,6 +10,7 @@
 #include "labelapp/window/ItemListModel.h"
 #include "labelapp/window/LabelCheckDialog.h"
 #include "labelapp/window/ReportDesign.h"
+#include "report/preview/frxDialogForm.h"
 #include "report/preview/frxShowReport.h"
 
 #include <QCloseEvent>
@@ -87,7 +88,9 @@ Tf_barcode::Tf_barcode(Tmodule& module, Hooks hooks, QWidget* parent)
     if (!hooks_.printAnyway)
         hooks_.printAnyway = askToPrintAnyway;
     if (!hooks_.showReport)
-        hooks_.showReport = [](TfrxReport& report, QWidget* owner) { frxShowReport(report, owner); };
+        hooks_.showReport = [](TfrxReport& report, QWidget* owner) { frxShowReport(report, owner, false); };
+    if (!hooks_.askDialogs)
+        hooks_.askDialogs = [](TfrxReport& report, QWidget* owner) { return frxRunReportDialogs(report, owner); };
     for (const QString& problem : module_.settingsProblems())
         qWarning("tagpress: %s", qUtf8Printable(problem));
 
@@ -213,6 +216,8 @@ void Tf_barcode::RzBitBtn3Click()
         (void)runLabels(
             mitems_, module_.sttmp, module_.frxReport1, templatePath(module_.programFolder()),
             [&](TfrxReport& report) {
+                if (!hooks_.askDialogs(report, this))
+                    return;
                 const LabelSettings& settings = module_.labelSettings();
                 // Verifying is asked for on its own, so it checks even when
                 // the plain check is turned off.

@@ -34,8 +34,14 @@ public:
         // Shows an error's text (full stop already added); default: the
         // critical message box titled with the program's name.
         std::function<void(QWidget* parent, const QString& text)> errorBox;
+        // Asks the template's dialogs before the labels are checked, so the
+        // check sees the values the labels will print with; false when one
+        // is cancelled (the run then ends quietly). Default:
+        // frxRunReportDialogs.
+        std::function<bool(TfrxReport& report, QWidget* parent)> askDialogs;
         // Shows the filled report and returns when it is closed; default:
-        // frxShowReport (progress, errors, modal maximised preview).
+        // frxShowReport (progress, errors, modal maximised preview) without
+        // asking the dialogs again.
         std::function<void(TfrxReport& report, QWidget* parent)> showReport;
         // Asks before rows are deleted; default: a question box.
         std::function<bool(QWidget* parent, const QString& question)> confirm;

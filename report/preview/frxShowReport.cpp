@@ -31,11 +31,11 @@ void frxShowReportErrors(TfrxReport& report, QWidget* parent)
     QMessageBox::critical(parent, QStringLiteral("tagpress"), report.Errors().join(QLatin1Char('\n')));
 }
 
-void frxShowReport(TfrxReport& report, QWidget* parent)
+void frxShowReport(TfrxReport& report, QWidget* parent, bool askDialogs)
 {
     // The template's dialogs come before the layout; Cancel ends the run
     // quietly, with no pages.
-    if (!frxRunReportDialogs(report, parent))
+    if (askDialogs && !frxRunReportDialogs(report, parent))
         return;
     // A stopped or empty layout still opens the preview, with the pages
     // there are: the user closes it as usual.

@@ -12,7 +12,7 @@ bool frxPrepareReport(TfrxReport& report, QWidget* parent);
 // The engine's errors in the error box; nothing without errors.
 void frxShowReportErrors(TfrxReport& report, QWidget* parent);
 
-// Shows the template's dialogs, then prepares the report and shows it;
-// returns when the user closes the preview, or at once when a dialog is
-// cancelled.
-void frxShowReport(TfrxReport& report, QWidget* parent);
+// Shows the template's dialogs (unless the caller has asked them already),
+// then prepares the report and shows it; returns when the user closes the
+// preview, or at once when a dialog is cancelled.
+void frxShowReport(TfrxReport& report, QWidget* parent, bool askDialogs = true);

@@ -10,6 +10,7 @@
 #include "labelapp/window/ItemGridView.h"
 #include "labelapp/window/ItemListModel.h"
 #include "labelapp/window/p_barcodeqr.h"
+#include "report/frxDialogControls.h"
 #include "support/StockDatabase.h"
 
 #include <QCoreApplication>
@@ -82,6 +83,13 @@ public:
             checked.push_back(problems);
             return printAnyway;
         };
+        hooks.askDialogs = [this](TfrxReport& report, QWidget*) {
+            // The user types these values into the template's dialogs.
+            for (const auto& [name, value] : dialogValues)
+                if (!frxSetDialogValue(report, name, value).isEmpty())
+                    return false;
+            return !cancelDialogs;
+        };
         hooks.showReport = [this](TfrxReport&, QWidget*) {
             std::vector<std::string> lines;
             for (int i = 0; i < module.sttmp.RecordCount(); ++i)
@@ -148,6 +156,8 @@ public:
     bool answer = true;
     std::vector<std::vector<std::string>> runs;
     std::vector<std::vector<labelapp::LabelProblem>> checked; // what "Check labels" listed
+    std::vector<std::pair<QString, QString>> dialogValues; // typed into the template's dialogs
+    bool cancelDialogs = false;
     bool printAnyway = false;
 };
 

@@ -176,6 +176,41 @@ TEST(LabelCheckWindow, ThePrintButtonListsLabelsThatCannotPrintAndGoingBackOpens
     EXPECT_EQ(h.runs.size(), 2u);
 }
 
+TEST(LabelCheckWindow, TheCheckSeesWhatTheDialogsAnswered)
+{
+    // The symbol's text comes from the dialog; its default is no EAN-13.
+    const QByteArray withDialog = QByteArray(kEanTemplate)
+                                      .replace("<TfrxReport>\n",
+                                          "<TfrxReport>\n <TfrxDialogPage Name=\"Ask\">"
+                                          "<TfrxEditControl Name=\"Code\" Text=\"none\"/></TfrxDialogPage>\n")
+                                      .replace("&lt;frxsttemp.ITEM&gt;", "&lt;Ask.Code&gt;");
+    ProgramFolder folder;
+    folder.write(QStringLiteral("ttt.txt"), windowtest::itemListText({ "A1	590123412345	1	1	1	" }));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("EN")));
+    folder.write(QStringLiteral("EN/barcodeqr.fr3"), withDialog);
+    WindowHarness h(folder);
+    h.show();
+
+    h.dialogValues = { { QStringLiteral("Code"), QStringLiteral("400638133393") } };
+    h.window->RzBitBtn3Click();
+    EXPECT_TRUE(h.checked.empty()) << "checked with the dialog's default";
+    EXPECT_EQ(h.runs.size(), 1u);
+
+    h.dialogValues = { { QStringLiteral("Code"), QStringLiteral("none") } };
+    h.window->RzBitBtn3Click();
+    EXPECT_EQ(h.checked.size(), 1u);
+    EXPECT_EQ(h.runs.size(), 1u);
+
+    // Cancelled: no check, no preview, no error, and the table is closed.
+    h.cancelDialogs = true;
+    const QStringList errorsBefore = h.errors; // no stock database here: said at start
+    h.window->RzBitBtn3Click();
+    EXPECT_EQ(h.checked.size(), 1u);
+    EXPECT_EQ(h.runs.size(), 1u);
+    EXPECT_EQ(h.errors, errorsBefore);
+    EXPECT_FALSE(h.module.sttmp.isOpen());
+}
+
 TEST(LabelCheckWindow, TheSettingTurnsTheCheckOff)
 {
     ProgramFolder folder;
