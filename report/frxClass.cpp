@@ -1,9 +1,11 @@
 #include "report/frxClass.h"
 
+#include "platform/AnsiCodePage.h"
 #include "platform/Rounding.h"
 #include "report/frxReport.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -20,6 +22,13 @@ QString VarToStr(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
         return {};
+    // Bytes are a blob of the ERP database, whose text is in the ANSI code
+    // page, read as expressions read them.
+    if (value.metaType().id() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        return QString::fromStdU16String(
+            platform::fromAnsi(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    }
     return value.toString();
 }
 

@@ -311,7 +311,7 @@ TEST_F(TemplateQueriesOnFirebird, BlobValuesPrintOnTheLabelAndInExpressions)
     EXPECT_EQ(pic[0x41], QChar(u'A'));
     EXPECT_EQ(pic[0x80], QChar(u'\u20ac'));
     EXPECT_EQ(pic[0xE9], QChar(u'\u00e9'));
-    EXPECT_FALSE(shown[5].isEmpty());
+    EXPECT_EQ(shown[5], pic); // bound to the field directly: read the same way
     for (int i : { 1, 2, 6, 7, 8 })
         EXPECT_TRUE(shown[i].isEmpty()) << i; // null blobs print nothing
 
