@@ -21,8 +21,34 @@ TfrxDataTree::TfrxDataTree(TfrxReport& report, QWidget* parent)
 
 void TfrxDataTree::Refresh()
 {
+    // What the tree would show: a data set's name, then its fields.
+    std::vector<std::pair<QString, QStringList>> shown;
+    std::vector<QString> hints;
+    auto add = [&](const QString& name, const QStringList& fields, const QString& hint) {
+        shown.emplace_back(name, fields);
+        hints.push_back(hint);
+    };
+    for (TfrxDataSet* ds : report_.DataSets())
+        add(ds->UserName(), ds->FieldNames(), QString());
+    // The template's own: its queries (fields once read on the data page)
+    // and its dialogs' controls.
+    for (QObject* child : report_.children()) {
+        if (qobject_cast<TfrxDataPage*>(child)) {
+            for (auto* ds : child->findChildren<TfrxFDDataSet*>(Qt::FindDirectChildrenOnly))
+                add(ds->UserName(), ds->FieldNames(), tr("(fields: \"Fields\" on the data page)"));
+        } else if (auto* dialog = qobject_cast<TfrxDialogPage*>(child)) {
+            add(dialog->objectName(), dialog->Values()->FieldNames(), QString());
+        }
+    }
+    // Most edits change no data set: the rows, their state and a drag that
+    // started from one stay as they are.
+    if (built_ && shown == shown_)
+        return;
+    built_ = true;
+    shown_ = shown;
     clear();
-    auto addDataSet = [this](const QString& name, const QStringList& fields, const QString& none) {
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto& [name, fields] = shown[i];
         auto* node = new QTreeWidgetItem(this, { name });
         node->setFlags(Qt::ItemIsEnabled);
         for (const QString& field : fields) {
@@ -30,23 +56,11 @@ void TfrxDataTree::Refresh()
             item->setData(0, Qt::UserRole, name);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
         }
-        if (fields.isEmpty() && !none.isEmpty()) {
-            auto* hint = new QTreeWidgetItem(node, { none });
+        if (fields.isEmpty() && !hints[i].isEmpty()) {
+            auto* hint = new QTreeWidgetItem(node, { hints[i] });
             hint->setFlags(Qt::NoItemFlags);
         }
         node->setExpanded(true);
-    };
-    for (TfrxDataSet* ds : report_.DataSets())
-        addDataSet(ds->UserName(), ds->FieldNames(), QString());
-    // The template's own: its queries (fields once read on the data page)
-    // and its dialogs' controls.
-    for (QObject* child : report_.children()) {
-        if (qobject_cast<TfrxDataPage*>(child)) {
-            for (auto* ds : child->findChildren<TfrxFDDataSet*>(Qt::FindDirectChildrenOnly))
-                addDataSet(ds->UserName(), ds->FieldNames(), tr("(fields: \"Fields\" on the data page)"));
-        } else if (auto* dialog = qobject_cast<TfrxDialogPage*>(child)) {
-            addDataSet(dialog->objectName(), dialog->Values()->FieldNames(), QString());
-        }
     }
     if (topLevelItemCount() == 0) {
         auto* none = new QTreeWidgetItem(this, { tr("(no data sets: run the labels once)") });

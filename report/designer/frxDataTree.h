@@ -4,6 +4,8 @@
 // onto a band becomes a view bound to it (a text, or the kind chosen in the
 // designer's "drop as" box).
 #include <QTreeWidget>
+#include <utility>
+#include <vector>
 
 class TfrxReport;
 
@@ -21,4 +23,7 @@ protected:
 
 private:
     TfrxReport& report_;
+    bool built_ = false;
+    std::vector<std::pair<QString, QStringList>> shown_; // what the rows show
+
 };

@@ -256,7 +256,7 @@ TEST_F(DesignerPages, DataPageElementsTheirSqlAndParametersAndTheirFields)
     doc().SetPageIndex(0);
     EXPECT_EQ(stack()->currentIndex(), 0);
     const auto shown = form->DataTree()->findItems(QStringLiteral("DESCR1"), Qt::MatchRecursive);
-    ASSERT_EQ(shown.size(), 1); // the tree is rebuilt with each change
+    ASSERT_EQ(shown.size(), 1);
     std::unique_ptr<QMimeData> drag(form->DataTree()->FieldMimeData(shown[0]));
     ASSERT_NE(drag, nullptr);
     ASSERT_TRUE(canvas->DropField(canvas->WidgetRect(*sheet.master).center(), *drag));
