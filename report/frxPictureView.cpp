@@ -18,11 +18,46 @@ void TfrxPictureView::SetPicture(const QByteArray& bytes)
     if (bytes == picture_)
         return;
     picture_ = bytes;
+    if (!fromData_)
+        show(picture_, false);
+    emit PictureChanged();
+}
+
+void TfrxPictureView::show(const QByteArray& bytes, bool fromData)
+{
+    // Labels in a row mostly show the same picture: it is decoded once.
+    if (fromData == fromData_ && bytes == shown_)
+        return;
+    fromData_ = fromData;
+    shown_ = bytes;
     image_ = QImage();
     error_.clear();
-    decoded_ = picture_.isEmpty();
+    decoded_ = shown_.isEmpty();
     errorReported_ = false;
-    emit PictureChanged();
+}
+
+void TfrxPictureView::GetData()
+{
+    TfrxView::GetData();
+    if (!IsDataField()) {
+        if (fromData_)
+            show(picture_, false);
+        return;
+    }
+    const int field = DataSet()->FieldIndex(DataField());
+    const QVariant value = field < 0 ? QVariant() : DataSet()->ValueAt(field);
+    if (field < 0 || value.isNull()) {
+        show({}, true); // no picture in this record
+        error_.clear();
+        return;
+    }
+    if (value.metaType().id() != QMetaType::QByteArray) {
+        // Text is never taken for a file to open: only bytes are a picture.
+        show({}, true);
+        error_ = QStringLiteral("the field %1 holds no picture").arg(DataField());
+        return;
+    }
+    show(value.toByteArray(), true);
 }
 
 const QImage& TfrxPictureView::Image()
@@ -43,7 +78,7 @@ void TfrxPictureView::decode()
 {
     decoded_ = true;
     QBuffer buffer;
-    buffer.setData(picture_);
+    buffer.setData(shown_);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     // 4 bytes per pixel at most, in megabytes, rounded up.

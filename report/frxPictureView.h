@@ -1,5 +1,6 @@
 #pragma once
-// The picture element: a PNG or JPEG file embedded in the template, drawn
+// The picture element: a PNG or JPEG file embedded in the template, or
+// bound to a data field holding one (a blob of the ERP database), drawn
 // stretched into the rectangle (keeping its proportions if asked) or at one
 // picture pixel per report pixel, at the top-left corner or centred, and
 // clipped to the rectangle.
@@ -27,6 +28,8 @@ public:
 
     Q_INVOKABLE explicit TfrxPictureView(QObject* owner = nullptr);
 
+    // The template's own picture. A view bound to a data field shows the
+    // field's picture of the current record instead and leaves this alone.
     [[nodiscard]] QByteArray Picture() const { return picture_; }
     void SetPicture(const QByteArray& bytes);
 
@@ -40,6 +43,7 @@ public:
     // Why the picture cannot be read; empty when it can (or there is none).
     [[nodiscard]] const QString& PictureError();
 
+    void GetData() override;
     void Draw(platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
 
 signals:
@@ -47,8 +51,12 @@ signals:
 
 private:
     void decode();
+    // Shows these bytes from now on; decoded again only when they differ.
+    void show(const QByteArray& bytes, bool fromData);
 
     QByteArray picture_;
+    QByteArray shown_; // what Image() decodes: picture_, or the field's
+    bool fromData_ = false;
     QImage image_;
     QString error_;
     bool decoded_ = true; // nothing to decode yet

@@ -546,6 +546,58 @@ TEST(PictureView, DecodesOnceAndPdfKeepsThePictureOnce)
     EXPECT_EQ(pic.Image().size(), QSize(3, 3));
 }
 
+// Pictures as an ERP table holds them in a blob, one a record.
+class PictureRows : public TfrxTableSource {
+public:
+    std::vector<QVariant> rows;
+    int RecordCount() const override { return static_cast<int>(rows.size()); }
+    QStringList FieldNames() const override { return { QStringLiteral("PIC") }; }
+    QVariant Value(int record, int) const override { return rows[static_cast<std::size_t>(record)]; }
+};
+
+TEST(PictureView, ABoundPictureShowsEachRecordsOwnAndLeavesTheTemplatesAlone)
+{
+    QImage blue(3, 3, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QImage green(5, 5, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    PictureRows table;
+    table.rows = { redPng(), redPng(), pngOf(blue), QVariant(), QStringLiteral("/etc/passwd") };
+    TfrxReport report;
+    TfrxDBDataset data(QStringLiteral("items"));
+    data.SetDataSource(&table);
+    report.AddDataSet(&data);
+    auto* pic = new TfrxPictureView(&report);
+    pic->setObjectName(QStringLiteral("pic"));
+    pic->SetPicture(pngOf(green));
+    pic->SetDataSetName(QStringLiteral("items"));
+    pic->SetDataField(QStringLiteral("PIC"));
+    pic->SetWidth(40);
+    pic->SetHeight(40);
+
+    auto at = [&](int record) -> const QImage& {
+        data.SetRecNo(record);
+        pic->GetData();
+        return pic->Image();
+    };
+    EXPECT_EQ(at(0).pixel(0, 0), QColor(Qt::red).rgb());
+    const qint64 key = pic->Image().cacheKey();
+    EXPECT_EQ(at(1).cacheKey(), key) << "the same picture again is not decoded again";
+    EXPECT_EQ(at(2).size(), QSize(3, 3));
+    EXPECT_TRUE(at(3).isNull()) << "a record without a picture shows none";
+    EXPECT_TRUE(pic->PictureError().isEmpty());
+    // Text is no picture, and never a file name to open.
+    EXPECT_TRUE(at(4).isNull());
+    EXPECT_EQ(pic->PictureError(), QStringLiteral("the field PIC holds no picture"));
+    EXPECT_TRUE(inkBox(render(*pic, QStringLiteral("picture-bound-text"))).isNull());
+    EXPECT_EQ(report.Errors(), QStringList { QStringLiteral("pic: the field PIC holds no picture") });
+
+    EXPECT_EQ(pic->Picture(), pngOf(green)) << "the template keeps its own picture";
+    pic->SetDataField(QString());
+    pic->GetData();
+    EXPECT_EQ(pic->Image().size(), QSize(5, 5));
+}
+
 // --- the class table
 
 TEST(ViewClasses, AreRegisteredWithTheirProperties)

@@ -8,12 +8,15 @@
 #include "labelapp/db/FirebirdConnection.h"
 #include "labelapp/db/SelectStatement.h"
 #include "labelapp/module/TemplateQueries.h"
+#include "platform/Canvas.h"
 #include "report/frxDialogControls.h"
 #include "report/frxReport.h"
 #include "report/frxViews.h"
 #include "support/StockDatabase.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -321,6 +324,50 @@ TEST_F(TemplateQueriesOnFirebird, BlobValuesPrintOnTheLabelAndInExpressions)
     q->Next();
     EXPECT_EQ(report_.Calc(QStringLiteral("Length(<Q.\"PIC\">)")).toLongLong(), 256);
     EXPECT_EQ(report_.Calc(QStringLiteral("Copy(<Q.\"NOTE\">, 1, 6)")).toString(), QStringLiteral("0 Caf\u00e9"));
+}
+
+TEST_F(TemplateQueriesOnFirebird, APictureBoundToABlobShowsEachRowsPicture)
+{
+    auto png = [](Qt::GlobalColor colour) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        image.save(&out, "PNG");
+        return bytes;
+    };
+    const std::string picsPath = dir_.filePath(QStringLiteral("pics.fdb")).toStdString();
+    ASSERT_EQ(testsupport::createDatabase(picsPath,
+                  "CREATE TABLE pics (ID INTEGER, PIC BLOB SUB_TYPE 0);\n"
+                  "INSERT INTO pics VALUES (1, x'"
+                      + png(Qt::red).toHex().toStdString()
+                      + "');\n"
+                        "INSERT INTO pics VALUES (2, x'"
+                      + png(Qt::blue).toHex().toStdString() + "');\n"),
+        "");
+    frxRegisterViewClasses();
+    load(QStringLiteral(R"(<TfrxFDDatabase Name="Pics" DatabaseName="%1"/>
+<TfrxFDQuery Name="Q" Database="Pics" SQL="select pic from pics order by id"/>)")
+             .arg(QString::fromStdString(picsPath)),
+        {}, QStringLiteral(R"(<TfrxPictureView Name="Pic" Width="20" Height="20" DataSetName="Q" DataField="PIC"/>)"));
+    EXPECT_TRUE(report_.Errors().isEmpty()) << report_.Errors().join(u'\n').toStdString();
+    ASSERT_EQ(report_.PageCount(), 1);
+    const TfrxPreparedPage& page = report_.PreparedPage(0);
+    ASSERT_EQ(page.bands.size(), 2u);
+    const QSizeF size = report_.PageSizePixels(0);
+    QImage drawn(size.toSize(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        platform::Canvas canvas(painter);
+        report_.DrawPage(0, canvas, 1, 1);
+    }
+    const QRgb expected[] = { QColor(Qt::red).rgb(), QColor(Qt::blue).rgb() };
+    for (int i = 0; i < 2; ++i) {
+        const TfrxPlacedBand& band = page.bands[static_cast<std::size_t>(i)];
+        EXPECT_EQ(drawn.pixel(static_cast<int>(band.left) + 10, static_cast<int>(band.top) + 10), expected[i]) << i;
+    }
 }
 
 } // namespace
