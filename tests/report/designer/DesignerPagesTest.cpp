@@ -13,6 +13,7 @@
 #include "report/frxDBComponents.h"
 #include "report/frxDialogControls.h"
 #include "report/frxMemoView.h"
+#include "report/frxPictureView.h"
 #include "report/frxViews.h"
 #include "support/LabelSheet.h"
 
@@ -261,6 +262,12 @@ TEST_F(DesignerPages, DataPageElementsTheirSqlAndParametersAndTheirFields)
     ASSERT_NE(drag, nullptr);
     ASSERT_TRUE(canvas->DropField(canvas->WidgetRect(*sheet.master).center(), *drag));
     EXPECT_EQ(qobject_cast<TfrxMemoView*>(doc().Selection().front())->Text(), QStringLiteral("[<Q.DESCR1>]"));
+    // ... or as the picture it holds.
+    form->DropAsBox()->setCurrentIndex(form->DropAsBox()->findText(QStringLiteral("Picture")));
+    ASSERT_TRUE(canvas->DropField(canvas->WidgetRect(*sheet.master).center(), *drag));
+    auto* picture = qobject_cast<TfrxPictureView*>(doc().Selection().front());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->DataField(), QStringLiteral("DESCR1"));
 
     // A failing statement says why, next to the button.
     doc().AddPage(TfrxDesignerDocument::PageKind::Data);
