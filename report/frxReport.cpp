@@ -55,9 +55,28 @@ TfrxReport::~TfrxReport()
         delete page;
 }
 
+void TfrxReport::SetVariable(const QString& name, const QString& expression)
+{
+    for (Variable& v : variables_)
+        if (v.name.compare(name, Qt::CaseInsensitive) == 0) {
+            v.expression = expression;
+            return;
+        }
+    variables_.push_back({ name, expression });
+}
+
+const TfrxReport::Variable* TfrxReport::FindVariable(const QString& name) const
+{
+    for (const Variable& v : variables_)
+        if (v.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &v;
+    return nullptr;
+}
+
 void TfrxReport::Clear()
 {
     prepared_.clear();
+    variables_.clear();
     for (TfrxPage* page : allPages(*this))
         delete page;
     storedDataSets_.clear();

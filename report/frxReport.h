@@ -166,6 +166,20 @@ public:
     void SetQueryRunner(TfrxQueryRunner* runner) { queryRunner_ = runner; }
     [[nodiscard]] TfrxQueryRunner* QueryRunner() const { return queryRunner_; }
 
+    // --- report variables (a template's <Variables>): a name and the
+    // expression that gives its value, in the template's order. Expressions
+    // read a variable by its name, bare or in angle brackets ([Title],
+    // <Title>); a name is matched ignoring letter case.
+    struct Variable {
+        QString name;
+        QString expression;
+    };
+    [[nodiscard]] const std::vector<Variable>& Variables() const { return variables_; }
+    // Adds or replaces a variable.
+    void SetVariable(const QString& name, const QString& expression);
+    // The variable of that name, or null.
+    [[nodiscard]] const Variable* FindVariable(const QString& name) const;
+
     // --- expressions
     // Value of an expression in the current state of the data sets, parsed
     // once per text while the template is loaded; throws
@@ -260,6 +274,7 @@ private:
     mutable QHash<QString, std::shared_ptr<const frx::expr::TextTemplate>> textTemplates_;
     std::vector<TfrxPreparedPage> prepared_;
     QStringList errors_;
+    std::vector<Variable> variables_;
     QSet<QString> errorSet_;
     QString fileName_;
     Progress progress_;
