@@ -7,11 +7,14 @@
 #include "report/frxDBComponents.h"
 #include "report/frxDialogControls.h"
 #include "report/frxReport.h"
+#include "report/frxTemplateCompat.h"
 #include "report/frxXML.h"
 #include "report/frxXMLValue.h"
 
 #include <QIODevice>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <optional>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -181,6 +184,9 @@ private:
         if (!parent)
             return nullptr;
         const QString className = xml.qualifiedName().toString();
+        if (frx::compat::isForeignElement(className))
+            if (const std::optional<QObject*> handled = foreignElement(xml, parent, className))
+                return *handled;
         std::unique_ptr<QObject> object;
         try {
             object.reset(frxCreateObject(className, nullptr));
@@ -204,6 +210,30 @@ private:
         return created;
     }
 
+    // The original format's lists under the report: the data sets it uses
+    // (known here by name anyway), its variables, its styles. Nothing when
+    // the element is no such list, or stands elsewhere.
+    std::optional<QObject*> foreignElement(const QXmlStreamReader& xml, QObject* parent, const QString& name)
+    {
+        if (parent == &report_ && name != u"item") {
+            auto list = std::make_unique<QObject>();
+            list->setObjectName(name);
+            lists_.push_back(std::move(list));
+            return lists_.back().get();
+        }
+        const bool inList = std::any_of(lists_.begin(), lists_.end(), [&](const auto& l) { return l.get() == parent; });
+        if (name != u"item" || !inList)
+            return std::nullopt;
+        if (parent->objectName() == u"Variables") {
+            // A name with a leading blank is a category of the designer's
+            // list, no variable.
+            const QString variable = xml.attributes().value(QStringLiteral("Name")).toString();
+            if (!variable.isEmpty() && !variable.startsWith(u' '))
+                report_.SetVariable(variable, xml.attributes().value(QStringLiteral("Value")).toString());
+        }
+        return nullptr;
+    }
+
     void applyAttributes(QObject& object, const QXmlStreamAttributes& attributes, qint64 line)
     {
         for (const QXmlStreamAttribute& a : attributes)
@@ -213,8 +243,19 @@ private:
     void applyProperty(QObject& object, QStringView name, const QString& text, qint64 line)
     {
         const QString className = QLatin1String(object.metaObject()->className());
-        const auto unknown
-            = [&] { note(line, QStringLiteral("unknown property %1 of %2 skipped").arg(quoted(name), className)); };
+        // What this engine does not take as it stands may be a property of
+        // the original designer's files.
+        const auto foreign = [&] {
+            QString message;
+            const frx::compat::Foreign f = frx::compat::applyForeignProperty(object, name, text, message);
+            if (!message.isEmpty())
+                note(line, message);
+            return f != frx::compat::Foreign::No;
+        };
+        const auto unknown = [&] {
+            if (!foreign())
+                note(line, QStringLiteral("unknown property %1 of %2 skipped").arg(quoted(name), className));
+        };
         QObject* target = &object;
         const QList<QStringView> path = name.split(u'.');
         QMetaProperty property;
@@ -235,6 +276,8 @@ private:
             }
         }
         if (frx::xml::kindOf(property, target) != PropertyKind::Value) {
+            if (foreign())
+                return;
             note(line,
                 QStringLiteral("property %1 of %2 cannot be set in a template; skipped").arg(quoted(name), className));
             return;
@@ -270,6 +313,7 @@ private:
     TfrxReport& report_;
     QStringList& errors_;
     int problems_ = 0;
+    std::vector<std::unique_ptr<QObject>> lists_; // the foreign lists being read
 };
 
 } // namespace

@@ -99,7 +99,20 @@ namespace {
         const QMetaEnum e = property.enumerator();
         int raw = 0;
         if (e.isFlag()) {
-            for (QStringView key : QStringView(text).split(u',', Qt::SkipEmptyParts)) {
+            // Files of the original designer store a set as its number, or
+            // as names in brackets.
+            bool numeric = false;
+            const uint bits = text.trimmed().toUInt(&numeric);
+            if (numeric) {
+                int known = 0;
+                for (int k = 0; k < e.keyCount(); ++k)
+                    known |= e.value(k);
+                return intToEnum(property.metaType(), static_cast<int>(bits) & known);
+            }
+            QStringView names = QStringView(text).trimmed();
+            if (names.startsWith(u'[') && names.endsWith(u']'))
+                names = names.mid(1, names.size() - 2);
+            for (QStringView key : names.split(u',', Qt::SkipEmptyParts)) {
                 const std::optional<int> bit = keyValue(e, key.trimmed());
                 if (!bit) {
                     why = QStringLiteral("not a name of %1").arg(QLatin1String(e.enumName()));

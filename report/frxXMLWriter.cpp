@@ -29,6 +29,16 @@ public:
     {
         xml_.writeStartElement(QStringLiteral("TfrxReport"));
         writeProperties(report, QString(), 0);
+        if (!report.Variables().empty()) {
+            xml_.writeStartElement(QStringLiteral("Variables"));
+            for (const TfrxReport::Variable& v : report.Variables()) {
+                xml_.writeStartElement(QStringLiteral("item"));
+                xml_.writeAttribute(QStringLiteral("Name"), v.name);
+                xml_.writeAttribute(QStringLiteral("Value"), v.expression);
+                xml_.writeEndElement();
+            }
+            xml_.writeEndElement();
+        }
         // The data page and dialogs first: the reader has them before the
         // report pages that use them.
         for (const QObject* child : report.children()) {

@@ -2,6 +2,7 @@
 #include "barcode/matrix/frxBarcode2D.h"
 #include "report/frxClassFactory.h"
 #include "report/frxReport.h"
+#include "report/frxViews.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -68,6 +69,7 @@ protected:
         frxRegisterClass<TfrxBarCodeView>();
         frxRegisterClass<TfrxBarcode2DView>();
         frxRegisterClass<ProbeView>();
+        frxRegisterViewClasses();
     }
 
     // A label sheet as the stock room prints it: landscape paper, three
@@ -324,7 +326,6 @@ TEST_F(Template, WhatDoesNotFitIsListedAndSkippedWhileTheRestLoads)
         R"(line 8: value "bcCodeFoo" of TfrxBarCodeView.BarType skipped: not a name of TfrxBarcodeType)",
         R"(line 8: value "1,5" of TfrxBarCodeView.Zoom skipped: not a number of type double)",
         R"(line 8: unknown property "Text.Size" of TfrxBarCodeView skipped)",
-        R"(line 8: property "DataSet" of TfrxBarCodeView cannot be set in a template; skipped)",
         R"(line 8: value "maybe" of TfrxBarCodeView.ShowText skipped: not True or False)",
         R"(line 8: unknown property "Name.x" of TfrxBarCodeView skipped)",
         R"(line 8: unknown property "objectName" of TfrxBarCodeView skipped)",
@@ -357,6 +358,79 @@ TEST_F(Template, WhatDoesNotFitIsListedAndSkippedWhileTheRestLoads)
     EXPECT_NE(find<TfrxBarcode2DView>(report, "PDF1"), nullptr);
 }
 
+// As the original Windows designer saves a label template: its metadata,
+// lists and designer-only properties next to the ones that print.
+const QByteArray kSavedByTheOriginalDesigner = R"(<?xml version="1.0" encoding="utf-8" standalone="no"?>
+<TfrxReport Version="5.1.5" DotMatrixReport="False" IniFile="\Software\Fast Reports" PreviewOptions.Buttons="4095" PreviewOptions.Zoom="1" PrintOptions.Printer="Default" PrintOptions.PrintOnSheet="0" ReportOptions.Author="stock" ReportOptions.CreateDate="41000.5" ReportOptions.Description.Text="" ReportOptions.LastChange="41000.6" ScriptLanguage="PascalScript" ScriptText.Text="begin&#13;&#10;&#13;&#10;end." PropData="044C65667403">
+  <Datasets>
+    <item DataSet="frxsttemp" DataSetName="frxsttemp"/>
+  </Datasets>
+  <Variables>
+    <item Name=" Shop"/>
+    <item Name="Title" Value="&#39;Stock&#39;"/>
+  </Variables>
+  <Style/>
+  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10" ColumnWidth="0" ColumnPositions.Text="" HGuides.Text="" VGuides.Text="">
+    <TfrxMasterData Name="MasterData1" FillType="ftBrush" Height="139.84252" Left="0" Top="18.89765" Width="239.37" ColumnWidth="0" ColumnGap="0" DataSet="frxsttemp" RowCount="0" ShiftMode="smDontShift">
+      <TfrxMemoView Name="Memo1" Left="7.55906" Top="3.77953" Width="222.99227" Height="18.89765" ShowHint="False" Font.Charset="1" Font.Color="0" Font.Height="-13" Font.Name="Arial" Font.Style="1" Frame.Typ="15" Frame.Style="fsSolid" HAlign="haCenter" ParentFont="False" VAlign="vaCenter" Text="[&#60;frxsttemp.&#34;ITEM&#34;&#62;]"/>
+      <TfrxBarCodeView Name="BarCode1" Left="7.55906" Top="45.35436" Width="111" Height="56.69295" ShowHint="False" BarType="bcCodeEAN13" Expression="&#60;frxsttemp.&#34;ITEM&#34;&#62;" Rotation="0" ShowText="True" TestLine="False" Text="12345678" WideBarRatio="2" Zoom="1" Font.Charset="1" Font.Color="0" Font.Height="-11" Font.Name="Arial" Font.Style="0"/>
+      <TfrxBarcode2DView Name="Barcode2D1" Left="151.1812" Top="45.35436" Width="63" Height="63" ShowHint="False" BarType="bcCodeQR" BarProperties.Encoding="qrAuto" BarProperties.QuietZone="0" BarProperties.ErrorLevels="ecL" BarProperties.PixelSize="4" BarProperties.CodePage="0" Expression="&#60;frxsttemp.&#34;ITEM&#34;&#62;" Rotation="0" ShowText="False" Text="12345678" Zoom="1" FontScaled="True" QuietZone="0"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>
+)";
+
+TEST_F(Template, ATemplateOfTheOriginalDesignerLoadsWithoutNoise)
+{
+    TfrxReport report;
+    ASSERT_TRUE(load(report, kSavedByTheOriginalDesigner));
+    EXPECT_TRUE(report.Errors().isEmpty()) << report.Errors().join(u'\n').toStdString();
+    EXPECT_EQ(report.PreviewOptions()->Buttons, frx::TfrxPreviewButtons(0xFFF & int(frx::TfrxPreviewButtons(~0))));
+    auto* band = find<TfrxMasterData>(report, "MasterData1");
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->DataSetName, QStringLiteral("frxsttemp")); // named through DataSet only
+    auto* memo = qobject_cast<TfrxView*>(report.FindObject(QStringLiteral("Memo1")));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->Font()->Size(), 10); // 13 screen pixels
+    EXPECT_EQ(memo->Font()->Style(), 1);
+    EXPECT_EQ(memo->Frame()->Typ, 15);
+    EXPECT_EQ(find<TfrxBarCodeView>(report, "BarCode1")->Font()->Size(), 8);
+    ASSERT_EQ(report.Variables().size(), 1u); // " Shop" is a category
+    EXPECT_EQ(report.Variables()[0].name, QStringLiteral("Title"));
+    EXPECT_EQ(report.Variables()[0].expression, QStringLiteral("'Stock'"));
+
+    // Saved here and read back, the variables stay and the dropped parts
+    // do not come back.
+    const QByteArray saved = save(report);
+    EXPECT_FALSE(saved.contains("ShowHint"));
+    TfrxReport again;
+    ASSERT_TRUE(load(again, saved));
+    EXPECT_TRUE(again.Errors().isEmpty()) << again.Errors().join(u'\n').toStdString();
+    ASSERT_EQ(again.Variables().size(), 1u);
+    EXPECT_EQ(again.Variables()[0].expression, QStringLiteral("'Stock'"));
+}
+
+TEST_F(Template, WhatTheOriginalDesignerSavesThatWouldPrintDifferentlyIsStillSaid)
+{
+    QByteArray text = kSavedByTheOriginalDesigner;
+    text.replace("ScriptText.Text=\"begin&#13;&#10;&#13;&#10;end.\"",
+        "ScriptText.Text=\"procedure Memo1OnBeforePrint(Sender: TfrxComponent);&#13;&#10;begin&#13;&#10;end;&#13;&#10;"
+        "begin&#13;&#10;end.\" ReportOptions.Password=\"secret\"");
+    text.replace("ParentFont=\"False\"", "ParentFont=\"False\" OnBeforePrint=\"Memo1OnBeforePrint\"");
+    text.replace("FillType=\"ftBrush\"", "FillType=\"ftGradient\"");
+    text.replace("Font.Height=\"-13\"", "Font.Height=\"big\"");
+    TfrxReport report;
+    ASSERT_TRUE(load(report, text));
+    const QStringList expected = {
+        R"(line 2: the template's script is not run: this engine prints from the template's expressions and properties only)",
+        R"(line 2: unknown property "ReportOptions.Password" of TfrxReport skipped)",
+        R"(line 12: unknown property "FillType" of TfrxMasterData skipped)",
+        R"(line 13: unknown property "Font.Height" of TfrxMemoView skipped)",
+        R"(line 13: the script procedure Memo1OnBeforePrint of OnBeforePrint is not run)",
+    };
+    EXPECT_EQ(report.Errors(), expected) << report.Errors().join(u'\n').toStdString();
+}
+
 TEST_F(Template, AttributeTextIsReadAsItsPropertyType)
 {
     struct Case {
@@ -383,7 +457,9 @@ TEST_F(Template, AttributeTextIsReadAsItsPropertyType)
         { "PreviewOptions.Buttons", "pbPrint, pbExport", true, "space after comma" },
         { "PreviewOptions.Buttons", "pbPrint|pbExport", false, "commas only" },
         { "PreviewOptions.Buttons", "pbPrint,pbFoo", false, "" },
-        { "PreviewOptions.Buttons", "8", false, "names, not numbers" },
+        { "PreviewOptions.Buttons", "8", true, "a number, as the original designer stores sets" },
+        { "PreviewOptions.Buttons", "[pbPrint,pbLoad]", true, "names in brackets" },
+        { "PreviewOptions.Buttons", "-8", false, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.attribute) + "=\"" + c.text + "\" " + c.note);
