@@ -3,6 +3,7 @@
 // declaration, so no entity is ever expanded) and touches nothing; the
 // second creates the objects and applies their attributes in the order
 // they stand, listing and skipping what does not fit.
+#include "platform/Color.h"
 #include "report/frxClassFactory.h"
 #include "report/frxDBComponents.h"
 #include "report/frxDialogControls.h"
@@ -288,9 +289,14 @@ private:
             note(line, QStringLiteral("value %1 of %2.%3 skipped: %4").arg(quoted(text), className, name, why));
             return;
         }
+        // A system colour of the original platform is its default colour.
+        const std::optional<QVariant> written = property.metaType().id() == QMetaType::Int
+                && name.endsWith(QLatin1String("Color")) && value->toInt() < 0
+            ? std::optional<QVariant>(QVariant(platform::fromSystemColor(value->toInt())))
+            : value;
         QString failure;
         try {
-            if (!property.write(target, *value))
+            if (!property.write(target, *written))
                 failure = QStringLiteral("the value was refused");
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());

@@ -372,7 +372,7 @@ const QByteArray kSavedByTheOriginalDesigner = R"(<?xml version="1.0" encoding="
   <Style/>
   <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10" ColumnWidth="0" ColumnPositions.Text="" HGuides.Text="" VGuides.Text="">
     <TfrxMasterData Name="MasterData1" FillType="ftBrush" Height="139.84252" Left="0" Top="18.89765" Width="239.37" ColumnWidth="0" ColumnGap="0" DataSet="frxsttemp" RowCount="0" ShiftMode="smDontShift">
-      <TfrxMemoView Name="Memo1" Left="7.55906" Top="3.77953" Width="222.99227" Height="18.89765" ShowHint="False" Font.Charset="1" Font.Color="0" Font.Height="-13" Font.Name="Arial" Font.Style="1" Frame.Typ="15" Frame.Style="fsSolid" HAlign="haCenter" ParentFont="False" VAlign="vaCenter" Text="[&#60;frxsttemp.&#34;ITEM&#34;&#62;]"/>
+      <TfrxMemoView Name="Memo1" Left="7.55906" Top="3.77953" Width="222.99227" Height="18.89765" ShowHint="False" Color="-16777201" Font.Charset="1" Font.Color="-16777208" Font.Height="-13" Font.Name="Arial" Font.Style="1" Frame.Typ="15" Frame.Style="fsSolid" HAlign="haCenter" ParentFont="False" VAlign="vaCenter" Text="[&#60;frxsttemp.&#34;ITEM&#34;&#62;]"/>
       <TfrxBarCodeView Name="BarCode1" Left="7.55906" Top="45.35436" Width="111" Height="56.69295" ShowHint="False" BarType="bcCodeEAN13" Expression="&#60;frxsttemp.&#34;ITEM&#34;&#62;" Rotation="0" ShowText="True" TestLine="False" Text="12345678" WideBarRatio="2" Zoom="1" Font.Charset="1" Font.Color="0" Font.Height="-11" Font.Name="Arial" Font.Style="0"/>
       <TfrxBarcode2DView Name="Barcode2D1" Left="151.1812" Top="45.35436" Width="63" Height="63" ShowHint="False" BarType="bcCodeQR" BarProperties.Encoding="qrAuto" BarProperties.QuietZone="0" BarProperties.ErrorLevels="ecL" BarProperties.PixelSize="4" BarProperties.CodePage="0" Expression="&#60;frxsttemp.&#34;ITEM&#34;&#62;" Rotation="0" ShowText="False" Text="12345678" Zoom="1" FontScaled="True" QuietZone="0"/>
     </TfrxMasterData>
@@ -395,6 +395,8 @@ TEST_F(Template, ATemplateOfTheOriginalDesignerLoadsWithoutNoise)
     EXPECT_EQ(memo->Font()->Style(), 1);
     EXPECT_EQ(memo->Frame()->Typ, 15);
     EXPECT_EQ(find<TfrxBarCodeView>(report, "BarCode1")->Font()->Size(), 8);
+    EXPECT_EQ(memo->Color(), 0xF0F0F0); // clBtnFace, stored as the system colour it is
+    EXPECT_EQ(memo->Font()->Color(), 0x000000); // clWindowText
     ASSERT_EQ(report.Variables().size(), 1u); // " Shop" is a category
     EXPECT_EQ(report.Variables()[0].name, QStringLiteral("Title"));
     EXPECT_EQ(report.Variables()[0].expression, QStringLiteral("'Stock'"));
