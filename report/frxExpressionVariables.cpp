@@ -78,13 +78,13 @@ QVariant VariableEvaluator::Evaluate(const QString& name, const QString& express
         return held->Evaluate(context);
     } catch (const ExpressionError& e) {
         // The innermost variable names the chain; the ones around it pass the
-        // error on as it is.
+        // message on. A position inside a variable's text means nothing where
+        // it was read: the reading name puts its own.
         const bool outermost = active_.size() == 1;
-        if (named_) {
-            named_ = !outermost;
-            throw;
-        }
+        const bool named = named_;
         named_ = !outermost;
+        if (named)
+            throw ExpressionError(e.what(), -1);
         throw ExpressionError(
             QStringLiteral("variable %1: %2").arg(chain(), QString::fromUtf8(e.what())).toStdString(), -1);
     }
