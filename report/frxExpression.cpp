@@ -30,6 +30,8 @@ Expression Expression::Parse(const QString& text)
 
 QVariant Expression::Evaluate(const Context& context) const { return root_->Evaluate(context); }
 
+int Expression::Depth() const { return root_->Depth(); }
+
 TextTemplate TextTemplate::Parse(const QString& text)
 {
     if (text.size() > kMaxTemplateLength)

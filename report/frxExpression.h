@@ -6,16 +6,20 @@
 //                False  Null
 //   fields       <frxsttemp.ITEM>  <"my data"."unit price"> (quote a name that
 //                holds blanks, dots or quotes; "" inside is one quote);
-//                <Page#> (no dot) is the name Page#
-//   names        enumeration values (bcCodeEAN13) and report variables
-//                (Page#, TotalPages#, Line#, Date, Time) by name, asked of
+//                <Page#> (no dot) is the name Page#. Without brackets as the
+//                designer writes a dropped field: frxsttemp."DESCR1" or
+//                frxsttemp.ITEM (a plain data set name; the same reference)
+//   names        enumeration values (bcCodeEAN13), the template's variables
+//                and the engine's (Page#, TotalPages#, Line#, Date, Time) by
+//                name, bare or in angle brackets (<Title>), asked of
 //                Context::Variable on every evaluation
 //   operators    lowest first: or xor | and | not | = <> < > <= >= |
 //                + - (numbers add, texts concatenate) | * / div mod | unary - +
 //   functions    FormatFloat FormatDateTime Copy Length Trim UpperCase
 //                LowerCase IntToStr FloatToStr StrToFloat StrToInt Round
-//                Trunc Date Now Time IIF Pos (names in any case; Date, Now
-//                and Time also without brackets)
+//                Trunc Date Now Time IIF Pos Format (names in any case;
+//                Date, Now and Time also without brackets). Format(Fmt, Value)
+//                takes one value (there are no array literals)
 //
 // Values are QVariants of a few kinds: null, bool, qlonglong, double,
 // QString, and QDate/QTime/QDateTime. Data set and context values are
@@ -59,6 +63,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -112,6 +117,8 @@ public:
     // integer division by zero, bad function arguments).
     [[nodiscard]] QVariant Evaluate(const Context& context) const;
     [[nodiscard]] const QString& Text() const { return text_; }
+    // Levels of the parsed tree (at most 1024).
+    [[nodiscard]] int Depth() const;
 
 private:
     friend class TextTemplate;
@@ -156,6 +163,22 @@ private:
 // The shortest digits that read back as the same double; plain from 1E-5
 // up to below 1E15, otherwise "1.5E20"/"1E-7"; INF, -INF and NAN.
 [[nodiscard]] QString FloatToStr(double value, QChar decimalSeparator = u'.');
+// Format(Fmt, [Values]): text of `format` with each specifier
+// "%" [index ":"] ["-"] [width] ["." precision] type replaced by a value:
+//   d  integer (a float must be whole), precision = least digits
+//   u  the same as unsigned 64 bits;  x  hexadecimal (capitals)
+//   f  fixed, precision = decimals (2);  n  f with thousands separators
+//   m  money: n without a currency symbol (the engine keeps none)
+//   e  d.dddE+ddd, precision = digits in all (15)
+//   g  the shorter of plain and scientific, precision = significant digits
+//      (15), no trailing zeros
+//   s  text (as "+" converts), precision = most characters
+// width pads with blanks on the left, "-" on the right; "%%" is "%". Null is
+// 0; a date is its day number. Rounding as FormatFloat (halves to even). A
+// bad specifier, a missing value or one of the wrong kind throws
+// ExpressionError at `position`.
+[[nodiscard]] QString FormatValues(const QString& format, std::span<const QVariant> values,
+    QChar decimalSeparator = u'.', QChar thousandSeparator = u',', int position = -1);
 // FormatDateTime: yyyy (yyy) yy (y) mmmm mmm mm m dddd ddd dd d hh h nn n
 // ss s zzz z am/pm a/p (letters in any case; m or mm right after an hour
 // are minutes; with am/pm the hours count 1 to 12), 'text' or "text"

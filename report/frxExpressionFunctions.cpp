@@ -129,6 +129,12 @@ namespace {
             textArgument(c, 0), numberArgument(c, 1), c.context.DecimalSeparator(), c.context.ThousandSeparator());
     }
 
+    QVariant format(const FunctionCall& c)
+    {
+        return FormatValues(textArgument(c, 0), c.arguments.subspan(1), c.context.DecimalSeparator(),
+            c.context.ThousandSeparator(), c.position);
+    }
+
     QVariant formatDateTime(const FunctionCall& c) { return FormatDateTime(textArgument(c, 0), dateArgument(c, 1)); }
 
     // Copy(S, Index, Count) as Pascal clamps it: an index below 1 starts at the
@@ -233,6 +239,7 @@ namespace {
         { "Time", 0, 0, time },
         { "IIF", 3, 3, iif },
         { "Pos", 2, 2, pos },
+        { "Format", 2, 2, format },
     };
 
     static_assert(

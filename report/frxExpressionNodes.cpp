@@ -69,7 +69,16 @@ NameNode::NameNode(QString name, const FunctionDef* function, int position)
 
 QVariant NameNode::Evaluate(const Context& context) const
 {
-    if (std::optional<QVariant> value = context.Variable(name_))
+    std::optional<QVariant> value;
+    try {
+        value = context.Variable(name_);
+    } catch (const ExpressionError& e) {
+        // A variable's own expression failed: point at the name that read it.
+        if (e.Position() >= 0)
+            throw;
+        Fail(QString::fromUtf8(e.what()), Position());
+    }
+    if (value)
         return Normalize(*value);
     if (function_)
         return function_->invoke(FunctionCall { function_->name, {}, context, Position() });

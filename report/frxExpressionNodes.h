@@ -66,7 +66,8 @@ private:
 };
 
 // A bare name: a report variable or enumeration value from the context, or
-// else a function without arguments (Now, Date, Time).
+// else a function without arguments (Now, Date, Time). An error of a
+// variable's expression is reported at the name.
 class NameNode : public Node {
 public:
     NameNode(QString name, const FunctionDef* function, int position);

@@ -379,6 +379,20 @@ namespace {
             return std::make_unique<FieldNode>(first, second, at);
         }
 
+        // frxsttemp."DESCR1" or frxsttemp.ITEM, as the designer writes a
+        // dropped field: the same reference as <frxsttemp."DESCR1">. pos_ is at
+        // the dot; the field part is quoted or a plain word.
+        NodePtr bareField(const QString& dataSet, int at)
+        {
+            ++pos_;
+            if (peek() == u'"')
+                return std::make_unique<FieldNode>(dataSet, quoted(u'"', QStringLiteral("name")), at);
+            const qsizetype from = pos_;
+            while (isIdentPart(peek()))
+                ++pos_;
+            return std::make_unique<FieldNode>(dataSet, text_.mid(from, pos_ - from), at);
+        }
+
         NodePtr name()
         {
             const int at = here();
@@ -391,6 +405,8 @@ namespace {
             for (const char* reserved : { "and", "or", "xor", "not", "div", "mod" })
                 if (word.compare(QLatin1String(reserved), Qt::CaseInsensitive) == 0)
                     Fail(QStringLiteral("unexpected \"%1\"").arg(word), at);
+            if (peek() == u'.' && (peek(1) == u'"' || isIdentPart(peek(1))) && !word.endsWith(u'#'))
+                return bareField(word, at);
             if (word.compare(u"True", Qt::CaseInsensitive) == 0)
                 return std::make_unique<ConstantNode>(QVariant(true), at);
             if (word.compare(u"False", Qt::CaseInsensitive) == 0)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QMetaType>
 #include <QStringList>
+#include <climits>
 #include <optional>
 
 namespace {
@@ -70,8 +71,17 @@ QString TfrxFormat::Format(const QVariant& value, QChar decimalSeparator, QChar 
         return VarToStr(value);
     switch (Kind) {
     case frx::fkNumeric:
-        if (const auto n = asNumber(value))
-            return frx::expr::FormatFloat(FormatStr, *n, decimalSeparator, thousandSeparator);
+        if (const auto n = asNumber(value)) {
+            // "%2.2f" is a Format specifier, "0.00" a FormatFloat pattern. An
+            // integer stays one, so "%d" takes it whole however large.
+            if (!FormatStr.contains(u'%'))
+                return frx::expr::FormatFloat(FormatStr, *n, decimalSeparator, thousandSeparator);
+            const int type = value.typeId();
+            const bool integer = type != QMetaType::Double && type != QMetaType::Float && type != QMetaType::QString
+                && (type != QMetaType::ULongLong || value.toULongLong() <= qulonglong(LLONG_MAX));
+            const QVariant number = integer ? QVariant(value.toLongLong()) : QVariant(*n);
+            return frx::expr::FormatValues(FormatStr, { &number, 1 }, decimalSeparator, thousandSeparator);
+        }
         break;
     case frx::fkDateTime:
         if (const auto d = asDateTime(value))

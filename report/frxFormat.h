@@ -1,8 +1,8 @@
 #pragma once
 // A text view's display format: how the values of its expressions and its
 // data field become text (a number with a FormatFloat pattern such as
-// "0.00", a date and time with a FormatDateTime pattern, a truth value as
-// one of two words "No,Yes").
+// "0.00" or, written with "%", a Format specifier such as "%2.2n", a date and time with a FormatDateTime pattern, a
+// truth value as one of two words "No,Yes").
 #include "report/frxTypes.h"
 
 #include <QObject>

@@ -2,6 +2,7 @@
 // What expressions see of the report while it lays out and draws: its data
 // sets, the page being made or drawn, the record's line number, today.
 #include "report/frxClassFactory.h"
+#include "report/frxExpressionVariables.h"
 #include "report/frxReport.h"
 
 #include <QDate>
@@ -16,6 +17,9 @@ public:
     [[nodiscard]] TfrxDataSet* FindDataSet(const QString& name) const override { return report_.FindDataSet(name); }
     [[nodiscard]] std::optional<QVariant> Variable(const QString& name) const override
     {
+        // The template's own variables come first: it named them.
+        if (const TfrxReport::Variable* v = report_.FindVariable(name))
+            return variables_.Evaluate(v->name, v->expression, *this);
         if (name.compare(u"Page#", Qt::CaseInsensitive) == 0 || name.compare(u"Page", Qt::CaseInsensitive) == 0)
             return QVariant(page + 1);
         if (name.compare(u"TotalPages#", Qt::CaseInsensitive) == 0)
@@ -38,4 +42,5 @@ public:
 
 private:
     const TfrxReport& report_;
+    frx::expr::VariableEvaluator variables_;
 };

@@ -1,15 +1,19 @@
 // Fuzz target for the expression engine: any bytes, read as UTF-8, go
 // through the expression parser and the text template parser and are
-// evaluated against a small label record; they also serve as FormatFloat
-// and FormatDateTime formats. An ExpressionError is the expected outcome for
-// bad text; anything else escaping (or a crash) is a finding.
+// evaluated against a small label record with a few variables (one of them
+// the input itself, so it may read itself); they also serve as FormatFloat,
+// Format and FormatDateTime formats. An ExpressionError is the expected
+// outcome for bad text; anything else escaping (or a crash) is a finding.
 #include "report/frxExpression.h"
+#include "report/frxExpressionVariables.h"
 
 #include <QDateTime>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,12 +47,20 @@ private:
 
 class FuzzContext : public frx::expr::Context {
 public:
+    explicit FuzzContext(const QString& input)
+        : variables_ { { "Title", "'Stock'" }, { "Twice", "frxsttemp.QUANTITY * 2" }, { "A", "<B>" }, { "B", "A" },
+            { "Input", input } }
+    {
+    }
     [[nodiscard]] TfrxDataSet* FindDataSet(const QString& name) const override
     {
         return name.compare(u"frxsttemp", Qt::CaseInsensitive) == 0 ? &record_ : nullptr;
     }
     [[nodiscard]] std::optional<QVariant> Variable(const QString& name) const override
     {
+        for (const auto& [variable, expression] : variables_)
+            if (variable.compare(name, Qt::CaseInsensitive) == 0)
+                return evaluator_.Evaluate(variable, expression, *this);
         if (name.compare(u"bcCodeEAN13", Qt::CaseInsensitive) == 0)
             return QVariant(8);
         if (name.compare(u"Page#", Qt::CaseInsensitive) == 0)
@@ -61,6 +73,8 @@ public:
 
 private:
     mutable Record record_;
+    std::vector<std::pair<QString, QString>> variables_;
+    frx::expr::VariableEvaluator evaluator_;
 };
 
 } // namespace
@@ -68,7 +82,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    FuzzContext context;
+    FuzzContext context(text);
     try {
         const frx::expr::Expression expression = frx::expr::Expression::Parse(text);
         for (const bool ignore : { true, false }) {
@@ -92,6 +106,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const double value : { 0.0, -1234.5678, 0.125, 1e308, -5e-324, std::numeric_limits<double>::quiet_NaN() })
         (void)frx::expr::FormatFloat(text, value, u',', u'.');
+    for (const QVariant& value :
+        { QVariant(qlonglong(-42)), QVariant(-1234.5678), QVariant(1e308), QVariant(QString("abc")), QVariant() }) {
+        try {
+            (void)frx::expr::FormatValues(text, { &value, 1 }, u',', u'.');
+        } catch (const frx::expr::ExpressionError&) {
+        }
+    }
     (void)frx::expr::FormatDateTime(text, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999)));
     (void)frx::expr::FormatDateTime(text, QDateTime());
     return 0;

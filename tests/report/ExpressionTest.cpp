@@ -1,10 +1,15 @@
 // Expressions evaluated against a small label record: one table of values,
 // one of errors, and the things a table cannot show (caching, laziness,
-// limits, templates).
+// limits, templates, variables, a template printed end to end).
+#include "report/frxClassFactory.h"
 #include "report/frxExpression.h"
+#include "report/frxExpressionVariables.h"
+#include "report/frxReport.h"
+#include "report/frxViews.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDateTime>
 #include <limits>
 
@@ -197,6 +202,14 @@ const ValueCase kValues[] = {
     { "IIF(<frxsttemp.QUANTITY> > 1, 'many', 'one')", QVariant(QString("many")), "" },
     { "IIF(False, 1 div 0, 'else')", QVariant(QString("else")), "only the chosen branch runs" },
     { "IIF(<frxsttemp.ID>, 1, 2)", integer(2), "null condition is false" },
+    { "Format('%2.2f', <frxsttemp.PRICE1>)", QVariant(QString("12.50")), "" },
+    { "format('%d pcs', <frxsttemp.QUANTITY>)", QVariant(QString("3 pcs")), "" },
+    // fields without brackets, as the designer writes a dropped field
+    { "frxsttemp.\"ITEM\"", QVariant(QString("4006381333931")), "quoted field name" },
+    { "FRXSTTEMP.quantity * 2", integer(6), "plain field name, names in any case" },
+    { "UpperCase(frxsttemp.\"DESCR\")", QVariant(QString("  BLUE PEN  ")), "as an argument" },
+    { "Format('%.1f', frxsttemp.PRICE1)", QVariant(QString("12.5")), "" },
+    { "frxsttemp.ID = Null", QVariant(true), "" },
 };
 
 TEST(Expression, EvaluatesTable)
@@ -271,6 +284,13 @@ const ErrorCase kErrors[] = {
     { "Round(1e300)", "Round: 1E300 is out of the integer range", 0 },
     { "IIF('yes', 1, 2)", "IIF: the condition must be a boolean, not text", 4 },
     { "Date + 1e300", "date out of range", 5 },
+    { "Format('%d', 1.5)", "Format '%d' invalid or incompatible with argument", 0 },
+    { "Format('%d')", "Format takes 2 arguments", 0 },
+    { "nowhere.ITEM", "unknown data set \"nowhere\"", 0 },
+    { "1 + frxsttemp.\"NOPE\"", "unknown field \"NOPE\" in data set \"frxsttemp\"", 4 },
+    { "frxsttemp.", "unexpected character \".\"", 9 },
+    { "frxsttemp.\"ITEM", "unterminated name", 10 },
+    { "Page#.x", "unexpected character \".\"", 5 },
 };
 
 TEST(Expression, ReportsErrorsWithPosition)
@@ -398,6 +418,7 @@ const TemplateCase kTemplates[] = {
     { "a ] b", "a ] b", "a lone ] is literal" },
     { "[<frxsttemp.QUANTITY> < 5]", "True", "< as an operator after a field" },
     { "[<frxsttemp.ID>]|", "|", "null gives empty text" },
+    { "[frxsttemp.\"PACK\"] x [frxsttemp.PRICE1]", "10 x 12.5", "fields as the designer drops them" },
     { "", "", "" },
 };
 
@@ -450,6 +471,202 @@ TEST(TextTemplate, FormatterGetsEachValue)
     EXPECT_FALSE(t.IsConstant());
     EXPECT_TRUE(TextTemplate::Parse("[[x").IsConstant());
     EXPECT_EQ(t.Evaluate(context, [](const QVariant& v) { return "<" + v.toString() + ">"; }), "<12.5> / <1>");
+}
+
+// --- variables
+
+// The label record with template variables, read as the report reads them.
+class VariableContext : public FakeContext {
+public:
+    [[nodiscard]] std::optional<QVariant> Variable(const QString& name) const override
+    {
+        for (const auto& [variable, expression] : variables)
+            if (variable.compare(name, Qt::CaseInsensitive) == 0)
+                return evaluator.Evaluate(variable, expression, *this);
+        return FakeContext::Variable(name);
+    }
+    void Set(const QString& name, const QString& expression)
+    {
+        for (auto& [variable, text] : variables)
+            if (variable == name) {
+                text = expression;
+                return;
+            }
+        variables.emplace_back(name, expression);
+    }
+
+    std::vector<std::pair<QString, QString>> variables;
+    frx::expr::VariableEvaluator evaluator;
+};
+
+std::string errorOf(const QString& text, const Context& context, int* position = nullptr)
+{
+    try {
+        const QVariant v = eval(text, context);
+        return "no error, value " + v.toString().toStdString();
+    } catch (const ExpressionError& e) {
+        if (position)
+            *position = e.Position();
+        return e.what();
+    }
+}
+
+TEST(Variables, ReadByNameOrInBrackets)
+{
+    VariableContext context;
+    context.Set("Title", "'Stock'");
+    context.Set("Label", "frxsttemp.\"PACK\" + ' ' + <Title>");
+    context.Set("Twice", "<frxsttemp.QUANTITY> * 2");
+    context.Set(" Category", ""); // a heading of the designer's list: no value
+    context.Set("ITEM", "'the variable'");
+    const ValueCase cases[] = {
+        { "Title", QVariant(QString("Stock")), "bare name" },
+        { "<Title>", QVariant(QString("Stock")), "in angle brackets" },
+        { "UpperCase(title)", QVariant(QString("STOCK")), "as an argument, name in any case" },
+        { "Label", QVariant(QString("10 Stock")), "reads a field and another variable" },
+        { "Twice + 1", integer(7), "its value keeps its kind" },
+        { "<\" Category\">", QVariant(), "no expression: null" },
+        { "ITEM", QVariant(QString("the variable")), "" },
+        { "<ITEM>", QVariant(QString("the variable")), "" },
+        { "<frxsttemp.ITEM>", QVariant(QString("4006381333931")), "where the syntax says field, the field" },
+        { "frxsttemp.ITEM", QVariant(QString("4006381333931")), "" },
+        { "Page#", integer(2), "the engine's names are still there" },
+    };
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(c.expression);
+        try {
+            EXPECT_EQ(eval(QString::fromUtf8(c.expression), context), c.expected);
+        } catch (const ExpressionError& e) {
+            ADD_FAILURE() << "error: " << e.what();
+        }
+    }
+    EXPECT_EQ(errorOf("Category", context), "unknown name \"Category\"");
+}
+
+TEST(Variables, FollowTheRecordAndTheirDefinition)
+{
+    VariableContext context;
+    context.Set("Twice", "<frxsttemp.QUANTITY> * 2");
+    const Expression e = Expression::Parse("Twice");
+    EXPECT_EQ(e.Evaluate(context), integer(6));
+    context.labels.SetValue(2, 5);
+    EXPECT_EQ(e.Evaluate(context), integer(10));
+    context.Set("Twice", "<frxsttemp.QUANTITY> * 3");
+    EXPECT_EQ(e.Evaluate(context), integer(15));
+}
+
+TEST(Variables, ErrorsNameTheChainAndPointAtTheName)
+{
+    VariableContext context;
+    context.Set("A", "<B>");
+    context.Set("B", "<A> + 1");
+    context.Set("Self", "Self + 1");
+    context.Set("Bad", "<frxsttemp.NOPE>");
+    context.Set("Outer", "'x' + Bad");
+    context.Set("Broken", "1 +");
+    context.Set("Title", "'Stock'");
+    const ErrorCase cases[] = {
+        { "1 + A", "variable \"A\" -> \"B\" -> \"A\": the variable's value depends on itself", 4 },
+        { "<B>", "variable \"B\" -> \"A\" -> \"B\": the variable's value depends on itself", 0 },
+        { "Self", "variable \"Self\" -> \"Self\": the variable's value depends on itself", 0 },
+        { "Trim(Outer)", "variable \"Outer\" -> \"Bad\": unknown field \"NOPE\" in data set \"frxsttemp\"", 5 },
+        { "Broken", "variable \"Broken\": unexpected end of expression", 0 },
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.expression);
+        int position = -2;
+        EXPECT_EQ(errorOf(QString::fromUtf8(c.expression), context, &position), c.message);
+        EXPECT_EQ(position, c.position);
+    }
+    // The failures leave nothing behind.
+    EXPECT_EQ(eval("Title", context), QVariant(QString("Stock")));
+}
+
+TEST(Variables, RefuseChainsTooDeepForTheStack)
+{
+    VariableContext context;
+    for (int i = 0; i < 100; ++i)
+        context.Set(QStringLiteral("V%1").arg(i), QStringLiteral("<V%1>").arg(i + 1));
+    context.Set("V100", "1");
+    const std::string chain = errorOf("V0", context);
+    EXPECT_TRUE(chain.starts_with("variable \"V0\" -> \"V1\" -> ")) << chain;
+    EXPECT_TRUE(chain.ends_with(": variables nested too deeply (maximum 64 variables)")) << chain;
+    EXPECT_EQ(eval("V40", context), integer(1)) << "a chain within the limit";
+
+    // Each variable's tree counts too: ten of 200 levels are too many.
+    for (int i = 0; i < 10; ++i)
+        context.Set(QStringLiteral("T%1").arg(i), QStringLiteral("T%1").arg(i + 1) + QString(" + 1").repeated(200));
+    context.Set("T10", "0");
+    const std::string deep = errorOf("T0", context);
+    EXPECT_TRUE(deep.ends_with(": variables nested too deeply (maximum 1024 levels)")) << deep;
+    EXPECT_EQ(eval("T7", context), integer(600));
+}
+
+TEST(Variables, TheReportEvaluatesTheCurrentDefinition)
+{
+    TfrxReport report;
+    report.SetVariable("Title", "'Stock'");
+    EXPECT_EQ(report.Calc("UpperCase(Title) + <title>"), QVariant(QString("STOCKStock")));
+    report.SetVariable("TITLE", "'Shelf'");
+    EXPECT_EQ(report.Calc("UpperCase(Title) + <title>"), QVariant(QString("SHELFShelf")));
+    report.SetVariable("A", "<B>");
+    report.SetVariable("B", "A");
+    EXPECT_EQ(errorOf("A", report.ExpressionContext()),
+        "variable \"A\" -> \"B\" -> \"A\": the variable's value depends on itself");
+    EXPECT_EQ(report.Calc("Title"), QVariant(QString("Shelf")));
+}
+
+// --- a template as the designer saved it
+
+class StockLines : public TfrxTableSource {
+public:
+    int RecordCount() const override { return 2; }
+    QStringList FieldNames() const override { return { "ITEM", "DESCR1", "PRICE1" }; }
+    QVariant Value(int record, int field) const override
+    {
+        static const QVariant rows[2][3] = {
+            { QString("4006381333931"), QString("Widget"), 1.5 },
+            { QString("4006381333948"), QString("Gadget"), 1234.5 },
+        };
+        return rows[record][field];
+    }
+};
+
+const QByteArray kDesignerTemplate = R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport>
+  <TfrxReportPage Name="Page1" LeftMargin="0" RightMargin="0" TopMargin="0" BottomMargin="0">
+    <TfrxMasterData Name="MasterData1" Width="300" Height="60" DataSetName="frxsttemp">
+      <TfrxMemoView Name="Descr" Width="300" Height="20" Text="[frxsttemp.&#34;DESCR1&#34;]"/>
+      <TfrxMemoView Name="Price" Top="20" Width="300" Height="20" DisplayFormat.FormatStr="%2.2n" DisplayFormat.Kind="fkNumeric" Text="[frxsttemp.PRICE1]"/>
+      <TfrxMemoView Name="Heading" Top="40" Width="300" Height="20" Text="[Title]: [UpperCase(Label)]"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>
+)";
+
+TEST(DesignerTemplate, PrintsBareFieldsPercentFormatsAndVariables)
+{
+    frxRegisterEngineClasses();
+    frxRegisterViewClasses();
+    StockLines lines;
+    TfrxDBDataset data(QStringLiteral("frxsttemp"));
+    data.SetDataSource(&lines);
+    TfrxReport report;
+    report.AddDataSet(&data);
+    QBuffer in;
+    in.setData(kDesignerTemplate);
+    in.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(report.LoadFromStream(in)) << report.Errors().join(u'\n').toStdString();
+    // As the template's <Variables> list gives them.
+    report.SetVariable(QStringLiteral("Title"), QStringLiteral("'Stock'"));
+    report.SetVariable(QStringLiteral("Label"), QStringLiteral("frxsttemp.\"DESCR1\" + ' ' + <Title>"));
+    ASSERT_TRUE(report.PrepareReport());
+    ASSERT_TRUE(report.Errors().isEmpty()) << report.Errors().join(u'\n').toStdString();
+    ASSERT_GE(report.PageCount(), 1);
+    QStringList texts;
+    for (const TfrxPageText& t : report.PageTexts(0))
+        texts << t.text;
+    EXPECT_EQ(texts.join(u'|').toStdString(), "Widget|1.50|Stock: WIDGET STOCK|Gadget|1,234.50|Stock: GADGET STOCK");
 }
 
 } // namespace
