@@ -11,6 +11,7 @@ namespace {
 using platform::DynamicLibrary;
 
 struct Missing {
+    const char* name;
     const char* soname;
     std::vector<std::string> symbols;
     const char* errorStart; // the message names what is missing
@@ -32,10 +33,11 @@ TEST_P(DynamicLibraryMissing, FailsWithAClearErrorAndStaysFailed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DynamicLibraryMissing,
-    testing::Values(Missing { "libtagpress-no-such-library.so.1", { "anything" },
+    testing::Values(Missing { "Library", "libtagpress-no-such-library.so.1", { "anything" },
                         "libtagpress-no-such-library.so.1 cannot be loaded: " },
-        Missing {
-            "libz.so.1", { "zlibVersion", "tagpress_no_such_symbol" }, "libz.so.1 lacks tagpress_no_such_symbol: " }));
+        Missing { "Symbol", "libz.so.1", { "zlibVersion", "tagpress_no_such_symbol" },
+            "libz.so.1 lacks tagpress_no_such_symbol: " }),
+    [](const testing::TestParamInfo<Missing>& info) { return std::string(info.param.name); });
 
 TEST(DynamicLibrary, ResolvesARealLibraryOnceForAllThreads)
 {
