@@ -13,6 +13,7 @@
 // A wrong passphrase and a changed byte anywhere fail the same way: the tag
 // does not match, and nothing of the plaintext is returned.
 #include <QByteArray>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 
@@ -29,11 +30,15 @@ struct KdfParams {
     std::uint8_t p = 1;
 };
 
+// Overwrites secret bytes with zeros; kept by the optimiser although the
+// bytes are never read again. Needs no crypto library.
+void Wipe(void* data, std::size_t size);
+
 // The bytes start as an encrypted template does.
 [[nodiscard]] bool IsEncrypted(const QByteArray& bytes);
 
 // Throws CryptError (an empty passphrase, parameters out of range, a failure
-// of the library).
+// of the library or libcrypto missing: it is opened on first use only).
 [[nodiscard]] QByteArray Encrypt(const QByteArray& plain, const QByteArray& passphrase, KdfParams params = {});
 
 // The plaintext; throws CryptError with a message for the user otherwise.

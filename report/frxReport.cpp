@@ -11,7 +11,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
-#include <openssl/crypto.h>
 
 namespace {
 
@@ -31,7 +30,7 @@ struct Wiped {
     ~Wiped()
     {
         if (!bytes.isEmpty())
-            OPENSSL_cleanse(bytes.data(), static_cast<std::size_t>(bytes.size()));
+            frx::crypt::Wipe(bytes.data(), static_cast<std::size_t>(bytes.size()));
     }
 };
 
