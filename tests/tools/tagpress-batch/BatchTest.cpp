@@ -206,6 +206,27 @@ TEST(BatchRun, EveryLabelOfThePdfReadsBackAtThreeHundredDpi)
     }
 }
 
+TEST(BatchRun, ATemplateSavedByTheWindowsDesignerPrintsAsItWasMeant)
+{
+    ProgramFolder f;
+    f.useStockDatabase({ { "590123412345", "Caf\xE9 cr\xE8me" } });
+    f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\tprice\tsttype\nA1\t590123412345\t1\t1234.5\tbox\n");
+    f.useTemplate("tests/tools/tagpress-batch/windows-designer.fr3");
+    const QString pdf = f.path(QStringLiteral("labels.pdf"));
+    const auto r = f.run({ "-o", pdf.toStdString() });
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "nothing of the file is worth a word";
+    const auto text = testsupport::runProcess({ "pdftotext", pdf.toStdString(), "-" });
+    EXPECT_NE(text.out.find("Caf\xC3\xA9 cr\xC3\xA8me Main store"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("1,234.50"), std::string::npos) << text.out;
+    const std::string stem = f.path(QStringLiteral("page")).toStdString();
+    ASSERT_EQ(testsupport::runProcess({ "pdftoppm", "-r", "300", "-png", "-singlefile", pdf.toStdString(), stem })
+                  .exitCode,
+        0);
+    const QImage page(QString::fromStdString(stem + ".png"));
+    EXPECT_EQ(testsupport::zbarRead(labelOf(page, 0)).out, withCheckDigit("590123412345"));
+}
+
 TEST(BatchRun, APartUsedSheetStartsAtTheFirstFreeLabel)
 {
     ProgramFolder f;
