@@ -5,6 +5,9 @@
 #include "report/frxExportFiles.h"
 #include "report/frxExportRun.h"
 #include "report/frxExportSheet.h"
+#include "report/frxExportXLSX_internal.h"
+
+#include "platform/DynamicLibrary.h"
 
 #include <QFile>
 #include <QHash>
@@ -12,6 +15,76 @@
 #include <xlsxwriter.h>
 
 namespace {
+
+// Every function of the library that the export calls. The library is opened
+// when the first workbook is written: label runs that never write one do not
+// pay its load time, nor that of the libcrypto it brings along.
+#define TP_XLSX_FUNCTIONS(X)                                                                                           \
+    X(workbook_new)                                                                                                    \
+    X(workbook_add_worksheet)                                                                                          \
+    X(workbook_add_format)                                                                                             \
+    X(workbook_set_properties)                                                                                         \
+    X(workbook_close)                                                                                                  \
+    X(worksheet_set_column_pixels)                                                                                     \
+    X(worksheet_set_row_pixels)                                                                                        \
+    X(worksheet_merge_range)                                                                                           \
+    X(worksheet_write_number)                                                                                          \
+    X(worksheet_write_string)                                                                                          \
+    X(worksheet_insert_image_buffer_opt)                                                                               \
+    X(worksheet_set_h_pagebreaks)                                                                                      \
+    X(format_set_font_name)                                                                                            \
+    X(format_set_font_size)                                                                                            \
+    X(format_set_font_color)                                                                                           \
+    X(format_set_bold)                                                                                                 \
+    X(format_set_italic)                                                                                               \
+    X(format_set_underline)                                                                                            \
+    X(format_set_font_strikeout)                                                                                       \
+    X(format_set_align)                                                                                                \
+    X(format_set_text_wrap)                                                                                            \
+    X(format_set_rotation)                                                                                             \
+    X(format_set_pattern)                                                                                              \
+    X(format_set_bg_color)                                                                                             \
+    X(format_set_left)                                                                                                 \
+    X(format_set_right)                                                                                                \
+    X(format_set_top)                                                                                                  \
+    X(format_set_bottom)                                                                                               \
+    X(format_set_left_color)                                                                                           \
+    X(format_set_right_color)                                                                                          \
+    X(format_set_top_color)                                                                                            \
+    X(format_set_bottom_color)                                                                                         \
+    X(lxw_strerror)
+
+// The functions under their own names, typed as the header declares them.
+struct Xlsx {
+#define TP_XLSX_POINTER(name) decltype(&::name) name = nullptr;
+    TP_XLSX_FUNCTIONS(TP_XLSX_POINTER)
+#undef TP_XLSX_POINTER
+    std::string error; // empty: every pointer is set
+};
+
+// Opens `library` (once) and takes the functions from it; `error` when it
+// cannot, in words for the user.
+Xlsx xlsxFrom(platform::DynamicLibrary& library)
+{
+    Xlsx x;
+    if (!library.load()) {
+        x.error = "Excel workbooks need libxlsxwriter, and " + library.error();
+        return x;
+    }
+#define TP_XLSX_TAKE(name) x.name = library.function<decltype(x.name)>(#name);
+    TP_XLSX_FUNCTIONS(TP_XLSX_TAKE)
+#undef TP_XLSX_TAKE
+    return x;
+}
+
+platform::DynamicLibrary xlsxLibrary(const std::string& soname)
+{
+#define TP_XLSX_NAME(name) #name,
+    return platform::DynamicLibrary(soname, { TP_XLSX_FUNCTIONS(TP_XLSX_NAME) });
+#undef TP_XLSX_NAME
+}
+
+#undef TP_XLSX_FUNCTIONS
 
 // Page breaks the format allows on one sheet.
 constexpr std::size_t kMaxPageBreaks = 1023;
@@ -25,9 +98,9 @@ lxw_color_t rgb(platform::TColor c)
     return static_cast<lxw_color_t>((platform::redOf(c) << 16) | (platform::greenOf(c) << 8) | platform::blueOf(c));
 }
 
-QString problem(const char* what, lxw_error e)
+QString problem(const Xlsx& x, const char* what, lxw_error e)
 {
-    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(lxw_strerror(e)));
+    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(x.lxw_strerror(e)));
 }
 
 // A cell's text cut to what the format holds, never inside a character.
@@ -45,8 +118,9 @@ QByteArray cellText(const QString& text)
 
 class XlsxSheet : public TfrxSheetSink {
 public:
-    XlsxSheet(lxw_workbook* book, lxw_worksheet* sheet)
-        : book_(book)
+    XlsxSheet(const Xlsx& x, lxw_workbook* book, lxw_worksheet* sheet)
+        : x_(x)
+        , book_(book)
         , sheet_(sheet)
     {
     }
@@ -56,10 +130,10 @@ public:
     bool Columns(const std::vector<double>& widths, QString& error) override
     {
         for (std::size_t i = 0; i < widths.size(); ++i)
-            if (const lxw_error e = worksheet_set_column_pixels(
+            if (const lxw_error e = x_.worksheet_set_column_pixels(
                     sheet_, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i), pixels(widths[i]), nullptr);
                 e != LXW_NO_ERROR) {
-                error = problem("column", e);
+                error = problem(x_, "column", e);
                 return false;
             }
         return true;
@@ -70,10 +144,10 @@ public:
         if (firstRow > 0 && breaks_.size() < kMaxPageBreaks)
             breaks_.push_back(static_cast<lxw_row_t>(firstRow));
         for (std::size_t i = 0; i < heights.size(); ++i)
-            if (const lxw_error e = worksheet_set_row_pixels(
+            if (const lxw_error e = x_.worksheet_set_row_pixels(
                     sheet_, static_cast<lxw_row_t>(firstRow + static_cast<int>(i)), pixels(heights[i]), nullptr);
                 e != LXW_NO_ERROR) {
-                error = problem("row", e);
+                error = problem(x_, "row", e);
                 return false;
             }
         return true;
@@ -88,17 +162,17 @@ public:
         const auto col = static_cast<lxw_col_t>(c.col);
         lxw_error e = LXW_NO_ERROR;
         if (c.lastRow > c.row || c.lastCol > c.col)
-            e = worksheet_merge_range(
+            e = x_.worksheet_merge_range(
                 sheet_, row, col, static_cast<lxw_row_t>(c.lastRow), static_cast<lxw_col_t>(c.lastCol), "", format);
         double number = 0;
         if (e == LXW_NO_ERROR) {
             if (frxSheetNumber(text.text, number))
-                e = worksheet_write_number(sheet_, row, col, number, format);
+                e = x_.worksheet_write_number(sheet_, row, col, number, format);
             else
-                e = worksheet_write_string(sheet_, row, col, cellText(text.text).constData(), format);
+                e = x_.worksheet_write_string(sheet_, row, col, cellText(text.text).constData(), format);
         }
         if (e != LXW_NO_ERROR) {
-            error = problem("cell", e);
+            error = problem(x_, "cell", e);
             return false;
         }
         return true;
@@ -117,10 +191,10 @@ public:
         options.object_position = LXW_OBJECT_MOVE_DONT_SIZE;
         options.description = const_cast<char*>("");
         const lxw_error e
-            = worksheet_insert_image_buffer_opt(sheet_, static_cast<lxw_row_t>(p.row), static_cast<lxw_col_t>(p.col),
+            = x_.worksheet_insert_image_buffer_opt(sheet_, static_cast<lxw_row_t>(p.row), static_cast<lxw_col_t>(p.col),
                 reinterpret_cast<const unsigned char*>(p.png.constData()), static_cast<size_t>(p.png.size()), &options);
         if (e != LXW_NO_ERROR) {
-            error = problem("picture", e);
+            error = problem(x_, "picture", e);
             return false;
         }
         return true;
@@ -131,8 +205,8 @@ public:
         if (breaks_.empty())
             return true;
         breaks_.push_back(0); // the list's end
-        if (const lxw_error e = worksheet_set_h_pagebreaks(sheet_, breaks_.data()); e != LXW_NO_ERROR) {
-            error = problem("page breaks", e);
+        if (const lxw_error e = x_.worksheet_set_h_pagebreaks(sheet_, breaks_.data()); e != LXW_NO_ERROR) {
+            error = problem(x_, "page breaks", e);
             return false;
         }
         return true;
@@ -153,71 +227,75 @@ private:
                                 .arg(QStringLiteral("%1/%2/%3").arg(t.frameSides).arg(t.frameWidth).arg(t.frameColor));
         if (auto known = formats_.constFind(key); known != formats_.constEnd())
             return *known;
-        lxw_format* f = workbook_add_format(book_);
-        format_set_font_name(f, t.font.Name.c_str());
-        format_set_font_size(f, t.font.Size);
-        format_set_font_color(f, rgb(t.font.Color));
+        lxw_format* f = x_.workbook_add_format(book_);
+        x_.format_set_font_name(f, t.font.Name.c_str());
+        x_.format_set_font_size(f, t.font.Size);
+        x_.format_set_font_color(f, rgb(t.font.Color));
         if (t.font.Style & platform::fsBold)
-            format_set_bold(f);
+            x_.format_set_bold(f);
         if (t.font.Style & platform::fsItalic)
-            format_set_italic(f);
+            x_.format_set_italic(f);
         if (t.font.Style & platform::fsUnderline)
-            format_set_underline(f, LXW_UNDERLINE_SINGLE);
+            x_.format_set_underline(f, LXW_UNDERLINE_SINGLE);
         if (t.font.Style & platform::fsStrikeOut)
-            format_set_font_strikeout(f);
-        format_set_align(f,
+            x_.format_set_font_strikeout(f);
+        x_.format_set_align(f,
             t.hAlign == frx::haRight        ? LXW_ALIGN_RIGHT
                 : t.hAlign == frx::haCenter ? LXW_ALIGN_CENTER
                 : t.hAlign == frx::haBlock  ? LXW_ALIGN_JUSTIFY
                                             : LXW_ALIGN_LEFT);
-        format_set_align(f,
+        x_.format_set_align(f,
             t.vAlign == frx::vaBottom       ? LXW_ALIGN_VERTICAL_BOTTOM
                 : t.vAlign == frx::vaCenter ? LXW_ALIGN_VERTICAL_CENTER
                                             : LXW_ALIGN_VERTICAL_TOP);
         if (t.wordWrap)
-            format_set_text_wrap(f);
+            x_.format_set_text_wrap(f);
         if (t.rotation == 90 || t.rotation == 270)
-            format_set_rotation(f, t.rotation == 90 ? 90 : -90);
+            x_.format_set_rotation(f, t.rotation == 90 ? 90 : -90);
         if (t.fill != platform::clNone) {
-            format_set_pattern(f, LXW_PATTERN_SOLID);
-            format_set_bg_color(f, rgb(t.fill));
+            x_.format_set_pattern(f, LXW_PATTERN_SOLID);
+            x_.format_set_bg_color(f, rgb(t.fill));
         }
         const uint8_t border = t.frameWidth >= 2.5 ? LXW_BORDER_THICK
             : t.frameWidth >= 1.5                  ? LXW_BORDER_MEDIUM
                                                    : LXW_BORDER_THIN;
         if (t.frameSides & frx::ftLeft) {
-            format_set_left(f, border);
-            format_set_left_color(f, rgb(t.frameColor));
+            x_.format_set_left(f, border);
+            x_.format_set_left_color(f, rgb(t.frameColor));
         }
         if (t.frameSides & frx::ftRight) {
-            format_set_right(f, border);
-            format_set_right_color(f, rgb(t.frameColor));
+            x_.format_set_right(f, border);
+            x_.format_set_right_color(f, rgb(t.frameColor));
         }
         if (t.frameSides & frx::ftTop) {
-            format_set_top(f, border);
-            format_set_top_color(f, rgb(t.frameColor));
+            x_.format_set_top(f, border);
+            x_.format_set_top_color(f, rgb(t.frameColor));
         }
         if (t.frameSides & frx::ftBottom) {
-            format_set_bottom(f, border);
-            format_set_bottom_color(f, rgb(t.frameColor));
+            x_.format_set_bottom(f, border);
+            x_.format_set_bottom_color(f, rgb(t.frameColor));
         }
         formats_.insert(key, f);
         return f;
     }
 
+    const Xlsx& x_;
     lxw_workbook* book_;
     lxw_worksheet* sheet_;
     QHash<QString, lxw_format*> formats_;
     std::vector<lxw_row_t> breaks_;
 };
 
-} // namespace
-
-TfrxExportResult frxExportXLSX(TfrxReport& report, const QString& fileName)
+TfrxExportResult frxExportXLSXWith(const Xlsx& x, TfrxReport& report, const QString& fileName)
 {
     TfrxExportResult result;
     if (report.PageCount() == 0) {
         result.error = frxNoPagesText();
+        return result;
+    }
+    // Before anything is staged, so that a missing library leaves no file.
+    if (!x.error.empty()) {
+        result.error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, QString::fromStdString(x.error));
         return result;
     }
     TfrxExportFiles files;
@@ -225,22 +303,22 @@ TfrxExportResult frxExportXLSX(TfrxReport& report, const QString& fileName)
     if (temp.isEmpty())
         return result;
     const QByteArray path = QFile::encodeName(temp);
-    lxw_workbook* book = workbook_new(path.constData());
-    lxw_worksheet* sheet = book ? workbook_add_worksheet(book, "tagpress") : nullptr;
+    lxw_workbook* book = x.workbook_new(path.constData());
+    lxw_worksheet* sheet = book ? x.workbook_add_worksheet(book, "tagpress") : nullptr;
     if (!sheet) {
         if (book)
-            workbook_close(book);
+            x.workbook_close(book);
         result.error = QStringLiteral("Cannot write file \"%1\". Out of memory").arg(fileName);
         return result;
     }
     lxw_doc_properties properties {};
     properties.author = const_cast<char*>("tagpress");
     properties.title = const_cast<char*>("tagpress");
-    workbook_set_properties(book, &properties);
-    XlsxSheet writer(book, sheet);
+    x.workbook_set_properties(book, &properties);
+    XlsxSheet writer(x, book, sheet);
     QString error;
     const bool made = frxExportSheet(report, writer, error) && writer.Finish(error);
-    const lxw_error closed = workbook_close(book); // writes the file, and frees the book either way
+    const lxw_error closed = x.workbook_close(book); // writes the file, and frees the book either way
     if (!made) {
         result.error = error == frxCancelledText() || error == frxNoPagesText() || error.startsWith(u"The pages")
             ? error
@@ -249,7 +327,7 @@ TfrxExportResult frxExportXLSX(TfrxReport& report, const QString& fileName)
     }
     if (closed != LXW_NO_ERROR) {
         result.error
-            = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, QString::fromUtf8(lxw_strerror(closed)));
+            = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, QString::fromUtf8(x.lxw_strerror(closed)));
         return result;
     }
     if (!files.Commit(result.error))
@@ -258,3 +336,23 @@ TfrxExportResult frxExportXLSX(TfrxReport& report, const QString& fileName)
     result.files = files.Files();
     return result;
 }
+
+} // namespace
+
+TfrxExportResult frxExportXLSX(TfrxReport& report, const QString& fileName)
+{
+    static platform::DynamicLibrary library = xlsxLibrary("libxlsxwriter.so.4");
+    static const Xlsx x = xlsxFrom(library);
+    return frxExportXLSXWith(x, report, fileName);
+}
+
+namespace frx::xlsx::internal {
+
+TfrxExportResult ExportWithLibrary(const std::string& soname, TfrxReport& report, const QString& fileName)
+{
+    // The library stays open when this goes: the pointers taken stay good.
+    platform::DynamicLibrary library = xlsxLibrary(soname);
+    return frxExportXLSXWith(xlsxFrom(library), report, fileName);
+}
+
+} // namespace frx::xlsx::internal

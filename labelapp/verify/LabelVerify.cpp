@@ -195,7 +195,13 @@ QString verifySymbol(const CheckedSymbol& s, int dpi)
         expected = matrix->Text();
     }
 
-    const std::vector<QByteArray> read = readSymbols(picture, reader);
+    std::vector<QByteArray> read;
+    try {
+        read = readSymbols(picture, reader);
+    } catch (const SymbolReaderMissing& missing) {
+        // Never a pass: nothing has read the symbol.
+        return QStringLiteral("cannot be verified: ") + QString::fromStdString(missing.what());
+    }
     if (read.empty())
         return why.isEmpty() ? QStringLiteral("does not read at %1 dpi").arg(dpi)
                              : QStringLiteral("does not read at %1 dpi: ").arg(dpi) + why;

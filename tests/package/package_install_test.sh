@@ -34,7 +34,7 @@ fail() {
 deb=$(ls "$work"/package/tagpress_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libqt6gui6 libfbclient2 libc6 libcurl4 libssl3; do
+for library in libqt6gui6 libfbclient2 libc6 libcurl4 libssl3 libxlsxwriter4 libzbar0 libdmtx0b; do
   [[ $depends == *"$library"* ]] || fail "the computed dependencies lack $library"
 done
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"

@@ -5,6 +5,7 @@
 #include "barcode/linear/frxBarcode.h"
 #include "report/frxExport.h"
 #include "report/frxExportFiles.h"
+#include "report/frxExportXLSX_internal.h"
 #include "report/frxMemoView.h"
 #include "report/frxPictureView.h"
 #include "support/LabelSheet.h"
@@ -210,6 +211,28 @@ TEST(ExportFormats, TextsThatCouldBreakTheMarkupArriveAsWritten)
     const QString xlsx = dir.filePath(QStringLiteral("t.xlsx"));
     ASSERT_TRUE(frxExportXLSX(sheet.report, xlsx).ok);
     EXPECT_EQ(readBack("xlsx", xlsx)["cells"].toObject()["A1"].toObject()["value"].toString(), nasty);
+}
+
+TEST(ExportFailures, XlsxWithoutItsLibrarySaysSoAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("labels.xlsx"));
+    QFile old(xlsx);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    Sheet sheet(30);
+    ASSERT_TRUE(sheet.report.PrepareReport());
+    const TfrxExportResult r
+        = frx::xlsx::internal::ExportWithLibrary("libtagpress-no-such-xlsxwriter.so.4", sheet.report, xlsx);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("Cannot write file \"") + xlsx)) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(QStringLiteral("need libxlsxwriter"))) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(QStringLiteral("libtagpress-no-such-xlsxwriter.so.4 cannot be loaded")))
+        << r.error.toStdString();
+    EXPECT_EQ(allFiles(dir.path()), QStringList({ "labels.xlsx" }));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
 }
 
 using Exporter = std::function<TfrxExportResult(TfrxReport&, const QString&)>;

@@ -9,6 +9,7 @@
 #include "labelapp/core/LabelTable.h"
 #include "labelapp/core/TemplateClasses.h"
 #include "labelapp/verify/SymbolPicture.h"
+#include "labelapp/verify/SymbolReader_internal.h"
 #include "report/frxPage.h"
 #include "report/frxReport.h"
 
@@ -131,5 +132,32 @@ TEST_P(LabelVerify, ReportsWhatAScannerWouldNotRead)
 
 INSTANTIATE_TEST_SUITE_P(Symbols, LabelVerify, ::testing::ValuesIn(kCases),
     [](const ::testing::TestParamInfo<VerifyCase>& info) { return std::string(info.param.name); });
+
+// Verifying with a reader whose library is missing must never pass quietly:
+// the reader says which library it wanted and why it could not have it.
+TEST(SymbolReader, AMissingLibraryIsNamedNotTakenForAnUnreadSymbol)
+{
+    const struct {
+        labelapp::SymbolReader reader;
+        const char* soname;
+        const char* named;
+    } cases[] = {
+        { labelapp::SymbolReader::Zbar, "libtagpress-no-such-zbar.so.0", "needs zbar" },
+        { labelapp::SymbolReader::Dmtx, "libtagpress-no-such-dmtx.so.0", "needs libdmtx" },
+    };
+    QImage picture(40, 40, QImage::Format_Grayscale8);
+    picture.fill(Qt::white);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.soname);
+        try {
+            (void)labelapp::internal::readSymbolsWith(picture, c.reader, c.soname);
+            ADD_FAILURE() << "read without its library";
+        } catch (const labelapp::SymbolReaderMissing& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.named), std::string::npos) << message;
+            EXPECT_NE(message.find(std::string(c.soname) + " cannot be loaded"), std::string::npos) << message;
+        }
+    }
+}
 
 } // namespace
