@@ -94,6 +94,28 @@ Foreign applyForeignProperty(QObject& object, QStringView name, const QString& t
         font->SetSize(static_cast<int>(std::lround(std::abs(height) * 72.0 / 96.0)));
         return Foreign::Applied;
     }
+    if (name == u"Picture.PropData") {
+        // The original platform's picture stream in hex: the picture class's
+        // name as a short string, then (after a length on some classes) the
+        // file itself. Only a PNG or JPEG file within is taken.
+        if (object.metaObject()->indexOfProperty("Picture") < 0)
+            return Foreign::No;
+        const QByteArray bytes = QByteArray::fromHex(text.toLatin1());
+        if (bytes.isEmpty())
+            return Foreign::Dropped; // no picture
+        const qsizetype start = 1 + static_cast<unsigned char>(bytes[0]);
+        static const QByteArray signatures[] = { QByteArray("\x89PNG\r\n\x1a\n", 8), QByteArray("\xFF\xD8\xFF", 3) };
+        for (qsizetype at = start; at < bytes.size() && at <= start + 8; ++at)
+            for (const QByteArray& signature : signatures)
+                if (bytes.mid(at, signature.size()) == signature) {
+                    object.setProperty("Picture", bytes.mid(at));
+                    return Foreign::Applied;
+                }
+        note = QStringLiteral("the picture is stored as %1, which this engine cannot read; "
+                              "save it again as PNG or JPEG")
+                   .arg(QString::fromLatin1(bytes.mid(1, start - 1)));
+        return Foreign::Dropped;
+    }
     if (name == u"DataSet") {
         // The data set as an object reference, by its name; DataSetName,
         // stored next to it, says the same.

@@ -1,10 +1,12 @@
 #include "barcode/linear/frxBarcode.h"
 #include "barcode/matrix/frxBarcode2D.h"
 #include "report/frxClassFactory.h"
+#include "report/frxPictureView.h"
 #include "report/frxReport.h"
 #include "report/frxViews.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -410,6 +412,43 @@ TEST_F(Template, ATemplateOfTheOriginalDesignerLoadsWithoutNoise)
     EXPECT_TRUE(again.Errors().isEmpty()) << again.Errors().join(u'\n').toStdString();
     ASSERT_EQ(again.Variables().size(), 1u);
     EXPECT_EQ(again.Variables()[0].expression, QStringLiteral("'Stock'"));
+}
+
+TEST_F(Template, APictureOfTheOriginalDesignerIsTakenWhenItIsAPngOrJpeg)
+{
+    QImage red(2, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    red.save(&out, "PNG");
+    auto stream = [](const QByteArray& className, const QByteArray& between, const QByteArray& file) {
+        return (QByteArray(1, static_cast<char>(className.size())) + className + between + file).toHex().toUpper();
+    };
+    const struct {
+        QByteArray propData;
+        bool taken;
+        const char* error;
+    } cases[] = {
+        { stream("TPngImage", {}, png), true, nullptr },
+        { stream("TPNGObject", QByteArray("\x4a\x00\x00\x00", 4), png), true, nullptr }, // with a length
+        { stream("TBitmap", QByteArray("\x10\x00\x00\x00", 4), "BM0123456789ABCD"), false,
+            "the picture is stored as TBitmap, which this engine cannot read; save it again as PNG or JPEG" },
+        { stream("TPngImage", QByteArray(20, 'x'), png), false,
+            "the picture is stored as TPngImage, which this engine cannot read; save it again as PNG or JPEG" },
+        { "", false, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.propData.left(40).toStdString());
+        TfrxReport report;
+        ASSERT_TRUE(load(report,
+            "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"M\"><TfrxPictureView Name=\"Logo\" "
+            "Picture.PropData=\"" + c.propData + "\"/></TfrxMasterData></TfrxReportPage></TfrxReport>"));
+        auto* logo = find<TfrxPictureView>(report, "Logo");
+        ASSERT_NE(logo, nullptr);
+        EXPECT_EQ(logo->Picture(), c.taken ? png : QByteArray());
+        EXPECT_EQ(report.Errors(), c.error ? QStringList { QStringLiteral("line 1: ") + QLatin1String(c.error) } : QStringList());
+    }
 }
 
 TEST_F(Template, WhatTheOriginalDesignerSavesThatWouldPrintDifferentlyIsStillSaid)
