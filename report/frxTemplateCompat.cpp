@@ -28,6 +28,28 @@ namespace {
         "LargeDesignHeight",
         "MirrorMode",
         "ShiftMode", // bands never stretch on a label sheet
+        "HightQuality", // (sic) how a picture is smoothed on screen
+        "TransparentColor", // meaningful only with Transparent, below
+        // How the original engine kept prepared pages, and its preview's
+        // panels: nothing of a printed label.
+        "EngineOptions.DoublePass",
+        "EngineOptions.MaxMemSize",
+        "EngineOptions.UseFileCache",
+        "EngineOptions.TempDir",
+        "EngineOptions.DestroyForms",
+        "EngineOptions.EnableThreadSafe",
+        "EngineOptions.UseGlobalDataSetList",
+        "EngineOptions.SilentMode",
+        "EngineOptions.NewSilentMode",
+        "PreviewOptions.OutlineWidth",
+        "PreviewOptions.OutlineVisible",
+        "PreviewOptions.OutlineExpand",
+        "PreviewOptions.ThumbnailVisible",
+        "PreviewOptions.ZoomMode",
+        "PreviewOptions.MDIChild",
+        "PreviewOptions.PagesInCache",
+        "PreviewOptions.ShowCaptions",
+        "PrintOptions.ShowDialog", // the preview always asks
     };
 
     // Dropped only at the value that changes nothing.
@@ -40,6 +62,8 @@ namespace {
         { "Frame.Style", "fsSolid" },
         { "Align", "baNone" },
         { "BarProperties.CodePage", "0" },
+        { "Transparent", "False" },
+        { "Highlight.Condition", "" }, // no highlight; its font and fill go unused
     };
 
     // Metadata of the whole template: author, dates, description.
@@ -71,6 +95,15 @@ Foreign applyForeignProperty(QObject& object, QStringView name, const QString& t
         if (name.startsWith(QLatin1String(prefix)))
             return Foreign::Dropped;
 
+    if (name.startsWith(u"Highlight.") && name != u"Highlight.Condition")
+        return Foreign::Dropped; // the look of a highlight, said with its condition
+    if (name == u"Memo.UTF8" || name == u"Memo.UTF8W" || name == u"Memo.Text") {
+        // Older files of the original designer stored a text view's text so.
+        if (object.metaObject()->indexOfProperty("Text") < 0)
+            return Foreign::No;
+        object.setProperty("Text", text);
+        return Foreign::Applied;
+    }
     if (name == u"ScriptText.Text") {
         if (!isEmptyScript(text))
             note = QStringLiteral("the template's script is not run: this engine prints from the template's "

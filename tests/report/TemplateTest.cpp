@@ -1,6 +1,7 @@
 #include "barcode/linear/frxBarcode.h"
 #include "barcode/matrix/frxBarcode2D.h"
 #include "report/frxClassFactory.h"
+#include "report/frxMemoView.h"
 #include "report/frxPictureView.h"
 #include "report/frxReport.h"
 #include "report/frxViews.h"
@@ -363,7 +364,7 @@ TEST_F(Template, WhatDoesNotFitIsListedAndSkippedWhileTheRestLoads)
 // As the original Windows designer saves a label template: its metadata,
 // lists and designer-only properties next to the ones that print.
 const QByteArray kSavedByTheOriginalDesigner = R"(<?xml version="1.0" encoding="utf-8" standalone="no"?>
-<TfrxReport Version="5.1.5" DotMatrixReport="False" IniFile="\Software\Fast Reports" PreviewOptions.Buttons="4095" PreviewOptions.Zoom="1" PrintOptions.Printer="Default" PrintOptions.PrintOnSheet="0" ReportOptions.Author="stock" ReportOptions.CreateDate="41000.5" ReportOptions.Description.Text="" ReportOptions.LastChange="41000.6" ScriptLanguage="PascalScript" ScriptText.Text="begin&#13;&#10;&#13;&#10;end." PropData="044C65667403">
+<TfrxReport Version="5.1.5" DotMatrixReport="False" IniFile="\Software\Fast Reports" PreviewOptions.Buttons="4095" PreviewOptions.Zoom="1" PrintOptions.Printer="Default" PrintOptions.PrintOnSheet="0" ReportOptions.Author="stock" ReportOptions.CreateDate="41000.5" ReportOptions.Description.Text="" ReportOptions.LastChange="41000.6" ScriptLanguage="PascalScript" ScriptText.Text="begin&#13;&#10;&#13;&#10;end." PropData="044C65667403" EngineOptions.DoublePass="True" PreviewOptions.OutlineWidth="180" PrintOptions.ShowDialog="False">
   <Datasets>
     <item DataSet="frxsttemp" DataSetName="frxsttemp"/>
   </Datasets>
@@ -374,7 +375,8 @@ const QByteArray kSavedByTheOriginalDesigner = R"(<?xml version="1.0" encoding="
   <Style/>
   <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10" ColumnWidth="0" ColumnPositions.Text="" HGuides.Text="" VGuides.Text="">
     <TfrxMasterData Name="MasterData1" FillType="ftBrush" Height="139.84252" Left="0" Top="18.89765" Width="239.37" ColumnWidth="0" ColumnGap="0" DataSet="frxsttemp" RowCount="0" ShiftMode="smDontShift">
-      <TfrxMemoView Name="Memo1" Left="7.55906" Top="3.77953" Width="222.99227" Height="18.89765" ShowHint="False" Color="-16777201" Font.Charset="1" Font.Color="-16777208" Font.Height="-13" Font.Name="Arial" Font.Style="1" Frame.Typ="15" Frame.Style="fsSolid" HAlign="haCenter" ParentFont="False" VAlign="vaCenter" Text="[&#60;frxsttemp.&#34;ITEM&#34;&#62;]"/>
+      <TfrxMemoView Name="Memo1" Left="7.55906" Top="3.77953" Width="222.99227" Height="18.89765" ShowHint="False" Color="-16777201" Font.Charset="1" Font.Color="-16777208" Font.Height="-13" Font.Name="Arial" Font.Style="1" Frame.Typ="15" Frame.Style="fsSolid" HAlign="haCenter" Highlight.Font.Charset="1" Highlight.Font.Color="255" Highlight.Font.Height="-13" Highlight.Font.Name="Arial" Highlight.Font.Style="0" Highlight.Condition="" ParentFont="False" VAlign="vaCenter" Text="[&#60;frxsttemp.&#34;ITEM&#34;&#62;]"/>
+      <TfrxMemoView Name="Memo2" Left="7.55906" Top="23" Width="100" Height="18" Memo.UTF8W="[Title]"/>
       <TfrxBarCodeView Name="BarCode1" Left="7.55906" Top="45.35436" Width="111" Height="56.69295" ShowHint="False" BarType="bcCodeEAN13" Expression="&#60;frxsttemp.&#34;ITEM&#34;&#62;" Rotation="0" ShowText="True" TestLine="False" Text="12345678" WideBarRatio="2" Zoom="1" Font.Charset="1" Font.Color="0" Font.Height="-11" Font.Name="Arial" Font.Style="0"/>
       <TfrxBarcode2DView Name="Barcode2D1" Left="151.1812" Top="45.35436" Width="63" Height="63" ShowHint="False" BarType="bcCodeQR" BarProperties.Encoding="qrAuto" BarProperties.QuietZone="0" BarProperties.ErrorLevels="ecL" BarProperties.PixelSize="4" BarProperties.CodePage="0" Expression="&#60;frxsttemp.&#34;ITEM&#34;&#62;" Rotation="0" ShowText="False" Text="12345678" Zoom="1" FontScaled="True" QuietZone="0"/>
     </TfrxMasterData>
@@ -397,6 +399,7 @@ TEST_F(Template, ATemplateOfTheOriginalDesignerLoadsWithoutNoise)
     EXPECT_EQ(memo->Font()->Style(), 1);
     EXPECT_EQ(memo->Frame()->Typ, 15);
     EXPECT_EQ(find<TfrxBarCodeView>(report, "BarCode1")->Font()->Size(), 8);
+    EXPECT_EQ(find<TfrxMemoView>(report, "Memo2")->Text(), QStringLiteral("[Title]")); // an older file's text
     EXPECT_EQ(memo->Color(), 0xF0F0F0); // clBtnFace, stored as the system colour it is
     EXPECT_EQ(memo->Font()->Color(), 0x000000); // clWindowText
     ASSERT_EQ(report.Variables().size(), 1u); // " Shop" is a category
@@ -460,6 +463,7 @@ TEST_F(Template, WhatTheOriginalDesignerSavesThatWouldPrintDifferentlyIsStillSai
     text.replace("ParentFont=\"False\"", "ParentFont=\"False\" OnBeforePrint=\"Memo1OnBeforePrint\"");
     text.replace("FillType=\"ftBrush\"", "FillType=\"ftGradient\"");
     text.replace("Font.Height=\"-13\"", "Font.Height=\"big\"");
+    text.replace("Highlight.Condition=\"\"", "Highlight.Condition=\"&#60;Value&#62; &#60; 0\"");
     TfrxReport report;
     ASSERT_TRUE(load(report, text));
     const QStringList expected = {
@@ -467,6 +471,7 @@ TEST_F(Template, WhatTheOriginalDesignerSavesThatWouldPrintDifferentlyIsStillSai
         R"(line 2: unknown property "ReportOptions.Password" of TfrxReport skipped)",
         R"(line 12: unknown property "FillType" of TfrxMasterData skipped)",
         R"(line 13: unknown property "Font.Height" of TfrxMemoView skipped)",
+        R"(line 13: unknown property "Highlight.Condition" of TfrxMemoView skipped)",
         R"(line 13: the script procedure Memo1OnBeforePrint of OnBeforePrint is not run)",
     };
     EXPECT_EQ(report.Errors(), expected) << report.Errors().join(u'\n').toStdString();
