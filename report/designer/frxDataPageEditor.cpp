@@ -245,9 +245,10 @@ bool TfrxDataPageEditor::ReadFields()
         fields_->setText(tr("%1: %2").arg(dataSet->objectName(), why));
         return false;
     }
-    fields_->setText(tr("Fields: %1 (%2 rows)")
-                         .arg(dataSet->FieldNames().join(QStringLiteral(", ")))
-                         .arg(dataSet->RecordCount()));
+    const int rows = dataSet->RecordCount();
+    fields_->setText(tr("Fields: %1 (%2)")
+                         .arg(dataSet->FieldNames().join(QStringLiteral(", ")),
+                             rows == 1 ? tr("1 row") : tr("%1 rows").arg(rows)));
     emit FieldsRead();
     return true;
 }

@@ -250,6 +250,9 @@ TEST_F(DesignerPages, DataPageElementsTheirSqlAndParametersAndTheirFields)
     EXPECT_EQ(runner.last.sql, QStringLiteral("select item, descr1 from stock\nwhere item = ?"));
     EXPECT_EQ(runner.last.params, QVariantList { QStringLiteral("A1' or '1'='1") });
     EXPECT_TRUE(editor->FieldsLabel()->text().contains(QLatin1String("ITEM, DESCR1")));
+    QCoreApplication::processEvents(); // the inspector follows after the event
+    QDir().mkpath(QStringLiteral(TAGPRESS_BINARY_DIR "/test-out/designer"));
+    form->grab().save(QStringLiteral(TAGPRESS_BINARY_DIR "/test-out/designer/data-page.png"));
     const auto fields = form->DataTree()->findItems(QStringLiteral("DESCR1"), Qt::MatchRecursive);
     ASSERT_EQ(fields.size(), 1);
     EXPECT_EQ(fields[0]->parent()->text(0), QStringLiteral("Q"));
