@@ -54,8 +54,14 @@ TextTemplate TextTemplate::Parse(const QString& text)
         ParsedExpression parsed = ParseExpressionText(text, i + 1, QChar(u']'));
         result.literals_.push_back(std::move(literal));
         literal.clear();
+        const qsizetype expressionEnd = parsed.formatStart >= 0 ? parsed.formatStart : parsed.end;
         result.expressions_.push_back(std::make_shared<const Expression>(
-            Expression(text.mid(i + 1, parsed.end - i - 1), std::move(parsed.root))));
+            Expression(text.mid(i + 1, expressionEnd - i - 1).trimmed(), std::move(parsed.root))));
+        if (parsed.formatStart >= 0)
+            result.formats_.push_back(InlineFormat { text[parsed.formatStart + 1].toLower(),
+                text.mid(parsed.formatStart + 2, parsed.end - parsed.formatStart - 2) });
+        else
+            result.formats_.push_back(std::nullopt);
         i = parsed.end + 1;
     }
     result.literals_.push_back(std::move(literal));
@@ -67,7 +73,8 @@ QString TextTemplate::Evaluate(const Context& context, const Formatter& format) 
     QString result = literals_.front();
     for (std::size_t i = 0; i < expressions_.size(); ++i) {
         const QVariant value = expressions_[i]->Evaluate(context);
-        result += format ? format(value) : ToText(value, context.DecimalSeparator());
+        const InlineFormat* own = formats_[i] ? &*formats_[i] : nullptr;
+        result += format ? format(value, own) : ToText(value, context.DecimalSeparator());
         result += literals_[i + 1];
     }
     return result;

@@ -131,19 +131,29 @@ private:
 // quoted string or a field name of an expression does not end it; "[[" is
 // a literal "["; a "[" without its "]" is an error. Positions of errors,
 // also while evaluating, count in the whole text.
+// An expression may carry its value's own format after it, as the original
+// designer writes one: "[<x> #n%2.2f]", "[<x> #n0.00]" (a number),
+// "[<d> #dyyyy-mm-dd]" (a date and time), "[<b> #bNo,Yes]" (a truth value).
+struct InlineFormat {
+    QChar kind; // 'n', 'd' or 'b'
+    QString format;
+};
+
 class TextTemplate {
 public:
     // Throws ExpressionError (position within the whole text).
     static TextTemplate Parse(const QString& text);
     // Each expression's value goes through `format` (the memo's display
-    // format); without one it becomes text as "+" converts it.
-    using Formatter = std::function<QString(const QVariant&)>;
+    // format, or the expression's own when it has one, given as the second
+    // argument); without one it becomes text as "+" converts it.
+    using Formatter = std::function<QString(const QVariant&, const InlineFormat*)>;
     [[nodiscard]] QString Evaluate(const Context& context, const Formatter& format = {}) const;
     [[nodiscard]] bool IsConstant() const { return expressions_.empty(); }
 
 private:
     std::vector<QString> literals_; // literals_.size() == expressions_.size() + 1
     std::vector<std::shared_ptr<const Expression>> expressions_;
+    std::vector<std::optional<InlineFormat>> formats_; // one per expression
 };
 
 // Number and date formatting as the report functions do it (also used by

@@ -23,6 +23,13 @@ namespace {
         {
             NodePtr root = orExpression();
             skipSpace();
+            qsizetype formatStart = -1;
+            if (closing_ == u']' && peek() == u'#' && QStringLiteral("nNdDbB").contains(peek(1))) {
+                // "[<x> #n0.00]": the value's own format runs to the "]".
+                formatStart = pos_;
+                while (!atEnd() && peek() != u']')
+                    ++pos_;
+            }
             if (closing_) {
                 if (atEnd())
                     Fail(QStringLiteral("missing \"%1\" after the expression").arg(*closing_), here());
@@ -34,7 +41,7 @@ namespace {
             if (pos_ - start_ > kMaxExpressionLength)
                 Fail(QStringLiteral("expression too long (maximum %1 characters)").arg(kMaxExpressionLength),
                     static_cast<int>(start_));
-            return { std::move(root), pos_ };
+            return { std::move(root), pos_, formatStart };
         }
 
     private:

@@ -14,6 +14,9 @@ constexpr int kMaxNesting = 256;
 struct ParsedExpression {
     NodePtr root;
     qsizetype end; // offset just past the expression (at `closing` if given)
+    // With `closing` "]": where a value's own format starts ("#n0.00" after
+    // the expression, up to the "]"), or -1.
+    qsizetype formatStart = -1;
 };
 
 // Parses the expression that starts at `start` in `text`. Without `closing`

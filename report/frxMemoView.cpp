@@ -65,11 +65,17 @@ void TfrxMemoView::GetData()
     TfrxReport* report = Report();
     const QChar decimal = report ? report->ExpressionContext().DecimalSeparator() : QChar(u'.');
     const QChar thousands = report ? report->ExpressionContext().ThousandSeparator() : QChar(u',');
-    const auto format
-        = [this, decimal, thousands](const QVariant& v) { return displayFormat_->Format(v, decimal, thousands); };
+    const auto format = [this, decimal, thousands](const QVariant& v, const frx::expr::InlineFormat* own) {
+        if (!own)
+            return displayFormat_->Format(v, decimal, thousands);
+        TfrxFormat inline_;
+        inline_.Kind = own->kind == u'd' ? frx::fkDateTime : own->kind == u'b' ? frx::fkBoolean : frx::fkNumeric;
+        inline_.FormatStr = own->format;
+        return inline_.Format(v, decimal, thousands);
+    };
     try {
         if (IsDataField())
-            shown_ = format(DataSet()->Value(DataField()));
+            shown_ = format(DataSet()->Value(DataField()), nullptr);
         else if (AllowExpressions && report)
             shown_ = report->TextTemplateFor(text_)->Evaluate(report->ExpressionContext(), format);
     } catch (const frx::expr::ExpressionError& e) {

@@ -16,6 +16,7 @@
 using frx::expr::Context;
 using frx::expr::Expression;
 using frx::expr::ExpressionError;
+using frx::expr::InlineFormat;
 using frx::expr::TextTemplate;
 
 namespace {
@@ -464,13 +465,24 @@ TEST(TextTemplate, ReportsErrorsInTheWholeText)
     }
 }
 
-TEST(TextTemplate, FormatterGetsEachValue)
+TEST(TextTemplate, FormatterGetsEachValueWithItsOwnFormat)
 {
     FakeContext context;
-    const TextTemplate t = TextTemplate::Parse("[<frxsttemp.PRICE1>] / [1]");
+    const TextTemplate t = TextTemplate::Parse("[<frxsttemp.PRICE1>] / [1 #n%2.2f] [3 #n0.0 ] [2#d]");
     EXPECT_FALSE(t.IsConstant());
     EXPECT_TRUE(TextTemplate::Parse("[[x").IsConstant());
-    EXPECT_EQ(t.Evaluate(context, [](const QVariant& v) { return "<" + v.toString() + ">"; }), "<12.5> / <1>");
+    const auto shown = [](const QVariant& v, const InlineFormat* own) {
+        return "<" + v.toString() + (own ? QStringLiteral("|") + own->kind + own->format : QString()) + ">";
+    };
+    EXPECT_EQ(t.Evaluate(context, shown), "<12.5> / <1|n%2.2f> <3|n0.0 > <2|d>");
+    // A format tag only stands after a whole expression, before the "]".
+    for (const char* bad : { "[#n0.00]", "[1 #n0.00", "[1 #x0.00]", "[1 + #n0]" }) {
+        try {
+            (void)TextTemplate::Parse(QString::fromLatin1(bad));
+            ADD_FAILURE() << bad << ": no error";
+        } catch (const ExpressionError&) {
+        }
+    }
 }
 
 // --- variables

@@ -217,7 +217,7 @@ TEST(BatchRun, ATemplateSavedByTheWindowsDesignerPrintsAsItWasMeant)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "") << "nothing of the file is worth a word";
     const auto text = testsupport::runProcess({ "pdftotext", pdf.toStdString(), "-" });
-    EXPECT_NE(text.out.find("Caf\xC3\xA9 cr\xC3\xA8me Main store"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Caf\xC3\xA9 cr\xC3\xA8me Main store 1234.5"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("1,234.50"), std::string::npos) << text.out;
     const std::string stem = f.path(QStringLiteral("page")).toStdString();
     ASSERT_EQ(testsupport::runProcess({ "pdftoppm", "-r", "300", "-png", "-singlefile", pdf.toStdString(), stem })
