@@ -1,12 +1,12 @@
 #include "report/frxExpressionValue.h"
 
-#include "platform/AnsiCodePage.h"
+#include "report/frxDataSet.h"
+
 #include "platform/Rounding.h"
 
 #include <cmath>
 #include <compare>
 #include <limits>
-#include <string_view>
 
 namespace frx::expr {
 
@@ -302,14 +302,10 @@ QVariant Normalize(const QVariant& value)
     }
     case QMetaType::Float:
         return QVariant(value.toDouble());
-    case QMetaType::QByteArray: {
-        // Bytes come from the database's blobs, whose text is in the ANSI
-        // code page like every other text there; other bytes (a picture)
-        // read the same way: meaningless text, but never an error.
-        const QByteArray bytes = value.toByteArray();
-        return QVariant(QString::fromStdU16String(
-            platform::fromAnsi(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))));
-    }
+    case QMetaType::QByteArray:
+        // Bytes are a blob's text as every text of the database is read;
+        // other bytes (a picture) become meaningless text, never an error.
+        return QVariant(VarToStr(value));
     default:
         return QVariant(value.toString());
     }

@@ -1,5 +1,6 @@
 #include "report/frxTemplateCompat.h"
 
+#include "platform/Rounding.h"
 #include "report/frxFont.h"
 
 #include <QObject>
@@ -15,39 +16,21 @@ namespace {
     constexpr const char* kDropped[] = {
         "Version",
         "PropData", // the designer's binary extras (data set links)
-        "ShowHint",
-        "Hint",
-        "Tag",
-        "ParentFont",
+        "ShowHint", "Hint", "Tag", "ParentFont",
         "Font.Charset", // text is Unicode here
         "TestLine",
         "PaperSize", // the paper's number; its size is stored as well
-        "ColumnPositions.Text",
-        "HGuides.Text",
-        "VGuides.Text",
-        "LargeDesignHeight",
-        "MirrorMode",
+        "ColumnPositions.Text", "HGuides.Text", "VGuides.Text", "LargeDesignHeight", "MirrorMode",
         "ShiftMode", // bands never stretch on a label sheet
         "HightQuality", // (sic) how a picture is smoothed on screen
         "TransparentColor", // meaningful only with Transparent, below
         // How the original engine kept prepared pages, and its preview's
         // panels: nothing of a printed label.
-        "EngineOptions.DoublePass",
-        "EngineOptions.MaxMemSize",
-        "EngineOptions.UseFileCache",
-        "EngineOptions.TempDir",
-        "EngineOptions.DestroyForms",
-        "EngineOptions.EnableThreadSafe",
-        "EngineOptions.UseGlobalDataSetList",
-        "EngineOptions.SilentMode",
-        "EngineOptions.NewSilentMode",
-        "PreviewOptions.OutlineWidth",
-        "PreviewOptions.OutlineVisible",
-        "PreviewOptions.OutlineExpand",
-        "PreviewOptions.ThumbnailVisible",
-        "PreviewOptions.ZoomMode",
-        "PreviewOptions.MDIChild",
-        "PreviewOptions.PagesInCache",
+        "EngineOptions.DoublePass", "EngineOptions.MaxMemSize", "EngineOptions.UseFileCache", "EngineOptions.TempDir",
+        "EngineOptions.DestroyForms", "EngineOptions.EnableThreadSafe", "EngineOptions.UseGlobalDataSetList",
+        "EngineOptions.SilentMode", "EngineOptions.NewSilentMode", "PreviewOptions.OutlineWidth",
+        "PreviewOptions.OutlineVisible", "PreviewOptions.OutlineExpand", "PreviewOptions.ThumbnailVisible",
+        "PreviewOptions.ZoomMode", "PreviewOptions.MDIChild", "PreviewOptions.PagesInCache",
         "PreviewOptions.ShowCaptions",
         "PrintOptions.ShowDialog", // the preview always asks
     };
@@ -59,11 +42,8 @@ namespace {
     };
     constexpr DefaultValue kDroppedAtDefault[] = {
         { "FillType", "ftBrush" }, // the plain fill, which Color is
-        { "Frame.Style", "fsSolid" },
-        { "Align", "baNone" },
-        { "BarProperties.CodePage", "0" },
-        { "Transparent", "False" },
-        { "Highlight.Condition", "" }, // no highlight; its font and fill go unused
+        { "Frame.Style", "fsSolid" }, { "Align", "baNone" }, { "BarProperties.CodePage", "0" },
+        { "Transparent", "False" }, { "Highlight.Condition", "" }, // no highlight; its font and fill go unused
     };
 
     // Metadata of the whole template: author, dates, description.
@@ -73,8 +53,8 @@ namespace {
 
     bool isEmptyScript(const QString& text)
     {
-        static const QRegularExpression empty(QStringLiteral(R"(^\s*begin\s*end\s*\.\s*$)"),
-            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression empty(
+            QStringLiteral(R"(^\s*begin\s*end\s*\.\s*$)"), QRegularExpression::CaseInsensitiveOption);
         return text.trimmed().isEmpty() || empty.match(text).hasMatch();
     }
 
@@ -124,7 +104,7 @@ Foreign applyForeignProperty(QObject& object, QStringView name, const QString& t
         auto* font = object.property("Font").value<TfrxFont*>();
         if (!ok || !font || !std::isfinite(height) || height == 0 || std::abs(height) > 10000)
             return Foreign::No;
-        font->SetSize(static_cast<int>(std::lround(std::abs(height) * 72.0 / 96.0)));
+        font->SetSize(platform::mulDiv(static_cast<std::int32_t>(std::abs(height)), 72, 96));
         return Foreign::Applied;
     }
     if (name == u"Picture.PropData") {

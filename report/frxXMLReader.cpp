@@ -15,9 +15,9 @@
 #include <QIODevice>
 #include <QXmlStreamReader>
 #include <algorithm>
-#include <optional>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -290,8 +290,7 @@ private:
             return;
         }
         // A system colour of the original platform is its default colour.
-        const std::optional<QVariant> written = property.metaType().id() == QMetaType::Int
-                && name.endsWith(QLatin1String("Color")) && value->toInt() < 0
+        const std::optional<QVariant> written = frx::xml::isColorProperty(property) && value->toInt() < 0
             ? std::optional<QVariant>(QVariant(platform::fromSystemColor(value->toInt())))
             : value;
         QString failure;

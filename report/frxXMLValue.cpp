@@ -157,6 +157,11 @@ PropertyKind kindOf(const QMetaProperty& property, const QObject* owner)
     return property.isWritable() ? PropertyKind::Value : PropertyKind::Skipped;
 }
 
+bool isColorProperty(const QMetaProperty& property)
+{
+    return property.metaType().id() == QMetaType::Int && QByteArray(property.name()).endsWith("Color");
+}
+
 QObject* nestedObject(const QMetaProperty& property, const QObject* owner)
 {
     if (kindOf(property, owner) != PropertyKind::Nested)

@@ -21,6 +21,8 @@ enum class PropertyKind {
 };
 
 [[nodiscard]] PropertyKind kindOf(const QMetaProperty& property, const QObject* owner);
+// A colour of the platform (0x00BBGGRR): an int property named "...Color".
+[[nodiscard]] bool isColorProperty(const QMetaProperty& property);
 
 // The options object behind a Nested property, or null.
 [[nodiscard]] QObject* nestedObject(const QMetaProperty& property, const QObject* owner);

@@ -246,9 +246,9 @@ bool TfrxDataPageEditor::ReadFields()
         return false;
     }
     const int rows = dataSet->RecordCount();
-    fields_->setText(tr("Fields: %1 (%2)")
-                         .arg(dataSet->FieldNames().join(QStringLiteral(", ")),
-                             rows == 1 ? tr("1 row") : tr("%1 rows").arg(rows)));
+    fields_->setText(
+        tr("Fields: %1 (%2)")
+            .arg(dataSet->FieldNames().join(QStringLiteral(", ")), rows == 1 ? tr("1 row") : tr("%1 rows").arg(rows)));
     emit FieldsRead();
     return true;
 }

@@ -25,5 +25,4 @@ private:
     TfrxReport& report_;
     bool built_ = false;
     std::vector<std::pair<QString, QStringList>> shown_; // what the rows show
-
 };

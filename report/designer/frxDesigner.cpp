@@ -73,8 +73,7 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport& report, const TfrxDesignerRegistr
     const auto& objects = registry_.objects.Objects();
     for (size_t i = 0; i < objects.size(); ++i)
         // A field becomes a symbol of it, or the picture it holds.
-        if (objects[i].category == QLatin1String("Barcode")
-            || objects[i].className == QLatin1String("TfrxPictureView"))
+        if (objects[i].category == QLatin1String("Barcode") || objects[i].className == QLatin1String("TfrxPictureView"))
             dropAs_->addItem(objects[i].caption, static_cast<int>(i));
     connect(dropAs_, &QComboBox::currentIndexChanged, this, [this] {
         const int index = dropAs_->currentData().toInt();

@@ -138,8 +138,7 @@ QRectF TfrxDesignerCanvas::WidgetRect(const TfrxComponent& c) const
     if (!page)
         return {};
     // A dialog page's own Left and Top place its window on the screen.
-    const QPointF topLeft
-        = contentOrigin() + QPointF(c.AbsLeft() - page->AbsLeft(), c.AbsTop() - page->AbsTop());
+    const QPointF topLeft = contentOrigin() + QPointF(c.AbsLeft() - page->AbsLeft(), c.AbsTop() - page->AbsTop());
     return { ToWidget(topLeft), QSizeF(c.Width(), c.Height()) * zoom_ };
 }
 

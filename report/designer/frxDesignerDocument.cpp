@@ -465,20 +465,25 @@ TfrxBand* TfrxDesignerDocument::FirstBand() const
     return page ? page->findChild<TfrxBand*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+QList<QObject*> TfrxDesignerDocument::namedObjects() const
+{
+    QList<QObject*> all;
+    for (TfrxPage* page : AllPages()) {
+        all.append(page);
+        for (auto* c : frxPageComponents(*page))
+            all.append(c);
+    }
+    all.append(DataElements());
+    return all;
+}
+
 QObject* TfrxDesignerDocument::FindNamed(const QString& name) const
 {
     if (name.isEmpty())
         return nullptr;
-    for (TfrxPage* page : AllPages()) {
-        if (page->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            return page;
-        for (auto* c : frxPageComponents(*page))
-            if (c->objectName().compare(name, Qt::CaseInsensitive) == 0)
-                return c;
-    }
-    for (QObject* e : DataElements())
-        if (e->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            return e;
+    for (QObject* o : namedObjects())
+        if (o->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return o;
     return nullptr;
 }
 
@@ -486,13 +491,8 @@ QString TfrxDesignerDocument::UniqueName(const QString& base) const
 {
     // Letter case is ignored: expressions and data set names ignore it.
     QSet<QString> taken;
-    for (TfrxPage* page : AllPages()) {
-        taken.insert(page->objectName().toLower());
-        for (auto* c : frxPageComponents(*page))
-            taken.insert(c->objectName().toLower());
-    }
-    for (QObject* e : DataElements())
-        taken.insert(e->objectName().toLower());
+    for (QObject* o : namedObjects())
+        taken.insert(o->objectName().toLower());
     for (int n = 1;; ++n) {
         const QString name = base + QString::number(n);
         if (!taken.contains(name.toLower()))

@@ -144,6 +144,8 @@ private:
     int pageIndex_ = 0;
     QPointer<QObject> dataElement_;
     [[nodiscard]] QList<TfrxComponent*> selectedViews(frx::TfrxRestriction unless) const;
+    // Everything of the template that has a name of its own.
+    [[nodiscard]] QList<QObject*> namedObjects() const;
 
     TfrxReport& report_;
     QUndoStack undo_;

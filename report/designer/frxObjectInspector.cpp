@@ -15,8 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaEnum>
-#include <QPlainTextEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
@@ -27,11 +27,6 @@ namespace {
 using Kind = TfrxObjectInspector::Kind;
 
 constexpr int kMaxDepth = 4;
-
-bool isColorProperty(const QMetaProperty& p)
-{
-    return p.metaType().id() == QMetaType::Int && QByteArray(p.name()).endsWith("Color");
-}
 
 QColor toQColor(int c) { return QColor(platform::redOf(c), platform::greenOf(c), platform::blueOf(c)); }
 int fromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
@@ -279,7 +274,7 @@ void TfrxObjectInspector::addProperties(QTreeWidgetItem* parent, QObject& object
             rowKind = Kind::Bool;
         } else if (value.metaType().id() == QMetaType::QStringList) {
             rowKind = Kind::Lines;
-        } else if (isColorProperty(property)) {
+        } else if (frx::xml::isColorProperty(property)) {
             rowKind = Kind::Color;
             item->setIcon(1, swatch(value.toInt()));
         }

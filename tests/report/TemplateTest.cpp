@@ -446,11 +446,13 @@ TEST_F(Template, APictureOfTheOriginalDesignerIsTakenWhenItIsAPngOrJpeg)
         TfrxReport report;
         ASSERT_TRUE(load(report,
             "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"M\"><TfrxPictureView Name=\"Logo\" "
-            "Picture.PropData=\"" + c.propData + "\"/></TfrxMasterData></TfrxReportPage></TfrxReport>"));
+            "Picture.PropData=\""
+                + c.propData + "\"/></TfrxMasterData></TfrxReportPage></TfrxReport>"));
         auto* logo = find<TfrxPictureView>(report, "Logo");
         ASSERT_NE(logo, nullptr);
         EXPECT_EQ(logo->Picture(), c.taken ? png : QByteArray());
-        EXPECT_EQ(report.Errors(), c.error ? QStringList { QStringLiteral("line 1: ") + QLatin1String(c.error) } : QStringList());
+        EXPECT_EQ(report.Errors(),
+            c.error ? QStringList { QStringLiteral("line 1: ") + QLatin1String(c.error) } : QStringList());
     }
 }
 

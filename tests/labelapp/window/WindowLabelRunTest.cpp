@@ -185,7 +185,8 @@ TEST(LabelCheckWindow, TheCheckSeesWhatTheDialogsAnswered)
                                           "<TfrxEditControl Name=\"Code\" Text=\"none\"/></TfrxDialogPage>\n")
                                       .replace("&lt;frxsttemp.ITEM&gt;", "&lt;Ask.Code&gt;");
     ProgramFolder folder;
-    folder.write(QStringLiteral("ttt.txt"), windowtest::itemListText({ "A1	590123412345	1	1	1	" }));
+    folder.write(
+        QStringLiteral("ttt.txt"), windowtest::itemListText({ "A1	590123412345	1	1	1	" }));
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("EN")));
     folder.write(QStringLiteral("EN/barcodeqr.fr3"), withDialog);
     WindowHarness h(folder);

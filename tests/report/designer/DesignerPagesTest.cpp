@@ -45,7 +45,8 @@ public:
         last = request;
         if (request.sql.contains(QLatin1String("missing")))
             throw std::runtime_error("Table unknown MISSING");
-        return { { QStringLiteral("ITEM"), QStringLiteral("DESCR1") }, { { QStringLiteral("A1"), QStringLiteral("W") } } };
+        return { { QStringLiteral("ITEM"), QStringLiteral("DESCR1") },
+            { { QStringLiteral("A1"), QStringLiteral("W") } } };
     }
     TfrxQueryRequest last;
 };

@@ -220,8 +220,8 @@ TEST(BatchRun, ATemplateSavedByTheWindowsDesignerPrintsAsItWasMeant)
     EXPECT_NE(text.out.find("Caf\xC3\xA9 cr\xC3\xA8me Main store 1234.5"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("1,234.50"), std::string::npos) << text.out;
     const std::string stem = f.path(QStringLiteral("page")).toStdString();
-    ASSERT_EQ(testsupport::runProcess({ "pdftoppm", "-r", "300", "-png", "-singlefile", pdf.toStdString(), stem })
-                  .exitCode,
+    ASSERT_EQ(
+        testsupport::runProcess({ "pdftoppm", "-r", "300", "-png", "-singlefile", pdf.toStdString(), stem }).exitCode,
         0);
     const QImage page(QString::fromStdString(stem + ".png"));
     EXPECT_EQ(testsupport::zbarRead(labelOf(page, 0)).out, withCheckDigit("590123412345"));
