@@ -1,37 +1,51 @@
 #pragma once
-// The files of one export, written under temporary names beside their final
-// names and renamed into place only when every one of them is complete. A
-// failed or cancelled export (or one whose staging is dropped) removes what
-// it wrote, and an existing file is replaced only by a complete one.
+// The files of one export, staged beside their final names and put in place
+// only when every one of them is complete. A failed or cancelled export (or
+// one whose staging is dropped) leaves nothing behind, and an existing file
+// is replaced only by a complete one.
+//
+// A staged file has no name while it is written (an unnamed file of the
+// target folder, O_TMPFILE), so even a killed program leaves none behind; it
+// is linked in under a hidden temporary name and renamed over the final
+// name at Commit. Where the file system has no unnamed files, the staged
+// file carries the hidden name (".NAME.<tag>.part") from the start.
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
 #include <vector>
 
 class TfrxExportFiles {
 public:
     TfrxExportFiles() = default;
-    // Removes every temporary file not yet committed.
+    // Drops every file not yet committed.
     ~TfrxExportFiles();
     TfrxExportFiles(const TfrxExportFiles&) = delete;
     TfrxExportFiles& operator=(const TfrxExportFiles&) = delete;
 
     // Writes one file through `write`, which fills the device and returns
-    // false with a reason when it cannot. The file keeps its temporary name
-    // until Commit.
+    // false with a reason when it cannot. A write the file system refuses
+    // (a full disk) fails the file with the system's reason, whatever the
+    // writer says. The file reaches the disk here and stays staged until
+    // Commit.
     using Writer = std::function<bool(QIODevice& device, QString& error)>;
     bool Write(const QString& fileName, const Writer& write, QString& error);
-    // For writers that need a path rather than a device: an empty temporary
+    // For writers that need a path rather than a device: an empty staged
     // file that stands for `fileName` until Commit. Empty on failure.
     [[nodiscard]] QString Reserve(const QString& fileName, QString& error);
 
-    // Brings every file to the disk, then renames each into place, in
-    // order; false with a reason when that fails (the files not yet renamed
-    // are removed).
+    // The set of files this export owns in `folder`: the names matching
+    // `pattern` (the whole name). At Commit, such files that the new set
+    // does not have are removed, so a shorter run leaves no pages of a
+    // longer one behind. Only regular files are removed.
+    void Owns(const QString& folder, const QRegularExpression& pattern);
+
+    // Brings every file to the disk, then puts each in place, in order;
+    // false with a reason when that fails (the files not yet in place are
+    // dropped).
     bool Commit(QString& error);
-    // Removes the temporary files; nothing is renamed.
+    // Drops the staged files; nothing is put in place.
     void Discard();
 
     // The final names, in the order they were written.
@@ -40,7 +54,27 @@ public:
 private:
     struct Staged {
         QString finalName;
-        QString tempName;
+        int fd = -1; // an unnamed file, until it is linked in
+        QString tempName; // the hidden name, while it has one
     };
+    struct Owned {
+        QString folder;
+        QRegularExpression pattern;
+    };
+    bool stage(const QString& fileName, Staged& staged, bool named, QString& error);
+    void removeLeftovers() const;
+
     std::vector<Staged> staged_;
+    std::vector<Owned> owned_;
+    QStringList committed_;
 };
+
+struct TfrxExportResult;
+
+// An export's end when it stages for itself: commits `files` after a
+// successful `result`, which then names the files put in place.
+[[nodiscard]] TfrxExportResult frxCommitExport(TfrxExportFiles& files, TfrxExportResult result);
+
+// The whole-name pattern of the set a page-per-file export writes for
+// `fileName`: the name itself and name-N.ext.
+[[nodiscard]] QRegularExpression frxPageFilesPattern(const QString& fileName);

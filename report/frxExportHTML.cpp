@@ -216,21 +216,29 @@ private:
 
 TfrxExportResult frxExportHTML(TfrxReport& report, const QString& fileName)
 {
+    TfrxExportFiles files;
+    return frxCommitExport(files, frxExportHTML(report, fileName, files));
+}
+
+TfrxExportResult frxExportHTML(TfrxReport& report, const QString& fileName, TfrxExportFiles& files)
+{
     TfrxExportResult result;
     if (report.PageCount() == 0) {
         result.error = frxNoPagesText();
         return result;
     }
-    TfrxExportFiles files;
     HtmlWriter writer(report, files, fileName);
     QString error;
-    const bool written = files.Write(
+    result.ok = files.Write(
         fileName, [&](QIODevice& out, QString& e) { return writer.Write(out, e); }, error);
-    if (!written || !files.Commit(error)) {
-        result.error = !written && !writer.StopReason().isEmpty() ? writer.StopReason() : error;
+    if (!result.ok) {
+        result.error = !writer.StopReason().isEmpty() ? writer.StopReason() : error;
         return result;
     }
-    result.ok = true;
-    result.files = files.Files();
+    // The pictures of an earlier run that this one no longer has.
+    const QFileInfo info(fileName);
+    files.Owns(info.dir().path(),
+        QRegularExpression(QStringLiteral("\\A%1-picture-[1-9][0-9]*\\.png\\z")
+                               .arg(QRegularExpression::escape(info.completeBaseName()))));
     return result;
 }

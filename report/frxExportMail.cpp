@@ -33,6 +33,9 @@ TfrxExportResult frxExportMail(TfrxReport& report, const TfrxMailSettings& setti
     if (!frxWritePDF(report, pdf, result.error))
         return result;
     pdf.close();
+    if (request.beforeSend)
+        if (result.error = request.beforeSend(); !result.error.isEmpty())
+            return result;
 
     const QString domain = message.from.section(u'@', 1);
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces) + u'@' + domain;

@@ -4,6 +4,8 @@
 #include "report/frxExport.h"
 #include "report/frxMailSettings.h"
 
+#include <functional>
+
 class TfrxReport;
 
 struct TfrxMailRequest {
@@ -11,6 +13,9 @@ struct TfrxMailRequest {
     QString subject;
     QString text;
     QString attachmentName = QStringLiteral("labels.pdf");
+    // Asked once the attachment is made, before anything is sent: a reason
+    // not to send it (errors drawing it), or empty to send.
+    std::function<QString()> beforeSend;
 };
 
 // Checks the addresses and texts, makes the PDF and sends it; on failure

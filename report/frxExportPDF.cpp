@@ -4,6 +4,8 @@
 // stay untouched, and readers take the newer dictionary.
 #include "platform/Canvas.h"
 #include "report/frxExport.h"
+#include "report/frxExportFiles.h"
+#include "report/frxExportRun.h"
 #include "report/frxModuleSize.h"
 #include "report/frxReport.h"
 
@@ -13,7 +15,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -105,7 +106,7 @@ QPageSize pageSizeOf(const QSizeF& pixels)
 bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error)
 {
     if (report.PageCount() == 0) {
-        error = QStringLiteral("There are no pages to export");
+        error = frxNoPagesText();
         return false;
     }
     TailRecorder out(device);
@@ -141,7 +142,7 @@ bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error)
         painter.end();
     }
     if (cancelled) {
-        error = QStringLiteral("The export was cancelled");
+        error = frxCancelledText();
         return false;
     }
     if (!appendInfo(out, QString())) {
@@ -154,29 +155,22 @@ bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error)
 
 TfrxExportResult frxExportPDF(TfrxReport& report, const QString& fileName)
 {
+    TfrxExportFiles files;
+    return frxCommitExport(files, frxExportPDF(report, fileName, files));
+}
+
+TfrxExportResult frxExportPDF(TfrxReport& report, const QString& fileName, TfrxExportFiles& files)
+{
     TfrxExportResult result;
     if (report.PageCount() == 0) {
-        result.error = QStringLiteral("There are no pages to export");
-        return result;
-    }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString());
+        result.error = frxNoPagesText();
         return result;
     }
     QString error;
-    if (!frxWritePDF(report, file, error)) {
-        file.cancelWriting();
-        result.error = error == QStringLiteral("The export was cancelled")
-            ? error
-            : QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, error);
-        return result;
-    }
-    if (!file.commit()) {
-        result.error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString());
-        return result;
-    }
-    result.ok = true;
-    result.files.append(fileName);
+    result.ok = files.Write(
+        fileName, [&](QIODevice& out, QString& e) { return frxWritePDF(report, out, e); }, error);
+    // A cancel is said as it stands, not as a failed write.
+    if (!result.ok)
+        result.error = error.endsWith(frxCancelledText()) ? frxCancelledText() : error;
     return result;
 }

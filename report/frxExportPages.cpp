@@ -7,6 +7,7 @@
 #include "report/frxExportRun.h"
 #include "report/frxReport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
@@ -25,13 +26,14 @@ constexpr double kSvgScale = 10;
 
 using PageWriter = std::function<bool(int index, QIODevice& file, QString& error)>;
 
-// Every page file is staged and all are renamed together at the end, so a
-// failure at page 40 leaves neither 39 new pages nor a mix of new and old.
-TfrxExportResult exportPages(TfrxReport& report, const QString& fileName, const PageWriter& writePage)
+// Every page file is staged and all are put in place together at the end,
+// so a failure at page 40 leaves neither 39 new pages nor a mix of new and
+// old; pages of an earlier, longer run under the same name go then.
+TfrxExportResult exportPages(
+    TfrxReport& report, const QString& fileName, TfrxExportFiles& files, const PageWriter& writePage)
 {
     TfrxExportResult result;
-    TfrxExportFiles files;
-    const bool written = frxExportEachPage(
+    result.ok = frxExportEachPage(
         report,
         [&](int index, QString& error) {
             const QString name = frxPageFileName(fileName, index, report.PageCount());
@@ -39,10 +41,8 @@ TfrxExportResult exportPages(TfrxReport& report, const QString& fileName, const 
                 name, [&](QIODevice& file, QString& e) { return writePage(index, file, e); }, error);
         },
         result.error);
-    if (!written || !files.Commit(result.error))
-        return result;
-    result.ok = true;
-    result.files = files.Files();
+    if (result.ok)
+        files.Owns(QFileInfo(fileName).dir().path(), frxPageFilesPattern(fileName));
     return result;
 }
 
@@ -62,6 +62,12 @@ QString frxPageFileName(const QString& fileName, int index, int pageCount)
 
 TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, int dpi)
 {
+    TfrxExportFiles files;
+    return frxCommitExport(files, frxExportImages(report, fileName, dpi, files));
+}
+
+TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, int dpi, TfrxExportFiles& files)
+{
     if (dpi < 1 || dpi > 4800) {
         TfrxExportResult result;
         result.error = QStringLiteral("A resolution of %1 dpi cannot be exported (1 to 4800)").arg(dpi);
@@ -69,7 +75,7 @@ TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, in
     }
     const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
     const double scale = dpi / 96.0;
-    return exportPages(report, fileName, [&](int index, QIODevice& file, QString& error) {
+    return exportPages(report, fileName, files, [&](int index, QIODevice& file, QString& error) {
         const QSizeF size = report.PageSizePixels(index) * scale;
         if (!(size.width() >= 1 && size.height() >= 1 && size.width() * size.height() <= kMaxPixels)) {
             error = QStringLiteral("the page is too large for a picture at %1 dpi").arg(dpi);
@@ -92,7 +98,8 @@ TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, in
         }
         QImageWriter writer(&file, format.isEmpty() ? QByteArray("png") : format);
         if (!writer.write(image)) {
-            error = writer.errorString();
+            error = writer.error() == QImageWriter::DeviceError && !file.errorString().isEmpty() ? file.errorString()
+                                                                                                 : writer.errorString();
             return false;
         }
         return true;
@@ -101,7 +108,13 @@ TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, in
 
 TfrxExportResult frxExportSVG(TfrxReport& report, const QString& fileName)
 {
-    return exportPages(report, fileName, [&](int index, QIODevice& file, QString&) {
+    TfrxExportFiles files;
+    return frxCommitExport(files, frxExportSVG(report, fileName, files));
+}
+
+TfrxExportResult frxExportSVG(TfrxReport& report, const QString& fileName, TfrxExportFiles& files)
+{
+    return exportPages(report, fileName, files, [&](int index, QIODevice& file, QString& error) {
         const QSizeF size = report.PageSizePixels(index) * kSvgScale;
         QSvgGenerator generator;
         generator.setOutputDevice(&file);
@@ -112,6 +125,9 @@ TfrxExportResult frxExportSVG(TfrxReport& report, const QString& fileName)
         QPainter painter(&generator);
         platform::Canvas canvas(painter, false, static_cast<int>(96 * kSvgScale));
         report.DrawPage(index, canvas, kSvgScale, kSvgScale, 0, 0, true);
-        return painter.end();
+        if (painter.end())
+            return true;
+        error = QStringLiteral("The SVG writer cannot finish the page");
+        return false;
     });
 }

@@ -286,7 +286,7 @@ private:
     std::vector<lxw_row_t> breaks_;
 };
 
-TfrxExportResult frxExportXLSXWith(const Xlsx& x, TfrxReport& report, const QString& fileName)
+TfrxExportResult frxExportXLSXWith(const Xlsx& x, TfrxReport& report, const QString& fileName, TfrxExportFiles& files)
 {
     TfrxExportResult result;
     if (report.PageCount() == 0) {
@@ -298,7 +298,6 @@ TfrxExportResult frxExportXLSXWith(const Xlsx& x, TfrxReport& report, const QStr
         result.error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, QString::fromStdString(x.error));
         return result;
     }
-    TfrxExportFiles files;
     const QString temp = files.Reserve(fileName, result.error);
     if (temp.isEmpty())
         return result;
@@ -330,10 +329,7 @@ TfrxExportResult frxExportXLSXWith(const Xlsx& x, TfrxReport& report, const QStr
             = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, QString::fromUtf8(x.lxw_strerror(closed)));
         return result;
     }
-    if (!files.Commit(result.error))
-        return result;
     result.ok = true;
-    result.files = files.Files();
     return result;
 }
 
@@ -341,9 +337,15 @@ TfrxExportResult frxExportXLSXWith(const Xlsx& x, TfrxReport& report, const QStr
 
 TfrxExportResult frxExportXLSX(TfrxReport& report, const QString& fileName)
 {
+    TfrxExportFiles files;
+    return frxCommitExport(files, frxExportXLSX(report, fileName, files));
+}
+
+TfrxExportResult frxExportXLSX(TfrxReport& report, const QString& fileName, TfrxExportFiles& files)
+{
     static platform::DynamicLibrary library = xlsxLibrary("libxlsxwriter.so.4");
     static const Xlsx x = xlsxFrom(library);
-    return frxExportXLSXWith(x, report, fileName);
+    return frxExportXLSXWith(x, report, fileName, files);
 }
 
 namespace frx::xlsx::internal {
@@ -352,7 +354,8 @@ TfrxExportResult ExportWithLibrary(const std::string& soname, TfrxReport& report
 {
     // The library stays open when this goes: the pointers taken stay good.
     platform::DynamicLibrary library = xlsxLibrary(soname);
-    return frxExportXLSXWith(xlsxFrom(library), report, fileName);
+    TfrxExportFiles files;
+    return frxCommitExport(files, frxExportXLSXWith(xlsxFrom(library), report, fileName, files));
 }
 
 } // namespace frx::xlsx::internal

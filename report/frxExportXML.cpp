@@ -204,13 +204,18 @@ private:
 
 TfrxExportResult frxExportXML(TfrxReport& report, const QString& fileName)
 {
+    TfrxExportFiles files;
+    return frxCommitExport(files, frxExportXML(report, fileName, files));
+}
+
+TfrxExportResult frxExportXML(TfrxReport& report, const QString& fileName, TfrxExportFiles& files)
+{
     TfrxExportResult result;
     XmlSheet sheet;
     if (!frxExportSheet(report, sheet, result.error))
         return result;
     const QByteArray doc = sheet.Document();
-    TfrxExportFiles files;
-    const bool written = files.Write(
+    result.ok = files.Write(
         fileName,
         [&](QIODevice& out, QString& e) {
             if (out.write(doc) == doc.size())
@@ -219,9 +224,5 @@ TfrxExportResult frxExportXML(TfrxReport& report, const QString& fileName)
             return false;
         },
         result.error);
-    if (!written || !files.Commit(result.error))
-        return result;
-    result.ok = true;
-    result.files = files.Files();
     return result;
 }

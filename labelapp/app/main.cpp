@@ -7,11 +7,30 @@
 #include "report/preview/frxPreviewPrint.h"
 #include "report/zpl/frxExportZPL.h"
 
+#include "platform/StopSignals.h"
+
 #include <QApplication>
+#include <QTimer>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
+    // Before any thread: the database client's handlers would swallow
+    // SIGINT and SIGTERM. The window closes on either; should a dialog hold
+    // it open, the program ends all the same.
+    platform::takeStopSignals([](int signal) {
+        if (platform::waitForStop(3000))
+            _exit(128 + signal);
+    });
     QApplication app(argc, argv);
+    QTimer stopWatch;
+    QObject::connect(&stopWatch, &QTimer::timeout, [] {
+        if (platform::stopSignal() != 0) {
+            QApplication::closeAllWindows();
+            QApplication::quit();
+        }
+    });
+    stopWatch.start(100);
     QApplication::setApplicationName(QStringLiteral("tagpress"));
     QApplication::setOrganizationName(QStringLiteral("tagpress"));
     labelapp::registerTemplateClasses();
@@ -20,5 +39,6 @@ int main(int argc, char** argv)
     labelapp::Tmodule module(labelapp::programFolder());
     labelapp::Tf_barcode f_barcode(module);
     f_barcode.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    return platform::stopSignal() != 0 ? 128 + platform::stopSignal() : status;
 }

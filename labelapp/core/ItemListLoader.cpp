@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -76,6 +77,30 @@ namespace {
         while (reader.next(line))
             ++count;
         return count;
+    }
+
+    // A NUL ends the text. Said when it cuts lines off: the number of the
+    // line it stands on, or 0 when nothing but NULs and breaks follows it.
+    template <class Char> std::size_t lineCutByNul(std::basic_string_view<Char> text)
+    {
+        const std::size_t nul = text.find(Char(0));
+        if (nul == text.npos)
+            return 0;
+        const auto rest = text.substr(nul);
+        if (std::all_of(
+                rest.begin(), rest.end(), [](Char c) { return c == Char(0) || c == Char('\r') || c == Char('\n'); }))
+            return 0;
+        const auto before = text.substr(0, nul);
+        const bool atLineStart = before.empty() || before.back() == Char('\r') || before.back() == Char('\n');
+        return lineCount(before) + (atLineStart ? 1 : 0);
+    }
+
+    template <class Char> void warnOfNul(std::basic_string_view<Char> text, QStringList* warnings)
+    {
+        if (const std::size_t line = warnings ? lineCutByNul(text) : 0; line != 0)
+            *warnings << QStringLiteral("line %1 of the item list holds a NUL character: the list ends there, the "
+                                        "lines after it are not read")
+                             .arg(line);
     }
 
     // Values at the tabs; nothing after a final tab is no value, and an
@@ -181,22 +206,25 @@ namespace {
 
 } // namespace
 
-void ItemListLoader::loadFromBytes(ItemList& list, std::string_view bytes) const
+void ItemListLoader::loadFromBytes(ItemList& list, std::string_view bytes, QStringList* warnings) const
 {
     const auto startsWith = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
     if (startsWith("\xEF\xBB\xBF")) {
+        warnOfNul(bytes.substr(3), warnings);
         const std::string_view utf8 = untilNul(bytes.substr(3));
         const std::u16string text = platform::utf8ToUtf16(utf8);
         load(list, std::u16string_view(text), decimalSeparator_);
     } else if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF")) {
         const std::u16string text = decodeUtf16(bytes.substr(2), bytes[0] == '\xFE');
+        warnOfNul(std::u16string_view(text), warnings);
         load(list, std::u16string_view(text), decimalSeparator_);
     } else {
+        warnOfNul(bytes, warnings);
         load(list, bytes, decimalSeparator_);
     }
 }
 
-void ItemListLoader::loadFromFile(ItemList& list, const QString& fileName) const
+void ItemListLoader::loadFromFile(ItemList& list, const QString& fileName, QStringList* warnings) const
 {
     QFile file(fileName);
     QByteArray bytes;
@@ -209,7 +237,7 @@ void ItemListLoader::loadFromFile(ItemList& list, const QString& fileName) const
         throw LabelError(QStringLiteral("Cannot open file \"%1\". %2")
                              .arg(QFileInfo(fileName).absoluteFilePath(), file.errorString())
                              .toStdString());
-    loadFromBytes(list, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    loadFromBytes(list, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), warnings);
 }
 
 } // namespace labelapp

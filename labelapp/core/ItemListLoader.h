@@ -5,6 +5,7 @@
 // keeps the rows saved so far and leaves the failing line as the pending row
 // with the values to the left of the failing one.
 #include <QString>
+#include <QStringList>
 #include <string_view>
 
 namespace labelapp {
@@ -22,10 +23,12 @@ public:
     // Reads the whole file, then loads it as loadFromBytes. A file that
     // cannot be read: `Cannot open file "<full path>". <system error text>`,
     // and the list is left as it was.
-    void loadFromFile(ItemList& list, const QString& fileName) const;
+    // A NUL character ends the text; where it cuts off lines, `warnings`
+    // hears of it, naming its line.
+    void loadFromFile(ItemList& list, const QString& fileName, QStringList* warnings = nullptr) const;
     // An empty text leaves the list as it was; otherwise the list is emptied
     // and refilled, one row per data line.
-    void loadFromBytes(ItemList& list, std::string_view bytes) const;
+    void loadFromBytes(ItemList& list, std::string_view bytes, QStringList* warnings = nullptr) const;
 
 private:
     char16_t decimalSeparator_;

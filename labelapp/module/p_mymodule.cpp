@@ -36,9 +36,9 @@ void Tmodule::disconnect() noexcept
     FDConnection1.disconnect();
 }
 
-void Tmodule::loadItemList(ItemList& list) const
+void Tmodule::loadItemList(ItemList& list, QStringList* warnings) const
 {
-    ItemListLoader(labelSettings_.decimalSeparator).loadFromFile(list, itemListPath(programFolder_));
+    ItemListLoader(labelSettings_.decimalSeparator).loadFromFile(list, itemListPath(programFolder_), warnings);
 }
 
 } // namespace labelapp

@@ -48,7 +48,7 @@ public:
 
     // The loading step of the window's first showing: ttt.txt into the list
     // (the list's own loader and its errors, which throw).
-    void loadItemList(ItemList& list) const;
+    void loadItemList(ItemList& list, QStringList* warnings = nullptr) const;
 
     // The components, named as the template and the label run know them.
     // Declared in this order so the data links leave the report before it goes.

@@ -4,13 +4,13 @@
 #include "barcode/matrix/frxBarcode2D.h"
 #include "barcode/matrix/frxBarcodeProperties.h"
 #include "platform/Canvas.h"
+#include "report/frxExportFiles.h"
 #include "report/frxPage.h"
 #include "report/frxReport.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <cmath>
 #include <optional>
@@ -342,23 +342,14 @@ bool frxWriteZPL(TfrxReport& report, QIODevice& out, int dpi, QString& error, in
 
 TfrxExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int dpi)
 {
+    TfrxExportFiles files;
+    return frxCommitExport(files, frxExportZPL(report, fileName, dpi, files));
+}
+
+TfrxExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int dpi, TfrxExportFiles& files)
+{
     TfrxExportResult result;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString());
-        return result;
-    }
-    QString error;
-    if (!frxWriteZPL(report, file, dpi, error)) {
-        file.cancelWriting();
-        result.error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, error);
-        return result;
-    }
-    if (!file.commit()) {
-        result.error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString());
-        return result;
-    }
-    result.files.append(fileName);
-    result.ok = true;
+    result.ok = files.Write(
+        fileName, [&](QIODevice& out, QString& e) { return frxWriteZPL(report, out, dpi, e); }, result.error);
     return result;
 }

@@ -20,9 +20,9 @@ class TfrxReport;
 // progress callback cancels.
 bool frxWriteZPL(TfrxReport& report, QIODevice& out, int dpi, QString& error, int fromPage = 0, int toPage = 0);
 
-// The same into a file, written under a temporary name and renamed when
-// complete.
+// The same into a file, staged as every export's (frxExport.h).
 TfrxExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int dpi);
+TfrxExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int dpi, TfrxExportFiles& staging);
 
 // Sends the labels of pages fromPage..toPage to a CUPS queue as a raw job
 // (`lp -o raw`), at the template's target resolution when a ZPL printer has

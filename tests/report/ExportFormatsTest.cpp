@@ -235,7 +235,7 @@ TEST(ExportFailures, XlsxWithoutItsLibrarySaysSoAndKeepsTheOldFile)
     EXPECT_EQ(old.readAll(), QByteArray("old"));
 }
 
-using Exporter = std::function<TfrxExportResult(TfrxReport&, const QString&)>;
+using Exporter = TfrxExportResult (*)(TfrxReport&, const QString&);
 struct ExportCase {
     const char* name;
     const char* file;
@@ -299,6 +299,44 @@ TEST(ExportFailures, ACancelledExportKeepsTheOldFilesAndLeavesNoTemporaryOnes)
     }
 }
 
+TEST(ExportFiles, AShorterRunRemovesThePagesAndPicturesOfALongerOneAndNothingElse)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        Exporter run;
+        QStringList leftovers; // of an earlier, longer run
+        QStringList written;
+    } cases[] = {
+        { "PNG", "labels.png", [](TfrxReport& r, const QString& f) { return frxExportImages(r, f, 30); },
+            { "labels-1.png", "labels-2.png", "labels-14.png" }, { "labels.png" } },
+        { "SVG", "labels.svg", frxExportSVG, { "labels-2.svg", "labels-9.svg" }, { "labels.svg" } },
+        { "HTML", "labels.html", frxExportHTML, { "labels-picture-2.png", "labels-picture-12.png" },
+            { "labels-picture-1.png", "labels.html" } },
+    };
+    // Names outside each export's own pattern stay, whatever they look like.
+    const QStringList strangers
+        = { "labels-0.png", "labels-3.png.bak", "labels-x.svg", "other-2.png", "labels.SVG", "labels-picture-1.jpg" };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        for (const QString& name : c.leftovers + strangers) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        QDir(dir.path()).mkdir(QStringLiteral("labels-5.png")); // not a file: stays
+        Sheet sheet(10);
+        ASSERT_TRUE(sheet.report.PrepareReport());
+        ASSERT_EQ(sheet.report.PageCount(), 1);
+        const TfrxExportResult r = c.run(sheet.report, dir.filePath(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        QStringList expected = c.written + strangers;
+        expected.sort();
+        EXPECT_EQ(allFiles(dir.path()), expected);
+        EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("labels-5.png"))).isDir());
+    }
+}
+
 TEST(ExportFailures, StagedFilesAppearTogetherOrNotAtAll)
 {
     QTemporaryDir dir;
@@ -324,7 +362,8 @@ TEST(ExportFailures, StagedFilesAppearTogetherOrNotAtAll)
     TfrxExportFiles files;
     ASSERT_TRUE(files.Write(a, text("first"), error));
     ASSERT_TRUE(files.Write(b, text("second"), error));
-    EXPECT_TRUE(allFiles(dir.path()).filter(QStringLiteral(".part")).size() == 2);
+    // Unnamed until committed: a program killed now would leave nothing.
+    EXPECT_TRUE(allFiles(dir.path()).isEmpty());
     ASSERT_TRUE(files.Commit(error)) << error.toStdString();
     EXPECT_EQ(allFiles(dir.path()), QStringList({ "a.txt", "b.txt" }));
     QFile f(b);

@@ -25,6 +25,9 @@ namespace {
         { "--set", nullptr, "NAME=VALUE",
             "value of the template's dialog control NAME (or DIALOG.NAME): an edit's or combo box's text, true or "
             "false for a check box, yyyy-mm-dd for a date; may be given several times. Dialogs are never shown" },
+        { "--keep-going", nullptr, nullptr,
+            "write and send the labels even when the run has errors (a start-up error, an error while laying the "
+            "labels out); the exit status still says so" },
         { "--records", nullptr, nullptr, "print the label records as tab-separated lines instead of rendering" },
         { "--check", nullptr, nullptr,
             "encode every label's barcodes and list those that fail or do not fit, instead of rendering" },
@@ -123,6 +126,8 @@ BatchOptions parseOptions(const std::vector<std::string>& args)
             if (eq <= 0)
                 throw UsageError("--set takes NAME=VALUE, not '" + value + "'");
             opts.dialogValues.emplace_back(text.left(eq).trimmed(), text.mid(eq + 1));
+        } else if (name == "--keep-going") {
+            opts.keepGoing = true;
         } else if (name == "--records") {
             opts.records = true;
         } else if (name == "--check") {
@@ -159,7 +164,8 @@ QString outputFormat(const QString& output)
 std::string usageText()
 {
     std::string text = "usage: tagpress-batch [--folder DIR] [--template FILE] [-o OUT] [--dpi N] [--start N]\n"
-                       "                      [--mail-to ADDRESS [--subject TEXT]] [--records | --check [--verify]]\n\n"
+                       "                      [--mail-to ADDRESS [--subject TEXT]] [--keep-going]\n"
+                       "                      [--records | --check [--verify]]\n\n"
                        "The label run without a window: reads barcode.txt and ttt.txt of the program folder,\n"
                        "makes one label per copy, lays the labels out with the template and writes them.\n\n";
     for (const OptionEntry& o : kOptions) {

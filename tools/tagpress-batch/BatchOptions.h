@@ -36,6 +36,7 @@ struct BatchOptions {
     // Values for the template's dialog controls (--set NAME=VALUE), in
     // order; the batch never shows a dialog.
     std::vector<std::pair<QString, QString>> dialogValues;
+    bool keepGoing = false; // deliver despite errors
     bool records = false;
     bool check = false;
     bool verify = false; // implies check

@@ -13,18 +13,25 @@
 #include "labelapp/core/TemplateClasses.h"
 #include "labelapp/module/p_mymodule.h"
 #include "labelapp/verify/LabelVerify.h"
+#include "platform/StopSignals.h"
 #include "report/frxDialogControls.h"
 #include "report/frxExport.h"
+#include "report/frxExportFiles.h"
 #include "report/frxExportMail.h"
+#include "report/frxExportRun.h"
 #include "report/frxReport.h"
 #include "report/zpl/frxExportZPL.h"
 #include "tools/tagpress-batch/BatchOptions.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -35,6 +42,9 @@ namespace {
 
 enum Exit { kDone = 0, kRunFailed = 1, kUsage = 2, kStartupError = 3, kCheckFailed = 4 };
 
+// Said when a run with errors delivers nothing.
+const char* const kNotDelivered = "nothing was written or sent (--keep-going delivers despite errors)";
+
 void say(const QString& message) { std::fprintf(stderr, "tagpress-batch: %s\n", message.toLocal8Bit().constData()); }
 
 QString withSlash(const QString& folder)
@@ -43,12 +53,16 @@ QString withSlash(const QString& folder)
     return f.endsWith(u'/') ? f : f + u'/';
 }
 
-// A progress line that rewrites itself, only where someone watches.
+// A progress line that rewrites itself, only where someone watches. Every
+// page and label also asks whether a signal stopped the run.
 TfrxReport::Progress progressLine(const char* what)
 {
-    if (!isatty(STDERR_FILENO))
-        return {};
-    return [what](int done, int total) {
+    const bool shown = isatty(STDERR_FILENO);
+    return [what, shown](int done, int total) {
+        if (platform::stopSignal() != 0)
+            return false;
+        if (!shown)
+            return true;
         std::fprintf(stderr, "\rtagpress-batch: %s %d of %d ", what, done, total);
         if (done >= total)
             std::fprintf(stderr, "\r\033[K");
@@ -56,49 +70,94 @@ TfrxReport::Progress progressLine(const char* what)
     };
 }
 
-TfrxExportResult exportReport(TfrxReport& report, const batch::BatchOptions& opts)
+// The file export of -o, staged in `files` for the caller to commit.
+TfrxExportResult stageReport(TfrxReport& report, const batch::BatchOptions& opts, TfrxExportFiles& files)
 {
     const QString format = batch::outputFormat(opts.output);
     report.SetProgress(progressLine("page"));
     if (format == u"png")
-        return frxExportImages(report, opts.output, opts.dpi);
+        return frxExportImages(report, opts.output, opts.dpi, files);
     if (format == u"svg")
-        return frxExportSVG(report, opts.output);
+        return frxExportSVG(report, opts.output, files);
     if (format == u"zpl")
-        return frxExportZPL(report, opts.output, opts.dpi);
+        return frxExportZPL(report, opts.output, opts.dpi, files);
     if (format == u"html")
-        return frxExportHTML(report, opts.output);
+        return frxExportHTML(report, opts.output, files);
     if (format == u"xml")
-        return frxExportXML(report, opts.output);
+        return frxExportXML(report, opts.output, files);
     if (format == u"xlsx")
-        return frxExportXLSX(report, opts.output);
-    return frxExportPDF(report, opts.output);
+        return frxExportXLSX(report, opts.output, files);
+    return frxExportPDF(report, opts.output, files);
 }
 
-// Mails the labels, and writes the file too when one was asked for.
-TfrxExportResult deliverReport(TfrxReport& report, const batch::BatchOptions& opts, const TfrxMailSettings& mail)
+// Whether the run may still deliver: empty, or why not.
+using Gate = std::function<QString()>;
+
+// Puts the staged files in place, the one step a stop does not cut short.
+TfrxExportResult commitFiles(TfrxExportFiles& files)
 {
-    if (opts.mailTo.isEmpty())
-        return exportReport(report, opts);
-    TfrxExportResult file;
-    if (opts.outputGiven) {
-        file = exportReport(report, opts);
-        if (!file.ok)
-            return file;
+    TfrxExportResult result;
+    if (!platform::beginFinalStep())
+        return result;
+    result.ok = files.Commit(result.error);
+    platform::endFinalStep();
+    result.files = files.Files();
+    return result;
+}
+
+// Every way out of the run, each made complete before anything leaves:
+// the file staged, then the gate asked, then the mail sent, then the file
+// put in place. A new way out adds its branch before the commit.
+TfrxExportResult deliverReport(
+    TfrxReport& report, const batch::BatchOptions& opts, const TfrxMailSettings& mail, const Gate& gate)
+{
+    TfrxExportFiles files;
+    const bool fileWanted = opts.mailTo.isEmpty() || opts.outputGiven;
+    if (fileWanted) {
+        const TfrxExportResult staged = stageReport(report, opts, files);
+        if (!staged.ok)
+            return staged;
     }
-    TfrxMailRequest request;
-    request.to = opts.mailTo;
-    request.subject = opts.subject;
-    report.SetProgress({});
-    TfrxExportResult sent = frxExportMail(report, mail, request);
-    sent.files = file.files;
-    return sent;
+    if (!opts.mailTo.isEmpty()) {
+        TfrxMailRequest request;
+        request.to = opts.mailTo;
+        request.subject = opts.subject;
+        request.beforeSend = gate;
+        report.SetProgress(progressLine("page"));
+        const TfrxExportResult sent = frxExportMail(report, mail, request);
+        if (!sent.ok)
+            return sent;
+    } else if (const QString why = gate(); !why.isEmpty()) {
+        TfrxExportResult refused;
+        refused.error = why;
+        return refused;
+    }
+    if (!fileWanted) {
+        TfrxExportResult sent;
+        sent.ok = true;
+        return sent;
+    }
+    return commitFiles(files);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Before any thread: SIGINT and SIGTERM end the run within a second with
+    // nothing written or sent, whatever the database client makes of them.
+    static std::atomic<bool> stopSaid { false };
+    const auto sayStopped = [](int signal) {
+        if (!stopSaid.exchange(true))
+            std::fprintf(stderr, "tagpress-batch: stopped by %s: nothing was written or sent\n",
+                signal == SIGINT ? "SIGINT" : "SIGTERM");
+    };
+    platform::takeStopSignals([sayStopped](int signal) {
+        if (platform::waitForStop(800)) {
+            sayStopped(signal);
+            _exit(128 + signal);
+        }
+    });
     // The batch never opens a window; fonts still need Qt's GUI side, which
     // wants a private runtime folder: the one Qt would pick, made quietly.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -146,7 +205,10 @@ int main(int argc, char** argv)
     startupStep([&] { module.connectToDatabase(); });
     // FormShow: the item list.
     labelapp::ItemList list;
-    startupStep([&] { module.loadItemList(list); });
+    QStringList listWarnings;
+    startupStep([&] { module.loadItemList(list, &listWarnings); });
+    for (const QString& warning : listWarnings)
+        say(QStringLiteral("warning: ") + warning);
 
     labelapp::LabelTable& table = module.sttmp;
     if (opts.records) {
@@ -169,6 +231,8 @@ int main(int argc, char** argv)
     labelapp::LabelRunResult run;
     std::vector<labelapp::LabelProblem> problems;
     QString dialogError;
+    bool noLabels = false;
+    bool refused = false; // delivery refused for the run's errors
     try {
         run = labelapp::runLabels(
             list, table, report, templateFile,
@@ -185,10 +249,26 @@ int main(int argc, char** argv)
                     problems = labelapp::checkLabels(list, r);
                     return;
                 }
+                if (table.RecordCount() == 0) {
+                    noLabels = true;
+                    return;
+                }
+                const QStringList loadErrors = r.Errors(); // warnings: they change nothing printed
                 r.EngineOptions()->StartLabel = opts.start;
                 r.SetProgress(progressLine("label"));
-                if (r.PrepareReport(true, false))
-                    written = deliverReport(r, opts, mailSettings.settings);
+                if (!r.PrepareReport(true, false) || platform::stopSignal() != 0)
+                    return;
+                written = deliverReport(r, opts, mailSettings.settings, [&]() -> QString {
+                    if (platform::stopSignal() != 0)
+                        return frxCancelledText();
+                    if (opts.keepGoing)
+                        return {};
+                    bool failed = startupError;
+                    for (const QString& e : r.Errors())
+                        failed = failed || !loadErrors.contains(e);
+                    refused = failed;
+                    return failed ? QString::fromLatin1(kNotDelivered) : QString();
+                });
             },
             settings.maxLabels,
             // No grid shows the list: its memory is better spent on the pages.
@@ -202,6 +282,10 @@ int main(int argc, char** argv)
         return kRunFailed;
     }
 
+    if (const int signal = platform::stopSignal(); signal != 0) {
+        sayStopped(signal);
+        return 128 + signal;
+    }
     using Template = labelapp::LabelRunResult::Template;
     int status = startupError ? kStartupError : kDone;
     if (run.templateState == Template::Absent) {
@@ -233,9 +317,14 @@ int main(int argc, char** argv)
             return kRunFailed;
         return problems.empty() ? status : kCheckFailed;
     }
+    if (noLabels) {
+        say(QStringLiteral("no labels to print: no row of the item list has a copy to print; nothing was written or "
+                           "sent"));
+        return kRunFailed;
+    }
     if (!written.ok) {
         say(written.error.isEmpty() ? QStringLiteral("the template has no page to lay out") : written.error);
-        return kRunFailed;
+        return refused ? std::max<int>(status, kRunFailed) : kRunFailed;
     }
     if (!opts.mailTo.isEmpty() && isatty(STDERR_FILENO))
         say(QStringLiteral("%1 labels on %2 pages sent to %3")

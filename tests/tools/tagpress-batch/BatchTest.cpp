@@ -7,6 +7,7 @@
 #include "support/LabelSymbols.h"
 #include "support/Process.h"
 #include "support/StockDatabase.h"
+#include "tools/tagpress-batch/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,50 +22,10 @@
 
 namespace {
 
+using testsupport::kBatch;
 using testsupport::labelOf;
+using testsupport::ProgramFolder;
 using testsupport::withCheckDigit;
-
-const std::string kBatch = TAGPRESS_BINARY_DIR "/tools/tagpress-batch/tagpress-batch";
-
-class ProgramFolder {
-public:
-    ProgramFolder()
-    {
-        setenv("TAGPRESS_DECIMAL_SEPARATOR", ".", 1);
-        setenv("TAGPRESS_ANSI_CODEPAGE", "1252", 1);
-        QDir(dir_.path()).mkpath(QStringLiteral("EN"));
-    }
-    void write(const QString& name, const QByteArray& bytes) const
-    {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    void useTemplate(const char* source) const
-    {
-        QFile::remove(path(QStringLiteral("EN/barcodeqr.fr3")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TAGPRESS_SOURCE_DIR "/") + QString::fromLatin1(source),
-            path(QStringLiteral("EN/barcodeqr.fr3"))));
-    }
-    // An embedded ERP database with these stock rows, named by barcode.txt.
-    void useStockDatabase(const std::vector<testsupport::StockRow>& rows = {}) const
-    {
-        const QString database = path(QStringLiteral("erp.fdb"));
-        QFile::remove(database);
-        ASSERT_EQ(testsupport::createDatabase(database.toStdString(), testsupport::stockTableSql(rows)), "");
-        write(QStringLiteral("barcode.txt"), database.toUtf8() + "\r\n");
-    }
-    [[nodiscard]] QString path(const QString& name) const { return dir_.filePath(name); }
-    [[nodiscard]] std::string folder() const { return dir_.path().toStdString(); }
-    [[nodiscard]] testsupport::ProcessResult run(std::vector<std::string> args) const
-    {
-        args.insert(args.begin(), { kBatch, "--folder", folder() });
-        return testsupport::runProcess(args);
-    }
-
-private:
-    QTemporaryDir dir_;
-};
 
 const QByteArray kItems = "item\tbarcode\tqty\tprice\tpack\tsttype\r\n"
                           "A1\t590123412345\t2.5\t1.23456\t2.5\tCr\xE8me\r\n"
@@ -261,7 +222,7 @@ TEST(BatchRun, APartUsedSheetStartsAtTheFirstFreeLabel)
     EXPECT_EQ(testsupport::zbarRead(labelOf(page, 23)).out, withCheckDigit("591000000019"));
 }
 
-TEST(BatchRun, ALayoutErrorIsPrintedOnceAndTheLabelsAreStillWritten)
+TEST(BatchRun, ALayoutErrorIsPrintedOnceAndNothingIsWritten)
 {
     ProgramFolder f;
     f.useStockDatabase();
@@ -275,8 +236,8 @@ TEST(BatchRun, ALayoutErrorIsPrintedOnceAndTheLabelsAreStillWritten)
     const auto r = f.run({ "-o", pdf.toStdString() });
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.rfind("tagpress-batch: Cost: ", 0), 0u) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 TEST(BatchRun, DataMatrixLabelsReadBackWithLibdmtxAndPicturesArePages)
