@@ -13,10 +13,20 @@ namespace platform {
 namespace {
 
     std::atomic<int> stop { 0 };
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool inFinalStep = false;
-    bool finished = false; // a final step ran to its end
+
+    // Never destroyed: the signal thread may still wait on it while the
+    // program ends, and destroying a condition it waits on would hang.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool inFinalStep = false;
+        bool finished = false; // a final step ran to its end
+    };
+    State& state()
+    {
+        static State* const s = new State;
+        return *s;
+    }
 
     sigset_t stopSet()
     {
@@ -37,7 +47,7 @@ void takeStopSignals(const std::function<void(int)>& onStop)
         int signal = 0;
         while (sigwait(&set, &signal) != 0) { }
         {
-            const std::lock_guard lock(mutex);
+            const std::lock_guard lock(state().mutex);
             stop = signal;
         }
         onStop(signal);
@@ -48,29 +58,32 @@ int stopSignal() { return stop.load(); }
 
 bool beginFinalStep()
 {
-    const std::lock_guard lock(mutex);
+    State& s = state();
+    const std::lock_guard lock(s.mutex);
     if (stop != 0)
         return false;
-    inFinalStep = true;
+    s.inFinalStep = true;
     return true;
 }
 
 void endFinalStep()
 {
+    State& s = state();
     {
-        const std::lock_guard lock(mutex);
-        inFinalStep = false;
-        finished = true;
+        const std::lock_guard lock(s.mutex);
+        s.inFinalStep = false;
+        s.finished = true;
     }
-    changed.notify_all();
+    s.changed.notify_all();
 }
 
 bool waitForStop(int graceMilliseconds)
 {
-    std::unique_lock lock(mutex);
-    changed.wait_for(lock, std::chrono::milliseconds(graceMilliseconds), [] { return finished; });
-    changed.wait(lock, [] { return !inFinalStep; });
-    return !finished;
+    State& s = state();
+    std::unique_lock lock(s.mutex);
+    s.changed.wait_for(lock, std::chrono::milliseconds(graceMilliseconds), [&s] { return s.finished; });
+    s.changed.wait(lock, [&s] { return !s.inFinalStep; });
+    return !s.finished;
 }
 
 } // namespace platform

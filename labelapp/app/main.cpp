@@ -26,8 +26,11 @@ int main(int argc, char** argv)
     QTimer stopWatch;
     QObject::connect(&stopWatch, &QTimer::timeout, [] {
         if (platform::stopSignal() != 0) {
+            // exit() rather than quit(): it also ends a modal box's loop
+            // (an error box of the start-up), and the timer repeats until
+            // the main loop has ended too.
             QApplication::closeAllWindows();
-            QApplication::quit();
+            QApplication::exit(0);
         }
     });
     stopWatch.start(100);

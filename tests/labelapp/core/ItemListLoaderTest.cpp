@@ -206,3 +206,44 @@ TEST(ItemListLoaderTest, Files)
     ItemListLoader(u'.').loadFromFile(list, path);
     EXPECT_EQ(rowTexts(list), Rows { "A|~|2|~|~|~" });
 }
+
+// A NUL that cuts lines off is said, with the line it stands on, in every
+// encoding; one that only trails the text is not.
+TEST(ItemListLoaderTest, NulThatCutsTheListIsAWarningNamingItsLine)
+{
+    using namespace std::string_literals;
+    const auto utf16le = [](const std::string& ascii) {
+        std::string bytes = "\xFF\xFE";
+        for (char c : ascii)
+            bytes += std::string { c, '\0' };
+        return bytes;
+    };
+    const struct {
+        const char* note;
+        std::string bytes;
+        int line; // 0: no warning
+        Rows rows;
+    } cases[] = {
+        { "inside a value", "item\nA\nB\0x\nC\n"s, 3, { "A|~|~|~|~|~", "B|~|~|~|~|~" } },
+        { "at the start of a line", "item\nA\n\0B\n"s, 3, { "A|~|~|~|~|~" } },
+        { "in the header", "it\0em\nA\n"s, 1, {} },
+        { "after CR LF lines, UTF-8", "\xEF\xBB\xBFitem\r\nA\r\nB\0\r\nC\r\n"s, 3, { "A|~|~|~|~|~", "B|~|~|~|~|~" } },
+        { "UTF-16", utf16le("item\nA\nB\nC"s + '\0' + "D\n"), 4, { "A|~|~|~|~|~", "B|~|~|~|~|~", "C|~|~|~|~|~" } },
+        { "only NULs and breaks follow", "item\nA\n\0\0\r\n\0"s, 0, { "A|~|~|~|~|~" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        ItemList list;
+        QStringList warnings;
+        ItemListLoader(u'.').loadFromBytes(list, c.bytes, &warnings);
+        EXPECT_EQ(rowTexts(list), c.rows);
+        if (c.line == 0) {
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(
+            warnings[0].startsWith(QStringLiteral("line %1 of the item list holds a NUL character").arg(c.line)))
+            << warnings[0].toStdString();
+    }
+}

@@ -3,22 +3,19 @@
 // signal each leave the old output as it was and send no mail.
 #include "report/SmtpServer.h"
 #include "support/Process.h"
+#include "support/Spawn.h"
 #include "tools/tagpress-batch/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -270,23 +267,6 @@ private:
     int port_ = 0;
 };
 
-// The exit status of `pid`, or -1 when it has not ended within `seconds`
-// (then it is killed) or died of a signal.
-int exitStatusWithin(pid_t pid, int seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(BatchDelivery, SigtermOrSigintStopsTheRunWithNothingWrittenOrSent)
 {
     ProgramFolder f;
@@ -299,23 +279,13 @@ TEST(BatchDelivery, SigtermOrSigintStopsTheRunWithNothingWrittenOrSent)
         ASSERT_NE(server.port(), 0);
         const MailTo mail(server.port());
         const QString out = f.path(QStringLiteral("out.pdf"));
-        const std::vector<std::string> args
-            = { testsupport::kBatch, "--folder", f.folder(), "-o", out.toStdString(), "--mail-to", "a@example.com" };
-        std::vector<char*> argv;
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t pid = testsupport::spawnQuietly(
+            { testsupport::kBatch, "--folder", f.folder(), "-o", out.toStdString(), "--mail-to", "a@example.com" });
+        ASSERT_NE(pid, 0);
         // The labels are laid out and staged, and the mail is on its way.
         ASSERT_TRUE(server.connected(60));
         ::kill(pid, signal);
-        EXPECT_EQ(exitStatusWithin(pid, 10), expected);
+        EXPECT_EQ(testsupport::exitStatusWithin(pid, 10), expected);
         EXPECT_FALSE(QFile::exists(out));
         EXPECT_EQ(filesIn(f.path(QStringLiteral("."))).filter(QStringLiteral(".part")), QStringList());
     }
