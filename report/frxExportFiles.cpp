@@ -37,6 +37,13 @@ QString tempNameFor(const QString& fileName)
 
 QString procPath(int fd) { return QStringLiteral("/proc/self/fd/%1").arg(fd); }
 
+// An unnamed file is linked in through /proc: without it, hidden names.
+bool unnamedFilesLinkable()
+{
+    static const bool linkable = ::access("/proc/self/fd", F_OK) == 0;
+    return linkable;
+}
+
 // A write-only device over a staged file that keeps the first error the
 // file system gives: writers such as the SVG generator and the picture
 // writers go on after a failed write, so their own result cannot be trusted
@@ -129,7 +136,7 @@ bool closeChecked(int& fd)
 
 TfrxExportFiles::~TfrxExportFiles() { Discard(); }
 
-bool TfrxExportFiles::stage(const QString& fileName, Staged& staged, bool named, QString& error)
+bool TfrxExportFiles::stage(const QString& fileName, Staged& staged, QString& error)
 {
     const QFileInfo info(fileName);
     if (info.fileName().isEmpty()) {
@@ -140,7 +147,7 @@ bool TfrxExportFiles::stage(const QString& fileName, Staged& staged, bool named,
     const QByteArray folder = QFile::encodeName(info.dir().path());
     const auto unnamed = std::count_if(staged_.begin(), staged_.end(), [](const Staged& s) { return s.fd >= 0; });
     int failure = 0;
-    if (!named && static_cast<std::size_t>(unnamed) < kMaxUnnamed) {
+    if (unnamedFilesLinkable() && static_cast<std::size_t>(unnamed) < kMaxUnnamed) {
         staged.fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (staged.fd >= 0)
             return true;
@@ -167,7 +174,7 @@ bool TfrxExportFiles::stage(const QString& fileName, Staged& staged, bool named,
 bool TfrxExportFiles::Write(const QString& fileName, const Writer& write, QString& error)
 {
     Staged staged;
-    if (!stage(fileName, staged, false, error))
+    if (!stage(fileName, staged, error))
         return false;
     // The writer may stage files of its own (a page's pictures): the entry
     // is found again by its place afterwards.
@@ -198,20 +205,11 @@ bool TfrxExportFiles::Write(const QString& fileName, const Writer& write, QStrin
 QString TfrxExportFiles::Reserve(const QString& fileName, QString& error)
 {
     Staged staged;
-    if (!stage(fileName, staged, false, error))
+    if (!stage(fileName, staged, error))
         return {};
     staged_.push_back(staged);
-    if (staged.tempName.isEmpty()) {
-        if (QFileInfo::exists(procPath(staged.fd)))
-            return procPath(staged.fd);
-        // No /proc to reach an unnamed file by: give it its hidden name now.
-        staged_.pop_back();
-        ::close(staged.fd);
-        staged = {};
-        if (!stage(fileName, staged, true, error))
-            return {};
-        staged_.push_back(staged);
-    }
+    if (staged.tempName.isEmpty())
+        return procPath(staged.fd); // the writer opens the unnamed file through /proc
     ::close(staged_.back().fd);
     staged_.back().fd = -1;
     return staged.tempName;

@@ -61,7 +61,7 @@ private:
         QString folder;
         QRegularExpression pattern;
     };
-    bool stage(const QString& fileName, Staged& staged, bool named, QString& error);
+    bool stage(const QString& fileName, Staged& staged, QString& error);
     void removeLeftovers() const;
 
     std::vector<Staged> staged_;
