@@ -7,6 +7,7 @@
 #include "report/frxExportRun.h"
 #include "report/frxReport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -96,10 +97,19 @@ TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, in
             platform::Canvas canvas(painter, false, dpi);
             report.DrawPage(index, canvas, scale, scale, 0, 0, true);
         }
-        QImageWriter writer(&file, format.isEmpty() ? QByteArray("png") : format);
+        // Encoded in memory first: the picture writers do not all clean up
+        // after a device that fails half-way, and the file's own write
+        // check then tells the file system's reason.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format.isEmpty() ? QByteArray("png") : format);
         if (!writer.write(image)) {
-            error = writer.error() == QImageWriter::DeviceError && !file.errorString().isEmpty() ? file.errorString()
-                                                                                                 : writer.errorString();
+            error = writer.errorString();
+            return false;
+        }
+        if (file.write(bytes) != bytes.size()) {
+            error = file.errorString();
             return false;
         }
         return true;
