@@ -267,13 +267,15 @@ private:
     int port_ = 0;
 };
 
-TEST(BatchDelivery, SigtermOrSigintStopsTheRunWithNothingWrittenOrSent)
+TEST(BatchDelivery, ASignalStopsTheRunWithNothingWrittenSentOrLeftBehind)
 {
     ProgramFolder f;
     f.useStockDatabase(); // the database client and its signal handlers are loaded
     f.write(QStringLiteral("ttt.txt"), kItems);
     f.useTemplate("demo/EN/barcodeqr.fr3");
-    for (const auto& [signal, expected] : { std::pair { SIGTERM, 143 }, std::pair { SIGINT, 130 } }) {
+    // SIGKILL cannot be caught: the staged file has no name to leave behind.
+    for (const auto& [signal, expected] :
+        { std::pair { SIGTERM, 143 }, std::pair { SIGINT, 130 }, std::pair { SIGKILL, -1 } }) {
         SCOPED_TRACE(signal);
         const SilentServer server;
         ASSERT_NE(server.port(), 0);
@@ -287,7 +289,7 @@ TEST(BatchDelivery, SigtermOrSigintStopsTheRunWithNothingWrittenOrSent)
         ::kill(pid, signal);
         EXPECT_EQ(testsupport::exitStatusWithin(pid, 10), expected);
         EXPECT_FALSE(QFile::exists(out));
-        EXPECT_EQ(filesIn(f.path(QStringLiteral("."))).filter(QStringLiteral(".part")), QStringList());
+        EXPECT_EQ(filesIn(f.path(QStringLiteral("."))).filter(QStringLiteral("out.pdf")), QStringList());
     }
 }
 
