@@ -313,11 +313,7 @@ void TfrxBarcodeEditorForm::updateOverhang()
         return;
     // The element as it will stand on the first label, text included.
     TfrxReport report;
-    report.PrintOptions()->TargetDpi = targetDpi_;
-    auto* sample = new TfrxBarCodeView(&report);
-    Apply(*sample);
-    sample->SetExpression(QString());
-    sample->SetText(previewText_);
+    TfrxBarCodeView* sample = sampleIn(report, previewText_);
     sample->SetLeft(place_.left());
     sample->SetTop(place_.top());
     sample->SetWidth(place_.width());
@@ -361,6 +357,17 @@ void TfrxBarcodeEditorForm::Apply(TfrxBarCodeView& view) const
             view.SetRotation(kRotations[i]);
 }
 
+TfrxBarCodeView* TfrxBarcodeEditorForm::sampleIn(TfrxReport& report, const QString& text) const
+{
+    // A report that owns the sample gives it the element's resolution.
+    report.PrintOptions()->TargetDpi = targetDpi_;
+    auto* sample = new TfrxBarCodeView(&report);
+    Apply(*sample);
+    sample->SetExpression(QString());
+    sample->SetText(text);
+    return sample;
+}
+
 void TfrxBarcodeEditorForm::updateSize()
 {
     const int dots = frx::ModuleDots(moduleWidth_->value(), targetDpi_);
@@ -368,14 +375,9 @@ void TfrxBarcodeEditorForm::updateSize()
         size_->clear();
         return;
     }
-    // The element's own text at the element's target resolution: a report
-    // that owns the sample gives it that resolution.
+    // The element's own text at the element's target resolution.
     TfrxReport report;
-    report.PrintOptions()->TargetDpi = targetDpi_;
-    auto* sample = new TfrxBarCodeView(&report);
-    Apply(*sample);
-    sample->SetExpression(QString());
-    sample->SetText(text_);
+    TfrxBarCodeView* sample = sampleIn(report, text_);
     if (sample->Rotation() == 0 || sample->Rotation() == 180)
         sample->SetHeight(across_);
     else

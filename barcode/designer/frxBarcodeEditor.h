@@ -98,6 +98,9 @@ private:
     QString dataField_;
     QString previewText_;
 
+    // An element with the dialog's settings and the text, owned by the
+    // report.
+    TfrxBarCodeView* sampleIn(TfrxReport& report, const QString& text) const;
     void updateSize();
     void updatePreviewText();
     void updateOverhang();
