@@ -526,6 +526,9 @@ void TfrxDesignerForm::done(int result)
             // The report in memory goes back to what was opened.
             while (document_->UndoStack().canUndo() && !document_->UndoStack().isClean())
                 document_->UndoStack().undo();
+            // Back before an unsaved new sheet: the template that was open.
+            if (report_.FileName().isEmpty() && !saved_)
+                report_.SetFileName(runTemplate_);
             break;
         }
     }

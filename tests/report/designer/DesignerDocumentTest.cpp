@@ -476,6 +476,20 @@ TEST_F(DesignerOnRunTemplate, NewLabelSheetAsksFirstAndStartsAnUnnamedDocument)
     EXPECT_TRUE(bytesOf(dir.filePath(QStringLiteral("chosen.fr3"))).contains("TfrxMasterData"));
 }
 
+TEST_F(DesignerOnRunTemplate, DiscardingAnUnsavedNewSheetLeavesTheOpenTemplate)
+{
+    const QString run = dir.filePath(QStringLiteral("EN/barcodeqr.fr3"));
+    reopenOn(run);
+    for (const auto& s : frxLabelStocks())
+        if (QLatin1String(s.code) == QLatin1String("L7160"))
+            form->StartLabelSheet(s, QStringLiteral("labels"));
+    ASSERT_EQ(find("A"), nullptr);
+    answer = TfrxDesignerForm::SaveAnswer::Discard;
+    form->reject();
+    EXPECT_NE(find("A"), nullptr);
+    EXPECT_EQ(sheet.report.FileName(), run);
+}
+
 TEST_F(DesignerOnRunTemplate, SavingOverTheRunTemplateKeepsTheOneBefore)
 {
     const QString run = dir.filePath(QStringLiteral("EN/barcodeqr.fr3"));
