@@ -160,6 +160,21 @@ TfrxDesignerDocument::TfrxDesignerDocument(TfrxReport& report, QObject* parent)
     if (report_.Pages().empty()) {
         auto* page = new TfrxReportPage(&report_);
         page->setObjectName(QStringLiteral("Page1"));
+    } else if (report_.PageCount() > 0) {
+        // A label run leaves the last label's values in the views; the
+        // designer shows the template as its file holds it. Read back into
+        // a report of its own first: what cannot be read is left alone.
+        const QByteArray stored = Snapshot();
+        QByteArray copy = stored;
+        QBuffer probe(&copy);
+        probe.open(QIODevice::ReadOnly);
+        TfrxReport check;
+        if (check.LoadFromStream(probe)) {
+            QByteArray bytes = stored;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            report_.LoadFromStream(buffer);
+        }
     }
     EnsureNames();
     // Sizes the drawing gives are not an edit of the user's.

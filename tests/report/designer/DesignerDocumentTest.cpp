@@ -529,6 +529,19 @@ TEST_F(DesignerOnRunTemplate, SavingOverTheRunTemplateKeepsTheOneBefore)
     EXPECT_TRUE(doc().IsModified());
 }
 
+TEST_F(Designer, AfterARunTheTemplateIsShownNotTheLastLabel)
+{
+    form.reset();
+    a->SetText(QStringLiteral("[<labels.CODE>]"));
+    ASSERT_TRUE(sheet.report.PrepareReport(true, true));
+    ASSERT_EQ(a->ShownText(), "590123411002") << "the run's last label";
+    form = std::make_unique<TfrxDesignerForm>(sheet.report, registry);
+    auto* shown = qobject_cast<TfrxMemoView*>(find("A"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->ShownText(), "[<labels.CODE>]");
+    EXPECT_FALSE(doc().IsModified());
+}
+
 TEST_F(Designer, FontDialogStartsFromTheElementsFontAndKeepsWhatWasNotChanged)
 {
     auto* price = qobject_cast<TfrxMemoView*>(find("A"));
