@@ -401,11 +401,14 @@ QImage TfrxBarcodeEditorForm::PreviewImage(QSize size) const
     Apply(sample);
     sample.SetExpression(QString());
     sample.SetText(previewText_);
+    // The bars as long as the element has them, so the picture has the
+    // proportions the label prints.
     const bool turned = sample.Rotation() == 90 || sample.Rotation() == 270;
+    const double across = across_ > 0 ? across_ : 60;
     if (turned)
-        sample.SetWidth(60);
+        sample.SetWidth(across);
     else
-        sample.SetHeight(60);
+        sample.SetHeight(across);
     const TfrxRect bounds = sample.GetRealBounds();
     const double w = std::max(1.0, bounds.Right - bounds.Left);
     const double h = std::max(1.0, bounds.Bottom - bounds.Top);

@@ -489,6 +489,9 @@ TEST_F(BarcodeDesigner, EditorPicksFieldsPreviewsTheFirstRecordAndWarnsOfOverhan
     form.CodeEdit()->setText(QStringLiteral("<labels.CODE>"));
     form.ZoomBox()->setValue(3);
     EXPECT_TRUE(form.OverhangLabel()->text().contains("on the right")) << form.OverhangLabel()->text().toStdString();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(form.grab().save(outDir() + "/barcode-editor-overhang.png"));
     form.ZoomBox()->setValue(1);
     EXPECT_TRUE(form.OverhangLabel()->text().isEmpty());
     // An empty table: sample records, said as such.
