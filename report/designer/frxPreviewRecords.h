@@ -1,9 +1,9 @@
 #pragma once
 // Records for the designer's preview. The label table is empty whenever the
 // designer is open (the run empties it when its preview closes), so a
-// preview from the designer would show blank labels. The run's records are
-// remembered when a run shows its labels; the designer's preview lends them,
-// or a few sample records made from the field names, to every data set that
+// preview from the designer would show blank labels. A run may leave a copy
+// of its records here; the designer's preview lends them, or a few sample
+// records made from the field names, to every data set of the template that
 // has none, and gives the data sets back as they were afterwards.
 #include "report/frxDataSet.h"
 
@@ -34,8 +34,8 @@ private:
 };
 
 // Copies the records of the report's data sets (at most a few thousand
-// each) for the next preview from the designer. Called by a run while its
-// table is filled.
+// each) for the next preview from the designer. For the label run to call
+// while its table is filled.
 void frxRememberRunRecords(const TfrxReport& report);
 // Forgets them (tests; a program folder that changed).
 void frxForgetRunRecords();
