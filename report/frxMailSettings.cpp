@@ -64,6 +64,9 @@ TfrxLoadedMailSettings frxLoadMailSettings(const QString& iniFile, const QProces
                 "%1: starttls \"%2\" is none of auto, required, off, implicit; using auto")
                                    .arg(source, text);
     }
+    // SMTPS has a port of its own; an unset port follows the mode.
+    if (s.server.startTls == platform::StartTls::Implicit && value("port", "TAGPRESS_MAIL_PORT").second.isEmpty())
+        s.server.port = 465;
     if (const auto [text, source] = value("allow_plain_login", "TAGPRESS_MAIL_ALLOW_PLAIN_LOGIN"); !source.isEmpty()) {
         const QString flag = text.trimmed().toLower();
         if (flag == u"true" || flag == u"yes" || flag == u"1")

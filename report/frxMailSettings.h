@@ -2,7 +2,8 @@
 // The mail server of the installation: the [mail] group of tagpress.ini in
 // the program folder, each key overridden by the environment:
 //   host      TAGPRESS_MAIL_HOST      the SMTP server (required to send)
-//   port      TAGPRESS_MAIL_PORT      1 .. 65535; default 25
+//   port      TAGPRESS_MAIL_PORT      1 .. 65535; default 25 (465 with
+//                                     starttls=implicit)
 //   user      TAGPRESS_MAIL_USER      login; empty: none
 //   password  TAGPRESS_MAIL_PASSWORD  never logged, shown or written
 //   from      TAGPRESS_MAIL_FROM      the sender address (required to send)

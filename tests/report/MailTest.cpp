@@ -144,6 +144,7 @@ TEST(MailSettings, ImplicitTlsPlainLoginAndTheCaFile)
     auto s = frxLoadMailSettings(ini, QProcessEnvironment());
     EXPECT_TRUE(s.problems.isEmpty()) << s.problems.join(u'\n').toStdString();
     EXPECT_EQ(s.settings.server.startTls, platform::StartTls::Implicit);
+    EXPECT_EQ(s.settings.server.port, 465); // SMTPS's own, as no port is set
     EXPECT_TRUE(s.settings.server.allowPlainLogin);
     // Relative to the ini's folder, not to where the program started.
     EXPECT_EQ(s.settings.server.caFile, dir.filePath(QStringLiteral("ca.pem")).toStdString());
@@ -151,7 +152,9 @@ TEST(MailSettings, ImplicitTlsPlainLoginAndTheCaFile)
     QProcessEnvironment env;
     env.insert(QStringLiteral("TAGPRESS_MAIL_ALLOW_PLAIN_LOGIN"), QStringLiteral("maybe"));
     env.insert(QStringLiteral("TAGPRESS_MAIL_CA_FILE"), QStringLiteral("/etc/tagpress/ca.pem"));
+    env.insert(QStringLiteral("TAGPRESS_MAIL_PORT"), QStringLiteral("2465"));
     s = frxLoadMailSettings(ini, env);
+    EXPECT_EQ(s.settings.server.port, 2465);
     EXPECT_FALSE(s.settings.server.allowPlainLogin);
     EXPECT_EQ(s.settings.server.caFile, "/etc/tagpress/ca.pem");
     EXPECT_EQ(s.problems,
