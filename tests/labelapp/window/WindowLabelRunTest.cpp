@@ -1,7 +1,7 @@
 // The print button of the label window: what the open editor holds counts,
 // the report sees one record per label with the descriptions of the stock
-// table, the table is empty again after every run, and the list ends on its
-// last row. Also the window's picture with data, for a look.
+// table, the table is empty again after every run, and the list stays where
+// the user left it. Also the window's picture with data, for a look.
 #include "labelapp/window/LabelCheckDialog.h"
 #include "labelapp/window/RowIndicatorHeader.h"
 #include "report/designer/frxDesigner.h"
@@ -24,10 +24,18 @@ using windowtest::WindowHarness;
 
 std::vector<std::string> lines(std::initializer_list<const char*> texts) { return { texts.begin(), texts.end() }; }
 
+// A template with a band over the label records and nothing on it.
+const QByteArray kPlainTemplate
+    = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n <TfrxReportPage Name=\"Page1\">\n"
+      "  <TfrxMasterData Name=\"Labels\" DataSetName=\"frxsttemp\" Width=\"200\" Height=\"40\"/>\n"
+      " </TfrxReportPage>\n</TfrxReport>\n";
+
 class LabelRunWindow : public testing::Test {
 protected:
     LabelRunWindow()
     {
+        EXPECT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("EN")));
+        folder.write(QStringLiteral("EN/barcodeqr.fr3"), kPlainTemplate);
         folder.write(QStringLiteral("ttt.txt"),
             windowtest::itemListText(
                 { "A1\tA1\t2\t1.23456\t2.5\tsmall", "B2\tnone\t0.4\t3\t1\t", "ZZ\t4000001\t1\t\t3.5\tlarge" }));
@@ -65,9 +73,9 @@ TEST_F(LabelRunWindow, TheButtonHandsTheReportOneRecordPerLabel)
         }));
     EXPECT_EQ(h->module.sttmp.RecordCount(), 0) << "the table is emptied after the preview";
     EXPECT_FALSE(h->module.sttmp.isOpen());
-    EXPECT_EQ(h->current(), std::make_pair(2, int(ItemListModel::QtyColumn))) << "the list ends on its last row";
+    EXPECT_EQ(h->current(), std::make_pair(2, int(ItemListModel::QtyColumn)));
     EXPECT_EQ(h->cell(2, ItemListModel::QtyColumn), "2.00");
-    EXPECT_TRUE(h->errors.isEmpty()) << "a missing template is no error of the window";
+    EXPECT_TRUE(h->errors.isEmpty()) << h->errors.join(u'|').toStdString();
 
     // A second run starts from an empty table.
     h->grid().focusCell(0, ItemListModel::QtyColumn);
@@ -76,7 +84,7 @@ TEST_F(LabelRunWindow, TheButtonHandsTheReportOneRecordPerLabel)
     ASSERT_EQ(h->runs.size(), 2u);
     EXPECT_EQ(h->runs[1].size(), 3u);
     EXPECT_EQ(h->runs[1][0], "A1\t\tA1\t1\t1.2346\t\t\t\t\t\t2\tWidget\tsmall");
-    EXPECT_EQ(h->current().first, 2);
+    EXPECT_EQ(h->current(), std::make_pair(0, int(ItemListModel::PackColumn))) << "the cell the user was in";
 }
 
 TEST_F(LabelRunWindow, AnErrorWhileShowingIsDroppedAndTheTableStillCloses)
@@ -100,14 +108,8 @@ TEST_F(LabelRunWindow, AnErrorWhileShowingIsDroppedAndTheTableStillCloses)
     EXPECT_FALSE(h->module.sttmp.isOpen());
 }
 
-TEST_F(LabelRunWindow, DesignReportOpensTheDesignerOnTheReportInMemory)
+TEST_F(LabelRunWindow, DesignReportOpensTheDesignerOnTheLabelTemplateBeforeAndAfterARun)
 {
-    // Before any run the report is empty; after one it holds the run's template.
-    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("EN")));
-    folder.write(QStringLiteral("EN/barcodeqr.fr3"),
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n <TfrxReportPage Name=\"Page1\">\n"
-        "  <TfrxMasterData Name=\"Labels\" DataSetName=\"frxsttemp\" Width=\"200\" Height=\"40\"/>\n"
-        " </TfrxReportPage>\n</TfrxReport>\n");
     for (const int run : { 0, 1 }) {
         SCOPED_TRACE(run);
         if (run == 1)
@@ -121,12 +123,19 @@ TEST_F(LabelRunWindow, DesignReportOpensTheDesignerOnTheReportInMemory)
                 designer->reject();
             }
         });
-        const QList<QAction*> items = h->window->popupMenu().actions();
-        ASSERT_EQ(items.size(), 1);
-        items[0]->trigger();
+        // The pop-up menu before the run, the button beside "Bar Code " after it.
+        if (run == 0) {
+            const QList<QAction*> items = h->window->popupMenu().actions();
+            ASSERT_EQ(items.size(), 1);
+            items[0]->trigger();
+        } else {
+            EXPECT_TRUE(h->window->designButton().isVisible());
+            QTest::mouseClick(&h->window->designButton(), Qt::LeftButton);
+        }
         EXPECT_TRUE(modal);
-        EXPECT_EQ(hasTemplate, run == 1);
+        EXPECT_TRUE(hasTemplate);
     }
+    EXPECT_TRUE(h->errors.isEmpty()) << h->errors.join(u'|').toStdString();
 }
 
 // An EAN-13 of the barcode on every label: "none" on row 2 cannot be one.

@@ -119,7 +119,7 @@ TEST(WindowStart, TheLayoutIsTheListWindows)
     ASSERT_TRUE(top && bottom);
     EXPECT_EQ(top->geometry(), QRect(0, 0, 816, 31));
     EXPECT_EQ(bottom->geometry(), QRect(0, 479 - 41, 816, 41));
-    EXPECT_EQ(w.barCodeButton().text(), "Bar Code ");
+    EXPECT_EQ(w.barCodeButton().text(), "&Bar Code ") << "\"Bar Code \" with Alt+B";
     EXPECT_EQ(w.barCodeButton().size(), QSize(135, 37));
     EXPECT_EQ(w.exitButton().text(), "Exit");
     EXPECT_EQ(w.exitButton().size(), QSize(110, 37));
