@@ -303,12 +303,23 @@ void Tf_barcode::RzBitBtn3Click()
         grid_->restorePosition(position);
 }
 
+namespace {
+
+    // The file named once, then the reader's lines as the batch lists them.
+    QString templateProblemsText(const TfrxReport& report, const QString& templateFile)
+    {
+        return QStringLiteral("The template \"%1\" could not be read in full:\n").arg(templateFile)
+            + report.Errors().join(u'\n');
+    }
+
+} // namespace
+
 void Tf_barcode::showTemplateProblems(const TfrxReport& report, const QString& templateFile)
 {
     if (!QFileInfo::exists(templateFile))
         showError(QStringLiteral("the template \"%1\" does not exist").arg(templateFile));
     else if (!report.Errors().isEmpty())
-        showError(report.Errors().join(u'\n'));
+        showError(templateProblemsText(report, templateFile));
 }
 
 void Tf_barcode::d1Click()
@@ -320,7 +331,7 @@ void Tf_barcode::d1Click()
     if (report.FileName() != templateFile || report.Pages().empty()) {
         const bool loaded = report.LoadFromFile(templateFile);
         if (!report.Errors().isEmpty())
-            showError(report.Errors().join(u'\n'));
+            showError(templateProblemsText(report, templateFile));
         // Saving an empty design over a file that could not be read would
         // lose it: the file is fixed first.
         if (!loaded) {

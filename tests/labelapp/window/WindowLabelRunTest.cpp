@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -85,6 +86,117 @@ TEST_F(LabelRunWindow, TheButtonHandsTheReportOneRecordPerLabel)
     EXPECT_EQ(h->runs[1].size(), 3u);
     EXPECT_EQ(h->runs[1][0], "A1\t\tA1\t1\t1.2346\t\t\t\t\t\t2\tWidget\tsmall");
     EXPECT_EQ(h->current(), std::make_pair(0, int(ItemListModel::PackColumn))) << "the cell the user was in";
+}
+
+TEST_F(LabelRunWindow, CtrlPF9AndAltBPrintFromInsideACellWithoutTypingIntoIt)
+{
+    h->window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h->window.get()));
+    h->grid().focusCell(0, ItemListModel::ItemColumn);
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        { "Ctrl+P", Qt::Key_P, Qt::ControlModifier },
+        { "F9", Qt::Key_F9, Qt::NoModifier },
+        { "Alt+B", Qt::Key_B, Qt::AltModifier },
+    };
+    std::size_t runs = 0;
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        QLineEdit* editor = h->editor();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, k.key, k.modifiers);
+        // Alt+B clicks the button a moment later, as a mnemonic does.
+        ++runs;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return h->runs.size() >= runs; }, 2000));
+        EXPECT_EQ(h->runs.size(), runs);
+        runs = h->runs.size();
+        h->settle();
+        EXPECT_EQ(h->cell(0, ItemListModel::ItemColumn), "A1");
+        ASSERT_NE(h->editor(), nullptr);
+        EXPECT_EQ(h->editor()->text(), "A1");
+    }
+}
+
+TEST_F(LabelRunWindow, TheListKeepsItsRowAndScrollAcrossThePreview)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.push_back("I" + std::to_string(i) + "\t" + std::to_string(4000000 + i) + "\t1");
+    folder.write(QStringLiteral("ttt.txt"), windowtest::itemListText(rows));
+    h = std::make_unique<WindowHarness>(folder);
+    h->show();
+    h->grid().focusCell(120, ItemListModel::PriceColumn);
+    QScrollBar* scroll = h->grid().verticalScrollBar();
+    scroll->setValue(scroll->value() - 3); // the current row a little way down
+    const int scrolled = scroll->value();
+    QTest::keyClick(h->editor(), Qt::Key_F9, Qt::NoModifier);
+    h->settle();
+    ASSERT_EQ(h->runs.size(), 1u);
+    EXPECT_EQ(h->runs[0].size(), 300u);
+    EXPECT_EQ(h->current(), std::make_pair(120, int(ItemListModel::PriceColumn)));
+    EXPECT_EQ(scroll->value(), scrolled);
+    EXPECT_NE(h->editor(), nullptr);
+}
+
+TEST_F(LabelRunWindow, WhatLoadingTheTemplateFoundIsShownBeforeThePreview)
+{
+    const struct {
+        const char* name;
+        QByteArray file; // empty: no template at all
+        QString expected;
+        bool listed; // the reader's words follow
+    } cases[] = {
+        { "unknown class and property",
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n <TfrxReportPage Name=\"Page1\">\n"
+            "  <TfrxMasterData Name=\"Labels\" DataSetName=\"frxsttemp\" Width=\"200\" Height=\"40\" Shine=\"1\">\n"
+            "   <TfrxSparkleView Name=\"S1\"/>\n  </TfrxMasterData>\n </TfrxReportPage>\n</TfrxReport>\n",
+            QStringLiteral("TfrxSparkleView"), true },
+        { "damaged", "<?xml version=\"1.0\"?>\n<TfrxReport>\n <TfrxReportPage Name=\"Page1\">\n",
+            QStringLiteral("barcodeqr.fr3"), true },
+        { "absent", QByteArray(), QStringLiteral("does not exist"), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file.isEmpty())
+            QFile::remove(folder.path() + QStringLiteral("EN/barcodeqr.fr3"));
+        else
+            folder.write(QStringLiteral("EN/barcodeqr.fr3"), c.file);
+        h->errors.clear();
+        h->runs.clear();
+        h->window->RzBitBtn3Click();
+        ASSERT_EQ(h->errors.size(), 1);
+        EXPECT_TRUE(h->errors[0].contains(c.expected)) << h->errors[0].toStdString();
+        // The preview still opens, with what could be read.
+        EXPECT_EQ(h->runs.size(), 1u);
+    }
+    // The unknown property is named too, each problem on a line of its own.
+    folder.write(QStringLiteral("EN/barcodeqr.fr3"), cases[0].file);
+    h->errors.clear();
+    h->window->RzBitBtn3Click();
+    ASSERT_EQ(h->errors.size(), 1);
+    EXPECT_TRUE(h->errors[0].contains(QStringLiteral("Shine"))) << h->errors[0].toStdString();
+    EXPECT_GE(h->errors[0].count(u'\n'), 1);
+}
+
+TEST_F(LabelRunWindow, TheDesignerNeverOpensOnATemplateItCouldNotRead)
+{
+    folder.write(QStringLiteral("EN/barcodeqr.fr3"), "<?xml version=\"1.0\"?>\n<TfrxReport>\n <TfrxRepo");
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* designer = qobject_cast<TfrxDesignerForm*>(QApplication::activeModalWidget())) {
+            opened = true;
+            designer->reject();
+        }
+    });
+    h->window->d1Click();
+    h->settle();
+    EXPECT_FALSE(opened) << "saving an empty design would replace the file";
+    ASSERT_EQ(h->errors.size(), 1);
+    EXPECT_TRUE(h->errors[0].contains(QStringLiteral("barcodeqr.fr3"))) << h->errors[0].toStdString();
+    EXPECT_TRUE(h->module.frxReport1.FileName().isEmpty());
 }
 
 TEST_F(LabelRunWindow, AnErrorWhileShowingIsDroppedAndTheTableStillCloses)
