@@ -42,7 +42,7 @@ namespace {
     constexpr int kButtonHeight = 37;
     constexpr int kBarCodeButtonWidth = 135;
     constexpr int kExitButtonWidth = 110;
-    constexpr int kDesignButtonWidth = 110;
+    constexpr int kDesignButtonWidth = 130;
 
     const char kNoDatabase[] = "Not connected to the ERP database: the descriptions are empty.";
 

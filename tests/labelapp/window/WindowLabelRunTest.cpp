@@ -398,6 +398,27 @@ TEST(LabelCheckWindow, PictureOfTheCheckList)
     EXPECT_TRUE(dialog.grab().save(dir + QStringLiteral("/check-labels.png")));
 }
 
+TEST(LabelWindowPicture, AtTheCommonLaptopSizeWithoutTheDatabase)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.push_back("I" + std::to_string(i) + "\t" + std::to_string(4000000 + i) + "\t" + std::to_string(1 + i % 3)
+            + "\t1.5\t2\tbox");
+    const ProgramFolder folder;
+    folder.write(QStringLiteral("ttt.txt"), windowtest::itemListText(rows));
+    WindowHarness h(folder);
+    h.window->resize(1366, 768);
+    h.show();
+    h.grid().focusCell(4, ItemListModel::QtyColumn);
+    h.settle();
+    EXPECT_EQ(h.window->footer().summary(), "Rows 300 \u00b7 Labels 600");
+    EXPECT_TRUE(h.window->designButton().isVisible());
+    EXPECT_FALSE(h.window->statusText().isEmpty());
+    const QString dir = QStringLiteral(TAGPRESS_BINARY_DIR "/test-out");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(h.window->grab().save(dir + QStringLiteral("/window-1366x768.png")));
+}
+
 TEST_F(LabelRunWindow, PictureOfTheWindowWithData)
 {
     h->grid().selectionModel()->select(
