@@ -210,6 +210,10 @@ void Tf_barcode::setDatabaseDown(bool down)
 
 void Tf_barcode::showError(const QString& message)
 {
+    // A refused cell's message may still be on its way when the user chose
+    // to close without it.
+    if (closed_)
+        return;
     hooks_.errorBox(isVisible() ? this : nullptr, errorBoxText(message));
 }
 
@@ -346,6 +350,7 @@ void Tf_barcode::d1Click()
 void Tf_barcode::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    closed_ = false;
     if (formShown_)
         return;
     formShown_ = true;
@@ -364,6 +369,7 @@ void Tf_barcode::closeEvent(QCloseEvent* event)
         return;
     }
     FormCloseQuery();
+    closed_ = true;
     event->accept();
 }
 

@@ -108,6 +108,7 @@ private:
     QLabel* statusLine_ = nullptr;
     QMenu* popupMenu_ = nullptr;
     bool formShown_ = false;
+    bool closed_ = false;
 };
 
 } // namespace labelapp

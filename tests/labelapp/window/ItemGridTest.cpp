@@ -189,8 +189,8 @@ TEST(GridFooterLabels, CountsTheLabelsARunPrintsNotTheQtySum)
     // 2.5 gives 2, 3.5 gives 4 (halves to even); 0.4, -1 and empty give none.
     const ProgramFolder folder;
     folder.write(QStringLiteral("ttt.txt"),
-        windowtest::itemListText({ "A	1	2.5", "B	2	3.5", "C	3	0.4",
-            "D	4	-1", "E	5	" }));
+        windowtest::itemListText(
+            { "A	1	2.5", "B	2	3.5", "C	3	0.4", "D	4	-1", "E	5	" }));
     WindowHarness h(folder);
     h.show();
     EXPECT_EQ(h.window->footer().summary(), "Rows 5 \u00b7 Labels 6");

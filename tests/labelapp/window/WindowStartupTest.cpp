@@ -187,6 +187,25 @@ TEST(WindowClose, EditsThatAreKeptNowhereAskBeforeTheWindowCloses)
         EXPECT_FALSE(w.window->isVisible());
         EXPECT_FALSE(w.module.FDConnection1.isConnected());
     }
+
+    // A number that cannot be read: said once while the user stays, and
+    // not again after the window has gone.
+    WindowHarness w(folder);
+    w.show();
+    w.grid().focusCell(0, ItemListModel::QtyColumn);
+    QTest::keyClicks(w.editor(), QStringLiteral("x"));
+    w.closeAnyway = false;
+    w.window->close();
+    w.settle();
+    EXPECT_EQ(w.closeQuestions.size(), 1);
+    EXPECT_EQ(w.errors.size(), 1);
+    ASSERT_NE(w.editor(), nullptr);
+    EXPECT_EQ(w.editor()->text(), "x");
+    w.closeAnyway = true;
+    w.window->close();
+    w.settle();
+    EXPECT_FALSE(w.window->isVisible());
+    EXPECT_EQ(w.errors.size(), 1) << w.errors.join(u'|').toStdString();
 }
 
 } // namespace
