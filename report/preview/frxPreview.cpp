@@ -437,18 +437,22 @@ bool TfrxPreviewForm::Mail()
     }
     // A mail that could not be sent comes back as it was typed.
     TfrxMailRequest request = lastMail_.value_or(TfrxMailRequest {});
+    // Kept even when cancelled: the next E-mail... starts from it.
     if (mailEditor_) {
-        if (!mailEditor_(request))
+        const bool accepted = mailEditor_(request);
+        lastMail_ = request;
+        if (!accepted)
             return false;
     } else {
         TfrxMailDialog dialog(this);
         if (lastMail_)
             dialog.SetRequest(request);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
+        const bool accepted = dialog.exec() == QDialog::Accepted;
         request = dialog.Request();
+        lastMail_ = request;
+        if (!accepted)
+            return false;
     }
-    lastMail_ = request;
     TfrxExportResult result;
     {
         ProgressScope progress(report_, this, tr("Sending the labels..."));

@@ -334,6 +334,18 @@ TEST_F(Preview, TheExportMenuOffersEveryFormatAndMail)
     EXPECT_EQ(offered[1].to, "stock@example.com");
     EXPECT_EQ(offered[1].subject, "Shelf 4");
     EXPECT_EQ(offered[1].text, "The labels for shelf 4.");
+
+    // Cancelled half-way, the mail is still there the next time.
+    form.SetMailEditor([&](TfrxMailRequest& r) {
+        offered.push_back(r);
+        r.subject = QStringLiteral("Shelf 5");
+        return false;
+    });
+    EXPECT_FALSE(form.Mail());
+    EXPECT_FALSE(form.Mail());
+    ASSERT_EQ(offered.size(), 4u);
+    EXPECT_EQ(offered[3].subject, "Shelf 5");
+    EXPECT_EQ(offered[3].to, "stock@example.com");
 }
 
 TEST(PreviewExportText, NamesTheFirstAndLastOfManyFiles)
