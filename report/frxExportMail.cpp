@@ -9,17 +9,8 @@
 TfrxExportResult frxExportMail(TfrxReport& report, const TfrxMailSettings& settings, const TfrxMailRequest& request)
 {
     TfrxExportResult result;
-    if (settings.server.host.empty()) {
-        result.error = QStringLiteral("No mail server is set ([mail] host in tagpress.ini or TAGPRESS_MAIL_HOST)");
+    if (result.error = frxMailServerProblem(settings); !result.error.isEmpty())
         return result;
-    }
-    if (!settings.server.user.empty() && settings.server.startTls == platform::StartTls::Off
-        && !settings.server.allowPlainLogin) {
-        result.error = QStringLiteral("With STARTTLS off the password would cross the network unencrypted: no mail is "
-                                      "sent. Use starttls=auto, required or implicit, or allow it by [mail] "
-                                      "allow_plain_login=true in tagpress.ini or TAGPRESS_MAIL_ALLOW_PLAIN_LOGIN");
-        return result;
-    }
     TfrxMailMessage message;
     message.from = settings.from;
     QString bad;

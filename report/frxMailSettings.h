@@ -36,3 +36,8 @@ struct TfrxLoadedMailSettings {
 // A missing file gives the defaults.
 [[nodiscard]] TfrxLoadedMailSettings frxLoadMailSettings(
     const QString& iniFile, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+// Why mail cannot be sent with these settings (no server, a login that
+// would cross the network unencrypted), or empty: checked before a message
+// is built, and by the preview before the user types one.
+[[nodiscard]] QString frxMailServerProblem(const TfrxMailSettings& settings);

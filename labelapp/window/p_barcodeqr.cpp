@@ -10,6 +10,7 @@
 #include "labelapp/window/ItemListModel.h"
 #include "labelapp/window/LabelCheckDialog.h"
 #include "labelapp/window/ReportDesign.h"
+#include "report/designer/frxPreviewRecords.h"
 #include "report/preview/frxDialogForm.h"
 #include "report/preview/frxShowReport.h"
 
@@ -297,6 +298,8 @@ void Tf_barcode::RzBitBtn3Click()
                         return;
                     }
                 }
+                // The designer's preview borrows them once the table is empty.
+                frxRememberRunRecords(report);
                 hooks_.showReport(report, this);
             },
             module_.labelSettings().maxLabels);

@@ -83,7 +83,7 @@ private:
         QPointer<TfrxComponent> c;
         QRectF rect; // Left, Top, Width, Height
         double zoom = 0; // a self-sizing view's Zoom, else 0
-        Qt::Orientations computed; // the dimensions its drawing decides
+        Qt::Orientations computed {}; // the dimensions its drawing decides
     };
 
     void paintPage(QPainter& painter);

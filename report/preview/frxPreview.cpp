@@ -126,8 +126,8 @@ QString frxWrittenFilesText(const QStringList& files, const QString& fileName)
 QString frxMailSettingsProblem(const TfrxLoadedMailSettings& settings)
 {
     QStringList problems = settings.problems;
-    if (settings.settings.server.host.empty())
-        problems << QStringLiteral("No mail server is set ([mail] host in tagpress.ini or TAGPRESS_MAIL_HOST)");
+    if (const QString server = frxMailServerProblem(settings.settings); !server.isEmpty())
+        problems << server;
     QString bad;
     if (frxMailRecipients(settings.settings.from, &bad).size() != 1 || !bad.isEmpty())
         problems << QStringLiteral("No valid sender is set ([mail] from in tagpress.ini or TAGPRESS_MAIL_FROM)");

@@ -79,10 +79,11 @@ TEST(WindowStart, EveryFailureShowsItsErrorAndTheWindowStillOpens)
         // Without the database the box and the status line say what it costs.
         EXPECT_EQ(h.window->statusText().contains(QStringLiteral("descriptions are empty")), !c.connected)
             << h.window->statusText().toStdString();
-        if (!c.connected)
+        if (!c.connected) {
             EXPECT_TRUE(h.errors.value(0).endsWith(QStringLiteral("the item descriptions will be empty, in the list "
                                                                   "and on the labels.")))
                 << h.errors.value(0).toStdString();
+        }
         EXPECT_EQ(h.module.FDConnection1.isConnected(), c.connected);
         EXPECT_EQ(h.module.FDQuery1.isOpen(), c.connected);
         ASSERT_EQ(h.model().rowCount(), c.rows);
