@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <langinfo.h>
 #include <locale.h>
 #include <system_error>
 
@@ -61,6 +62,20 @@ std::optional<double> parseDecimalNumber(std::u16string_view text, char16_t deci
     if (std::isinf(value))
         return std::nullopt; // beyond the range of a double
     return value;
+}
+
+char16_t decimalSeparatorFor(std::string_view radixCharacter) { return radixCharacter == "," ? u',' : u'.'; }
+
+char16_t localeDecimalSeparator()
+{
+    // A locale object of its own: the process's locale, which Qt and the
+    // strtod above rely on, stays as it is.
+    const locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+    if (!user)
+        return u'.';
+    const char16_t separator = decimalSeparatorFor(nl_langinfo_l(RADIXCHAR, user));
+    freelocale(user);
+    return separator;
 }
 
 DecimalDigits shortestDigits(double value)
