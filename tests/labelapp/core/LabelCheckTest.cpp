@@ -6,6 +6,7 @@
 #include "labelapp/core/LabelTable.h"
 #include "labelapp/core/TemplateClasses.h"
 #include "report/frxReport.h"
+#include "tests/labelapp/core/CheckRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,35 +94,20 @@ namespace {
 std::vector<labelapp::LabelProblem> check(const std::string& views, const std::string& itemList,
     const labelapp::CheckProgress& progress = {}, bool* cancelled = nullptr)
 {
-    labelapp::registerTemplateClasses();
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("EN"));
-    const QString folder = dir.path() + u'/';
-    {
-        QFile file(labelapp::templatePath(folder));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n <TfrxReportPage>\n"
-                              "  <TfrxMasterData Name=\"Labels\" DataSetName=\"frxsttemp\" Width=\"400\" "
-                              "Height=\"150\">\n")
-            + views.c_str() + "\n  </TfrxMasterData>\n </TfrxReportPage>\n</TfrxReport>\n");
-    }
-    labelapp::ItemList list;
-    labelapp::ItemListLoader(u'.').loadFromBytes(list, itemList);
-    labelapp::LabelTable table;
-    TfrxReport report;
-    labelapp::LabelDataLinks links(report, table);
+    const QByteArray templateBytes
+        = QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n <TfrxReportPage>\n"
+                     "  <TfrxMasterData Name=\"Labels\" DataSetName=\"frxsttemp\" Width=\"400\" Height=\"150\">\n")
+        + views.c_str() + "\n  </TfrxMasterData>\n </TfrxReportPage>\n</TfrxReport>\n";
     std::vector<labelapp::LabelProblem> problems;
-    const auto result = labelapp::runLabels(
-        list, table, report, labelapp::templatePath(folder),
-        [&](TfrxReport& r) {
-            try {
-                problems = labelapp::checkLabels(list, r, {}, progress);
-            } catch (const labelapp::LabelCheckCancelled&) {
-                if (cancelled)
-                    *cancelled = true;
-            }
-        },
-        1000);
+    const auto result
+        = checktest::runWithTemplate(templateBytes, itemList, [&](const labelapp::ItemList& list, TfrxReport& r) {
+              try {
+                  problems = labelapp::checkLabels(list, r, {}, progress);
+              } catch (const labelapp::LabelCheckCancelled&) {
+                  if (cancelled)
+                      *cancelled = true;
+              }
+          });
     EXPECT_EQ(result.templateState, labelapp::LabelRunResult::Template::Loaded);
     EXPECT_TRUE(result.escapedError.isEmpty()) << result.escapedError.toStdString();
     return problems;

@@ -3,22 +3,12 @@
 // labels" with warnings alone, where printing is the default.
 #include "labelapp/window/LabelCheckDialog.h"
 
-#include "labelapp/core/ItemList.h"
-#include "labelapp/core/ItemListLoader.h"
-#include "labelapp/core/LabelDataLinks.h"
-#include "labelapp/core/LabelRun.h"
 #include "labelapp/core/LabelSettings.h"
-#include "labelapp/core/LabelTable.h"
-#include "labelapp/core/TemplateClasses.h"
-#include "report/frxReport.h"
+#include "tests/labelapp/core/CheckRun.h"
 
-#include <QDir>
-#include <QFile>
-#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -36,32 +26,17 @@ const QByteArray kTemplate
 // while the check does, from the progress dialog's events.
 std::optional<std::vector<labelapp::LabelProblem>> checkInWindow(const std::function<void(QWidget&)>& during = {})
 {
-    labelapp::registerTemplateClasses();
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("EN"));
-    const QString folder = dir.path() + u'/';
-    QFile file(labelapp::templatePath(folder));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(kTemplate);
-    file.close();
-    labelapp::ItemList list;
-    labelapp::ItemListLoader(u'.').loadFromBytes(
-        list, "item\tbarcode\tqty\nA1\t590042023336\t1\nA2\t590042023336\t2\nA3\t590042023336\t1\n");
-    labelapp::LabelTable table;
-    TfrxReport report;
-    labelapp::LabelDataLinks links(report, table);
     QWidget window;
     window.show();
     std::optional<std::vector<labelapp::LabelProblem>> result;
-    (void)labelapp::runLabels(
-        list, table, report, labelapp::templatePath(folder),
-        [&](TfrxReport& r) {
+    (void)checktest::runWithTemplate(kTemplate,
+        "item\tbarcode\tqty\nA1\t590042023336\t1\nA2\t590042023336\t2\nA3\t590042023336\t1\n",
+        [&](const labelapp::ItemList& list, TfrxReport& r) {
             if (during)
                 QTimer::singleShot(0, &window, [&] { during(window); });
             // Shown at once: a check of three rows is over before a person would see it.
             result = labelapp::checkBeforePrinting(&window, list, r, labelapp::LabelSettings {}, 0);
-        },
-        1000);
+        });
     return result;
 }
 
