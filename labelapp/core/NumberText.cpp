@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <langinfo.h>
 #include <locale.h>
+#include <string>
 #include <system_error>
 
 namespace labelapp {
@@ -68,13 +68,14 @@ char16_t decimalSeparatorFor(std::string_view radixCharacter) { return radixChar
 
 char16_t localeDecimalSeparator()
 {
-    // A locale object of its own: the process's locale, which Qt and the
-    // strtod above rely on, stays as it is.
-    const locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-    if (!user)
-        return u'.';
-    const char16_t separator = decimalSeparatorFor(nl_langinfo_l(RADIXCHAR, user));
-    freelocale(user);
+    // Read at start-up, before any thread; the process's numeric locale is
+    // put back at once, as the program's own number texts keep to "C".
+    const char* current = setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = current ? current : "C";
+    char16_t separator = u'.';
+    if (setlocale(LC_NUMERIC, ""))
+        separator = decimalSeparatorFor(localeconv()->decimal_point);
+    setlocale(LC_NUMERIC, saved.c_str());
     return separator;
 }
 
