@@ -190,6 +190,8 @@ bool ItemListModel::setData(const QModelIndex& index, const QVariant& value, int
         if (!list_.hasPendingRow() && list_.value(index.row(), field) == cell)
             return true;
         list_.setValue(index.row(), field, cell);
+        if (field == ItemField::barcode && !text.empty())
+            list_.setBarcodeLostCharacters(index.row(), platform::fromAnsi(std::get<std::string>(cell)) != text);
         modified_ = true;
     } catch (const std::exception& e) {
         emit editRejected(QString::fromUtf8(e.what()));

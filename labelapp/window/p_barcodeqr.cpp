@@ -290,11 +290,11 @@ void Tf_barcode::RzBitBtn3Click()
                 // Verifying is asked for on its own, so it checks even when
                 // the plain check is turned off.
                 if (settings.checkBeforePrinting || settings.verifyBeforePrinting) {
-                    const std::vector<LabelProblem> problems = settings.verifyBeforePrinting
-                        ? checkAndVerifyLabels(mitems_, report, settings.verifyDpi)
-                        : checkLabels(mitems_, report);
-                    if (!problems.empty() && !hooks_.printAnyway(this, problems)) {
-                        backToRow = problems.front().row - 1;
+                    const auto problems = checkBeforePrinting(this, mitems_, report, settings);
+                    if (!problems)
+                        return; // cancelled: back to the list
+                    if (!problems->empty() && !hooks_.printAnyway(this, *problems)) {
+                        backToRow = problems->front().row - 1;
                         return;
                     }
                 }

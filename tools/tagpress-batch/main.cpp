@@ -16,6 +16,7 @@
 #include "report/frxDialogControls.h"
 #include "report/frxExport.h"
 #include "report/frxExportMail.h"
+#include "report/frxModuleSize.h"
 #include "report/frxReport.h"
 #include "report/zpl/frxExportZPL.h"
 #include "tools/tagpress-batch/BatchOptions.h"
@@ -64,8 +65,8 @@ TfrxExportResult exportReport(TfrxReport& report, const batch::BatchOptions& opt
         return frxExportImages(report, opts.output, opts.dpi);
     if (format == u"svg")
         return frxExportSVG(report, opts.output);
-    if (format == u"zpl")
-        return frxExportZPL(report, opts.output, opts.dpi);
+    if (format == u"zpl") // the printer the template was made for, unless told otherwise
+        return frxExportZPL(report, opts.output, opts.dpiGiven ? opts.dpi : frx::TargetDpiOf(report));
     if (format == u"html")
         return frxExportHTML(report, opts.output);
     if (format == u"xml")
@@ -178,11 +179,15 @@ int main(int argc, char** argv)
                     if (dialogError = frxSetDialogValue(r, name, value); !dialogError.isEmpty())
                         return;
                 if (opts.verify) {
-                    problems = labelapp::checkAndVerifyLabels(list, r, opts.dpiGiven ? opts.dpi : settings.verifyDpi);
+                    problems = labelapp::groupRepeatedProblems(
+                        labelapp::checkAndVerifyLabels(
+                            list, r, opts.dpiGiven ? opts.dpi : settings.verifyDpi, progressLine("verifying row")),
+                        list);
                     return;
                 }
                 if (opts.check) {
-                    problems = labelapp::checkLabels(list, r);
+                    problems = labelapp::groupRepeatedProblems(
+                        labelapp::checkLabels(list, r, {}, progressLine("checking row")), list);
                     return;
                 }
                 r.EngineOptions()->StartLabel = opts.start;
@@ -231,7 +236,9 @@ int main(int argc, char** argv)
         std::cout.flush();
         if (!std::cout)
             return kRunFailed;
-        return problems.empty() ? status : kCheckFailed;
+        // Warnings are listed; only a label that would not be what the list
+        // says fails the check.
+        return labelapp::hasFailures(problems) ? kCheckFailed : status;
     }
     if (!written.ok) {
         say(written.error.isEmpty() ? QStringLiteral("the template has no page to lay out") : written.error);

@@ -189,12 +189,16 @@ TEST(GridFooterLabels, CountsTheLabelsARunPrintsNotTheQtySum)
     // 2.5 gives 2, 3.5 gives 4 (halves to even); 0.4, -1 and empty give none.
     const ProgramFolder folder;
     folder.write(QStringLiteral("ttt.txt"),
-        windowtest::itemListText(
-            { "A	1	2.5", "B	2	3.5", "C	3	0.4", "D	4	-1", "E	5	" }));
+        windowtest::itemListText({ "A	1	2.5", "B	2	3.5", "C	3	0.4",
+            "D	4	-1", "E	5	" }));
     WindowHarness h(folder);
     h.show();
     EXPECT_EQ(h.window->footer().summary(), "Rows 5 \u00b7 Labels 6");
+    // The check lists the four quantities that print other than they read.
+    h.printAnyway = true;
     h.window->RzBitBtn3Click();
+    ASSERT_EQ(h.checked.size(), 1u);
+    EXPECT_EQ(h.checked[0].size(), 4u);
     ASSERT_EQ(h.runs.size(), 1u);
     EXPECT_EQ(h.runs[0].size(), 6u) << "the run prints what the footer says";
 }
@@ -347,3 +351,12 @@ TEST(GridLarge, AHundredThousandRowsEditAndDeleteWithoutResettingTheView)
 }
 
 } // namespace
+
+TEST_F(Grid, ABarcodeTypedWithCharactersTheCodePageLacksIsMarkedForTheCheck)
+{
+    // Windows-1252 has no Omega: the label would carry "?" in its place.
+    for (const auto& [typed, lost] : { std::pair { u"40\u03a901", true }, { u"4000\u00e901", false } }) {
+        ASSERT_TRUE(h->model().setData(h->model().index(1, Barcode), QString::fromUtf16(typed), Qt::EditRole));
+        EXPECT_EQ(h->window->mitems().row(1).barcodeLostCharacters(), lost) << QString::fromUtf16(typed).toStdString();
+    }
+}

@@ -42,6 +42,8 @@ protected:
                 { "A1\tA1\t2\t1.23456\t2.5\tsmall", "B2\tnone\t0.4\t3\t1\t", "ZZ\t4000001\t1\t\t3.5\tlarge" }));
         folder.write(QStringLiteral("barcode.txt"), QByteArray::fromStdString(windowtest::stockDatabase()));
         h = std::make_unique<WindowHarness>(folder);
+        // B2's 0.4 makes no label, which the check before printing says.
+        h->printAnyway = true;
         h->show();
         EXPECT_TRUE(h->errors.isEmpty()) << h->errors.join(u'|').toStdString();
     }
@@ -211,6 +213,7 @@ TEST_F(LabelRunWindow, AnErrorWhileShowingIsDroppedAndTheTableStillCloses)
         ++shown;
         throw std::runtime_error("the preview failed");
     };
+    hooks.printAnyway = [](QWidget*, const std::vector<labelapp::LabelProblem>&) { return true; };
     h->window = std::make_unique<labelapp::Tf_barcode>(h->module, hooks);
     h->show();
     h->window->RzBitBtn3Click();
