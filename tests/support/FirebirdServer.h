@@ -162,6 +162,8 @@ public:
     }
 
     [[nodiscard]] int port() const { return port_; }
+    // The server's process, for a test that stops and continues it.
+    [[nodiscard]] pid_t pid() const { return server_; }
     [[nodiscard]] const std::string& database() const { return database_; }
     // "<host><port>:<database>", e.g. remote("127.0.0.1/").
     [[nodiscard]] std::string remote(const std::string& host) const
