@@ -1,6 +1,8 @@
 // Two programs of one workstation on one embedded database file: while this
 // process holds the file open (as the label window does), tagpress-batch
-// reads the same file, with its descriptions.
+// reads the same file, with its descriptions. An engine that does not share
+// (a server's, or one of another machine) is explained.
+#include "labelapp/db/DatabaseError.h"
 #include "labelapp/db/FirebirdConnection.h"
 #include "labelapp/db/StockQuery.h"
 #include "support/Process.h"
@@ -8,7 +10,15 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +61,87 @@ TEST(SharedEmbeddedDatabase, TheBatchReadsTheFileAnotherProgramHoldsOpen)
     // The holder still reads after the batch has come and gone.
     stock.open(holder);
     EXPECT_EQ(stock.description("590123412345"), "Shared bolt");
+}
+
+// isql-fb with an engine of the default mode, which keeps the file to
+// itself, connected to the file until its input ends.
+class ExclusiveHolder {
+public:
+    ExclusiveHolder(const std::string& database, const std::string& confFolder)
+        : output_(confFolder + "/isql.out")
+    {
+        std::ofstream(confFolder + "/firebird.conf") << "ServerMode = Super\n";
+        int in[2];
+        if (pipe(in) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const std::string previous = std::getenv("FIREBIRD") ? std::getenv("FIREBIRD") : "";
+        setenv("FIREBIRD", confFolder.c_str(), 1);
+        char* argv[] = { const_cast<char*>("isql-fb"), const_cast<char*>("-q"), nullptr };
+        if (posix_spawnp(&pid_, "isql-fb", &actions, nullptr, argv, environ) != 0)
+            pid_ = 0;
+        previous.empty() ? unsetenv("FIREBIRD") : setenv("FIREBIRD", previous.c_str(), 1);
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        input_ = in[1];
+        const std::string connect = "CONNECT '" + database + "';\nSELECT 1 FROM RDB$DATABASE;\n";
+        if (::write(input_, connect.data(), connect.size()) < 0)
+            return;
+    }
+    ~ExclusiveHolder()
+    {
+        if (input_ >= 0)
+            close(input_); // isql-fb ends at the end of its input
+        if (pid_ > 0) {
+            int status = 0;
+            waitpid(pid_, &status, 0);
+        }
+    }
+    // Once its select has answered, it holds the file.
+    [[nodiscard]] bool connected() const
+    {
+        std::ifstream in(output_);
+        return in.peek() != std::ifstream::traits_type::eof();
+    }
+    ExclusiveHolder(const ExclusiveHolder&) = delete;
+    ExclusiveHolder& operator=(const ExclusiveHolder&) = delete;
+
+private:
+    std::string output_;
+    pid_t pid_ = 0;
+    int input_ = -1;
+};
+
+TEST(SharedEmbeddedDatabase, AFileAnEngineKeepsToItselfIsExplained)
+{
+    QTemporaryDir dir;
+    const std::string database = dir.filePath(QStringLiteral("stock.fdb")).toStdString();
+    ASSERT_EQ(testsupport::createDatabase(database, testsupport::stockTableSql({})), "");
+    std::string message;
+    {
+        ExclusiveHolder holder(database, dir.path().toStdString());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!holder.connected() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(holder.connected()) << "isql-fb did not connect";
+        labelapp::FirebirdConnection connection;
+        try {
+            connection.connect(database, {});
+            ADD_FAILURE() << "connected to a file another engine keeps";
+        } catch (const labelapp::DatabaseError& e) {
+            message = e.what();
+        }
+    }
+    EXPECT_EQ(message,
+        "I/O error during \"lock\" operation for file \"" + database
+            + "\"\n-Database already opened with engine instance, incompatible with current\nThe database file is held "
+              "by "
+              "a program that does not share it: a Firebird server, or a program on another machine. For several "
+              "workstations, let a Firebird server serve the database and name it in barcode.txt as host:path.");
 }
 
 } // namespace

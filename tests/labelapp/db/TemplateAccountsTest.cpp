@@ -3,7 +3,8 @@
 // database; another database gets the account of its [database:NAME]
 // section or, on a server, no connection at all. A listener on loopback
 // records what the client sends first: the op_connect packet, which carries
-// the user name and the first step of the authentication.
+// the user name and the first step of the authentication. And a server that
+// stops answering during the run is given up after the read time-out.
 #include "labelapp/module/p_mymodule.h"
 #include "support/FirebirdServer.h"
 
@@ -11,6 +12,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <poll.h>
@@ -108,6 +112,14 @@ protected:
     // template's query G runs on the connection element naming `database`.
     QStringList run(const std::string& database, const std::string& sections, std::vector<QVariantList>* rows = nullptr)
     {
+        const QString dataPage = QStringLiteral(R"(<TfrxFDDatabase Name="Other" DatabaseName="%1"/>
+<TfrxFDQuery Name="G" Database="Other" SQL="select item from stock"/>)")
+                                     .arg(QString::fromStdString(database).toHtmlEscaped());
+        return runTemplate(dataPage, sections, rows);
+    }
+    QStringList runTemplate(const QString& dataPage, const std::string& sections,
+        std::vector<QVariantList>* rows = nullptr, const std::function<void(labelapp::Tmodule&)>& beforeLayout = {})
+    {
         QTemporaryDir dir;
         const QString folder = dir.path() + u'/';
         write(folder + QStringLiteral("barcode.txt"), server_->remote("127.0.0.1/") + "\n");
@@ -116,17 +128,17 @@ protected:
                 + "\nconnect_timeout=2\n" + sections);
         labelapp::Tmodule module(folder);
         module.connectToDatabase();
-        const QString xml = QStringLiteral(R"(<TfrxReport><TfrxDataPage Name="Data">
-<TfrxFDDatabase Name="Other" DatabaseName="%1"/>
-<TfrxFDQuery Name="G" Database="Other" SQL="select item from stock"/></TfrxDataPage>
+        const QString xml = QStringLiteral(R"(<TfrxReport><TfrxDataPage Name="Data">%1</TfrxDataPage>
 <TfrxReportPage Name="Page1"><TfrxMasterData Name="MasterData1" DataSetName="G" Height="20"/></TfrxReportPage>
 </TfrxReport>)")
-                                .arg(QString::fromStdString(database).toHtmlEscaped());
+                                .arg(dataPage);
         QBuffer in;
         in.setData(xml.toUtf8());
         in.open(QIODevice::ReadOnly);
         TfrxReport& report = module.frxReport1;
         EXPECT_TRUE(report.LoadFromStream(in));
+        if (beforeLayout)
+            beforeLayout(module);
         report.PrepareReport();
         if (rows) {
             TfrxDataSet* g = report.FindDataSet(QStringLiteral("G"));
@@ -203,6 +215,25 @@ TEST_F(TemplateAccounts, TheInstallationsDatabaseAndConfiguredOnesAreRead)
         EXPECT_EQ(run(c.database, c.sections, &rows).join(u'\n').toStdString(), "");
         EXPECT_EQ(rows, (std::vector<QVariantList> { { QStringLiteral("S1") } }));
     }
+}
+
+// The server stops answering after the start (SIGSTOP: it keeps its
+// sockets, as a hung server does): the run goes on, each data set with its
+// error, the server named once, and the module closes without waiting.
+TEST_F(TemplateAccounts, AServerThatStopsAnsweringDuringTheRunIsGivenUp)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const QStringList errors = runTemplate(QStringLiteral(R"(<TfrxFDQuery Name="G" SQL="select item from stock"/>
+<TfrxFDQuery Name="H" SQL="select descr1 from stock"/>)"),
+        "read_timeout=2\n", nullptr, [](labelapp::Tmodule& module) {
+            ASSERT_TRUE(module.FDQuery1.isOpen());
+            ASSERT_EQ(kill(server_->pid(), SIGSTOP), 0);
+        });
+    kill(server_->pid(), SIGCONT);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "a bound far below a hang";
+    EXPECT_EQ(errors.join(u'\n').toStdString(),
+        "G: The database server \"127.0.0.1/" + std::to_string(server_->port())
+            + "\" did not answer within 2 seconds ([database] read_timeout)\nH: The ERP database is not connected");
 }
 
 } // namespace
