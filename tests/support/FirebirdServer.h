@@ -49,6 +49,7 @@ public:
         fd_ = -1;
     }
     [[nodiscard]] int port() const { return port_; }
+    [[nodiscard]] int fd() const { return fd_; }
 
 private:
     int fd_ = -1;

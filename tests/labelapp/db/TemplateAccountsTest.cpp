@@ -29,26 +29,17 @@ class RecordingListener {
 public:
     RecordingListener()
     {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a {};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&a), size) == 0 && listen(fd_, 4) == 0
-            && getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size) == 0)
-            port_ = ntohs(a.sin_port);
         thread_ = std::thread([this] { serve(); });
     }
     ~RecordingListener()
     {
         ending_ = true;
         thread_.join();
-        close(fd_);
     }
     RecordingListener(const RecordingListener&) = delete;
     RecordingListener& operator=(const RecordingListener&) = delete;
 
-    [[nodiscard]] int port() const { return port_; }
+    [[nodiscard]] int port() const { return socket_.port(); }
     [[nodiscard]] int connections() const { return connections_; }
     // After the client has given up.
     [[nodiscard]] std::string received() const
@@ -61,10 +52,10 @@ private:
     void serve()
     {
         while (!ending_) {
-            pollfd p { fd_, POLLIN, 0 };
+            pollfd p { socket_.fd(), POLLIN, 0 };
             if (poll(&p, 1, 100) <= 0)
                 continue;
-            const int client = accept(fd_, nullptr, nullptr);
+            const int client = accept(socket_.fd(), nullptr, nullptr);
             if (client < 0)
                 continue;
             ++connections_;
@@ -85,8 +76,7 @@ private:
         }
     }
 
-    int fd_ = -1;
-    int port_ = 0;
+    testsupport::LoopbackSocket socket_;
     std::atomic<bool> ending_ = false;
     std::atomic<int> connections_ = 0;
     mutable std::mutex mutex_;
