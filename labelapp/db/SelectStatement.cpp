@@ -3,6 +3,7 @@
 #include "labelapp/db/BlobRead.h"
 #include "labelapp/db/DatabaseError.h"
 #include "labelapp/db/FirebirdConnection.h"
+#include "labelapp/db/ReadStatement.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QDateTime>
@@ -19,49 +20,6 @@ namespace {
 
     constexpr unsigned short sqlDialect = 1;
     constexpr std::size_t maxTextBytes = 32765; // a CHAR's limit in the client's descriptor
-
-    struct FreeSqlda {
-        void operator()(XSQLDA* p) const { std::free(p); }
-    };
-    using Sqlda = std::unique_ptr<XSQLDA, FreeSqlda>;
-
-    Sqlda makeSqlda(short columns)
-    {
-        auto* p = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(std::max<short>(columns, 1))));
-        if (!p)
-            throw std::bad_alloc();
-        p->version = SQLDA_VERSION1;
-        p->sqln = std::max<short>(columns, 1);
-        return Sqlda(p);
-    }
-
-    // A read-only transaction and a statement, both gone with the scope;
-    // the transaction is rolled back, there being nothing to keep.
-    class ReadOnlyScope {
-    public:
-        explicit ReadOnlyScope(isc_db_handle* db)
-        {
-            static const char tpb[] = { isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait };
-            ISC_STATUS_ARRAY status {};
-            isc_start_transaction(status, &transaction, 1, db, static_cast<unsigned short>(sizeof tpb), tpb);
-            checkStatus(status);
-            isc_dsql_allocate_statement(status, db, &statement);
-            checkStatus(status);
-        }
-        ~ReadOnlyScope()
-        {
-            ISC_STATUS_ARRAY status {};
-            if (statement)
-                isc_dsql_free_statement(status, &statement, DSQL_drop);
-            if (transaction)
-                isc_rollback_transaction(status, &transaction);
-        }
-        ReadOnlyScope(const ReadOnlyScope&) = delete;
-        ReadOnlyScope& operator=(const ReadOnlyScope&) = delete;
-
-        isc_tr_handle transaction = 0;
-        isc_stmt_handle statement = 0;
-    };
 
     int statementType(isc_stmt_handle* statement)
     {
@@ -298,14 +256,9 @@ namespace {
             checkStatus(status);
         }
         const int columns = out->sqld;
-        std::vector<std::vector<std::int64_t>> buffers(static_cast<std::size_t>(columns));
-        std::vector<short> indicators(static_cast<std::size_t>(columns));
+        const ColumnBuffers buffers(*out);
         for (int i = 0; i < columns; ++i) {
-            XSQLVAR& column = out->sqlvar[i];
-            const std::size_t bytes = static_cast<std::size_t>(column.sqllen) + sizeof(std::uint16_t);
-            buffers[i].resize((bytes + sizeof(std::int64_t) - 1) / sizeof(std::int64_t));
-            column.sqldata = reinterpret_cast<char*>(buffers[i].data());
-            column.sqlind = &indicators[i];
+            const XSQLVAR& column = out->sqlvar[i];
             result.fields.append(ansiText(column.aliasname, static_cast<std::size_t>(column.aliasname_length)));
         }
 

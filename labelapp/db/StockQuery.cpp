@@ -3,6 +3,7 @@
 #include "labelapp/core/NumberText.h"
 #include "labelapp/db/DatabaseError.h"
 #include "labelapp/db/FirebirdConnection.h"
+#include "labelapp/db/ReadStatement.h"
 #include "platform/AnsiCodePage.h"
 
 #include <algorithm>
@@ -22,52 +23,6 @@ namespace {
 
     constexpr char stockSql[] = "select * from stock";
     constexpr unsigned short sqlDialect = 1;
-
-    struct FreeSqlda {
-        void operator()(XSQLDA* p) const { std::free(p); }
-    };
-    using Sqlda = std::unique_ptr<XSQLDA, FreeSqlda>;
-
-    Sqlda makeSqlda(short columns)
-    {
-        auto* p = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(columns)));
-        if (!p)
-            throw std::bad_alloc();
-        p->version = SQLDA_VERSION1;
-        p->sqln = columns;
-        return Sqlda(p);
-    }
-
-    // Statement and transaction that end with the read, whatever happens.
-    class ReadScope {
-    public:
-        explicit ReadScope(isc_db_handle* db)
-            : db_(db)
-        {
-            static const char tpb[] = { isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait };
-            ISC_STATUS_ARRAY status {};
-            isc_start_transaction(status, &transaction_, 1, db_, static_cast<unsigned short>(sizeof tpb), tpb);
-            checkStatus(status);
-            isc_dsql_allocate_statement(status, db_, &statement_);
-            checkStatus(status);
-        }
-        ~ReadScope()
-        {
-            ISC_STATUS_ARRAY status {};
-            if (statement_)
-                isc_dsql_free_statement(status, &statement_, DSQL_drop);
-            if (transaction_)
-                isc_rollback_transaction(status, &transaction_); // only read: nothing to keep
-        }
-        ReadScope(const ReadScope&) = delete;
-        ReadScope& operator=(const ReadScope&) = delete;
-
-        isc_tr_handle transaction_ = 0;
-        isc_stmt_handle statement_ = 0;
-
-    private:
-        isc_db_handle* db_;
-    };
 
     bool sameName(const XSQLVAR& column, std::string_view name)
     {
@@ -187,35 +142,27 @@ namespace {
     // ITEM -> DESCR1 of every row; the first row of an ITEM wins.
     template <class Map> void readStock(FirebirdConnection& connection, Map& read)
     {
-        ReadScope scope(connection.handle());
+        ReadOnlyScope scope(connection.handle());
         ISC_STATUS_ARRAY status {};
 
         Sqlda sqlda = makeSqlda(1);
-        isc_dsql_prepare(status, &scope.transaction_, &scope.statement_, 0, stockSql, sqlDialect, sqlda.get());
+        isc_dsql_prepare(status, &scope.transaction, &scope.statement, 0, stockSql, sqlDialect, sqlda.get());
         checkStatus(status);
         if (sqlda->sqld > sqlda->sqln) {
             sqlda = makeSqlda(sqlda->sqld);
-            isc_dsql_describe(status, &scope.statement_, SQLDA_VERSION1, sqlda.get());
+            isc_dsql_describe(status, &scope.statement, SQLDA_VERSION1, sqlda.get());
             checkStatus(status);
         }
         const int item = findColumn(*sqlda, "ITEM");
         const int descr1 = findColumn(*sqlda, "DESCR1");
 
-        // The fetch fills every column: each gets a buffer, aligned for its type.
-        std::vector<std::vector<std::int64_t>> buffers(static_cast<std::size_t>(sqlda->sqld));
-        std::vector<short> indicators(static_cast<std::size_t>(sqlda->sqld));
-        for (int i = 0; i < sqlda->sqld; ++i) {
-            XSQLVAR& column = sqlda->sqlvar[i];
-            const std::size_t bytes = static_cast<std::size_t>(column.sqllen) + sizeof(std::uint16_t);
-            buffers[i].resize((bytes + sizeof(std::int64_t) - 1) / sizeof(std::int64_t));
-            column.sqldata = reinterpret_cast<char*>(buffers[i].data());
-            column.sqlind = &indicators[i];
-        }
+        // The fetch fills every column, these two or not.
+        const ColumnBuffers buffers(*sqlda);
 
-        isc_dsql_execute(status, &scope.transaction_, &scope.statement_, SQLDA_VERSION1, nullptr);
+        isc_dsql_execute(status, &scope.transaction, &scope.statement, SQLDA_VERSION1, nullptr);
         checkStatus(status);
         for (;;) {
-            const ISC_STATUS fetched = isc_dsql_fetch(status, &scope.statement_, SQLDA_VERSION1, sqlda.get());
+            const ISC_STATUS fetched = isc_dsql_fetch(status, &scope.statement, SQLDA_VERSION1, sqlda.get());
             if (fetched == 100)
                 break;
             checkStatus(status);
