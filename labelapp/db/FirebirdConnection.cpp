@@ -106,7 +106,7 @@ void FirebirdConnection::disconnect() noexcept
         return;
     ISC_STATUS_ARRAY status {};
     try {
-        watchdog_.arm(&handle_, readTimeout_);
+        watchdog_.arm(handle_, readTimeout_);
     } catch (...) {
         // No thread for the watchdog: detached without one.
     }
@@ -119,7 +119,7 @@ void FirebirdConnection::talk(const std::function<void()>& work)
 {
     if (!handle_)
         throw DatabaseError("The database is not connected");
-    watchdog_.arm(&handle_, readTimeout_);
+    watchdog_.arm(handle_, readTimeout_);
     try {
         work();
     } catch (...) {

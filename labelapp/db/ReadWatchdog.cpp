@@ -13,7 +13,7 @@ ReadWatchdog::~ReadWatchdog()
         thread_.join();
 }
 
-void ReadWatchdog::arm(isc_db_handle* handle, std::chrono::milliseconds time)
+void ReadWatchdog::arm(isc_db_handle handle, std::chrono::milliseconds time)
 {
     {
         const std::lock_guard lock(mutex_);
@@ -30,7 +30,7 @@ bool ReadWatchdog::disarm()
 {
     const std::lock_guard lock(mutex_);
     deadline_.reset();
-    handle_ = nullptr;
+    handle_ = 0;
     return fired_;
 }
 
@@ -46,14 +46,14 @@ void ReadWatchdog::watch()
             continue; // disarmed, armed anew or ending: look again
         if (!deadline_ || std::chrono::steady_clock::now() < *deadline_)
             continue;
-        // Under the lock, so the handle cannot go while it is cut. Closing the
+        // Under the lock, so nothing is armed anew meanwhile. Closing the
         // client's side (abort) is what ends a wait on a silent server; an
         // engine in this process that cannot do that is asked to stop the
         // statement instead.
         ISC_STATUS_ARRAY status {};
-        if (fb_cancel_operation(status, handle_, fb_cancel_abort) != 0) {
+        if (fb_cancel_operation(status, &handle_, fb_cancel_abort) != 0) {
             ISC_STATUS_ARRAY again {};
-            fb_cancel_operation(again, handle_, fb_cancel_raise);
+            fb_cancel_operation(again, &handle_, fb_cancel_raise);
         }
         fired_ = true;
         deadline_.reset();

@@ -21,9 +21,9 @@ public:
     ReadWatchdog(const ReadWatchdog&) = delete;
     ReadWatchdog& operator=(const ReadWatchdog&) = delete;
 
-    // Until disarm(), cuts the connection of *handle when the time is up.
-    // The handle must stay valid until then.
-    void arm(isc_db_handle* handle, std::chrono::milliseconds time);
+    // Until disarm(), cuts the connection when the time is up. A copy of
+    // the handle is kept: the client may clear the caller's own meanwhile.
+    void arm(isc_db_handle handle, std::chrono::milliseconds time);
     // True when the time ran out and the connection was cut.
     bool disarm();
 
@@ -33,7 +33,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
-    isc_db_handle* handle_ = nullptr;
+    isc_db_handle handle_ = 0;
     bool fired_ = false;
     bool ending_ = false;
     std::thread thread_; // started when first armed
