@@ -1,7 +1,9 @@
 // Two programs of one workstation on one embedded database file: while this
 // process holds the file open (as the label window does), tagpress-batch
 // reads the same file, with its descriptions. An engine that does not share
-// (a server's, or one of another machine) is explained.
+// (a server's, or one of another machine) is explained. A database that
+// keeps the stock query waiting is given up after the read time-out and the
+// labels print without descriptions.
 #include "labelapp/db/DatabaseError.h"
 #include "labelapp/db/FirebirdConnection.h"
 #include "labelapp/db/StockQuery.h"
@@ -61,6 +63,41 @@ TEST(SharedEmbeddedDatabase, TheBatchReadsTheFileAnotherProgramHoldsOpen)
     // The holder still reads after the batch has come and gone.
     stock.open(holder);
     EXPECT_EQ(stock.description("590123412345"), "Shared bolt");
+}
+
+// A stock view over a procedure that never ends: the query waits as it would
+// on a hung server, but in this process's engine.
+const std::string kEndlessStock = R"(SET TERM ^ ;
+CREATE PROCEDURE endless RETURNS (ITEM CHAR(20), DESCR1 VARCHAR(50)) AS
+DECLARE VARIABLE i INTEGER;
+BEGIN
+  i = 0;
+  WHILE (1 = 1) DO i = 1 - i;
+  SUSPEND;
+END^
+SET TERM ; ^
+CREATE VIEW stock (ITEM, DESCR1) AS SELECT ITEM, DESCR1 FROM endless;
+)";
+
+TEST(EmbeddedReadTimeOut, AStockQueryThatNeverEndsIsGivenUpAndTheLabelsPrintWithoutDescriptions)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    const std::string database = (folder + QStringLiteral("stock.fdb")).toStdString();
+    ASSERT_EQ(testsupport::createDatabase(database, kEndlessStock), "");
+    write(folder + QStringLiteral("barcode.txt"), database + "\n");
+    write(folder + QStringLiteral("ttt.txt"), "item\tbarcode\tqty\nA1\t590123412345\t1\n");
+    write(folder + QStringLiteral("tagpress.ini"), "[database]\nread_timeout=2\n");
+
+    const auto start = std::chrono::steady_clock::now();
+    const testsupport::ProcessResult batch
+        = testsupport::runProcess({ kBatch, "--folder", folder.toStdString(), "--records" });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << "a bound far below a hang";
+    EXPECT_EQ(batch.exitCode, 3) << "a start-up error";
+    EXPECT_EQ(batch.err,
+        "tagpress-batch: The database \"" + database
+            + "\" did not answer within 2 seconds ([database] read_timeout)\n");
+    EXPECT_EQ(batch.out.substr(0, 13), "590123412345\t") << "the label, without a description";
 }
 
 // isql-fb with an engine of the default mode, which keeps the file to
