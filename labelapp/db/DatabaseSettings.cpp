@@ -45,11 +45,12 @@ LoadedDatabaseSettings loadDatabaseSettings(const QString& programFolder, const 
     seconds("connect_timeout", s.connectTimeoutSeconds);
     seconds("read_timeout", s.readTimeoutSeconds);
 
+    const QString otherPrefix = QStringLiteral("database:");
     for (const QString& group : ini.childGroups()) {
-        if (!group.startsWith(QStringLiteral("database:")))
+        if (!group.startsWith(otherPrefix))
             continue;
         OtherDatabaseAccount account;
-        account.name = group.mid(9);
+        account.name = group.mid(otherPrefix.size());
         ini.beginGroup(group);
         const QString database = iniText(ini, QStringLiteral("database"));
         if (ini.contains(QStringLiteral("user")))
