@@ -82,7 +82,7 @@ void FirebirdConnection::connect(std::string_view database, const DatabaseSettin
     const std::string path(database);
     ISC_STATUS_ARRAY status {};
     isc_db_handle handle = 0;
-    shareEmbeddedDatabases();
+    shareEmbeddedDatabases(path);
     isc_attach_database(
         status, static_cast<short>(path.size()), path.empty() ? "" : path.data(), &handle, dpb.size(), dpb.data());
     if (status[0] == 1 && status[1] != 0) {

@@ -1,9 +1,15 @@
 #include "labelapp/db/SharedEngine.h"
 
+#include "labelapp/db/DatabaseLocation.h"
+
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <linux/magic.h>
 #include <mutex>
+#include <sys/vfs.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -69,11 +75,29 @@ namespace {
         return static_cast<bool>(conf);
     }
 
+    // The file, or the folder it would be made in.
+    bool onNetworkShare(const std::string& path)
+    {
+        static constexpr std::array<long, 9> network { NFS_SUPER_MAGIC, SMB_SUPER_MAGIC, CIFS_SUPER_MAGIC,
+            SMB2_SUPER_MAGIC, AFS_SUPER_MAGIC, AFS_FS_MAGIC, CODA_SUPER_MAGIC, CEPH_SUPER_MAGIC, V9FS_MAGIC };
+        struct statfs info { };
+        if (statfs(path.c_str(), &info) != 0) {
+            const fs::path folder = fs::path(path).parent_path();
+            if (folder.empty() || statfs(folder.c_str(), &info) != 0)
+                return false;
+        }
+        const long type = static_cast<long>(info.f_type);
+        return std::find(network.begin(), network.end(), type) != network.end();
+    }
+
     PrivateFolder folder;
 
-    void share()
+    void share(std::string_view firstDatabase)
     {
         if (std::getenv("FIREBIRD"))
+            return;
+        const DatabaseLocation where = locateDatabase(firstDatabase);
+        if (!where.server && onNetworkShare(where.path))
             return;
         std::error_code error;
         const fs::path root(installationRoot);
@@ -89,10 +113,10 @@ namespace {
 
 } // namespace
 
-void shareEmbeddedDatabases()
+void shareEmbeddedDatabases(std::string_view firstDatabase)
 {
     static std::once_flag once;
-    std::call_once(once, share);
+    std::call_once(once, share, firstDatabase);
 }
 
 std::string sharingAdvice()

@@ -12,13 +12,21 @@
 // the installation's one: a firebird.conf that sets ServerMode and includes
 // the installation's, and links to everything else of it (messages,
 // character sets, plugins, databases.conf). Removed when the program ends.
+//
+// A file on a network share is left to the default mode: the lock files of
+// two machines know nothing of each other, so engines of two workstations
+// sharing it would both write its header and corrupt it. The engine then
+// keeps the file to itself, and the second workstation is told to use a
+// Firebird server.
 #include <string>
+#include <string_view>
 
 namespace labelapp {
 
-// Before the first call into the client library; later calls do nothing.
-// Without the installation's Firebird folder, nothing is changed.
-void shareEmbeddedDatabases();
+// Before the first call into the client library, with the first database
+// to open; later calls do nothing. Without the installation's Firebird
+// folder, nothing is changed.
+void shareEmbeddedDatabases(std::string_view firstDatabase);
 
 // What to do when another engine holds the file.
 [[nodiscard]] std::string sharingAdvice();
