@@ -9,10 +9,8 @@
 TfrxExportResult frxExportMail(TfrxReport& report, const TfrxMailSettings& settings, const TfrxMailRequest& request)
 {
     TfrxExportResult result;
-    if (settings.server.host.empty()) {
-        result.error = QStringLiteral("No mail server is set ([mail] host in tagpress.ini or TAGPRESS_MAIL_HOST)");
+    if (result.error = frxMailServerProblem(settings); !result.error.isEmpty())
         return result;
-    }
     TfrxMailMessage message;
     message.from = settings.from;
     QString bad;

@@ -54,12 +54,15 @@ namespace {
         row.setNumber(field, d ? std::optional<double>(*d) : std::nullopt);
     }
 
-    // --- the packed form: a byte with a bit per field that holds a value,
+    // --- the packed form: a byte with a bit per field that holds a value
+    // and, in its two high bits, the barcode's marks (ItemRow::barcodeAltered),
     // then those fields in list order, a text as its length byte and its
     // bytes, a number as its 8 bytes.
 
     constexpr std::size_t maxPackedSize = 1 + 3 * (1 + ItemRow::kTextSize) + 3 * sizeof(double);
     constexpr std::size_t minPackedSize = 1;
+    constexpr int kAlteredShift = kItemFieldCount;
+    static_assert(kItemFieldCount + 2 <= 8, "the fields and the barcode's marks share one byte");
 
     ItemField fieldAt(int f) { return static_cast<ItemField>(f); }
 
@@ -85,6 +88,7 @@ namespace {
             }
             mask = static_cast<std::uint8_t>(mask | 1u << f);
         }
+        mask = static_cast<std::uint8_t>(mask | row.barcodeAltered() << kAlteredShift);
         out[0] = static_cast<char>(mask);
         return n;
     }
@@ -110,6 +114,7 @@ namespace {
                 n += sizeof(double);
             }
         }
+        row.setBarcodeAltered(static_cast<std::uint8_t>(mask >> kAlteredShift));
         if (size)
             *size = n;
         return row;
@@ -164,6 +169,14 @@ void ItemRow::setText(ItemField field, std::string_view ansi)
     const std::size_t length = std::min(ansi.size(), kTextSize);
     std::memcpy(text_[s].data(), ansi.data(), length);
     textLength_[s] = static_cast<std::uint8_t>(length);
+    if (field == ItemField::barcode)
+        barcodeAltered_ = ansi.size() > kTextSize ? kBarcodeCut : 0;
+}
+
+void ItemRow::setBarcodeLostCharacters(bool lost)
+{
+    barcodeAltered_
+        = static_cast<std::uint8_t>(lost ? barcodeAltered_ | kBarcodeLost : barcodeAltered_ & ~kBarcodeLost);
 }
 
 void ItemRow::setNumber(ItemField field, std::optional<double> value)
@@ -263,6 +276,20 @@ void ItemList::setValue(int index, ItemField field, const ItemValue& value)
     }
     ItemRow r = row(index);
     assign(r, field, value);
+    std::uint32_t& offset = offsets_[static_cast<std::size_t>(index)];
+    offset = store(r, offset);
+    compactWhenMostlyDead();
+}
+
+void ItemList::setBarcodeLostCharacters(int index, bool lost)
+{
+    checkIndex(index);
+    if (isPending(index)) {
+        pending_->setBarcodeLostCharacters(lost);
+        return;
+    }
+    ItemRow r = row(index);
+    r.setBarcodeLostCharacters(lost);
     std::uint32_t& offset = offsets_[static_cast<std::size_t>(index)];
     offset = store(r, offset);
     compactWhenMostlyDead();

@@ -50,10 +50,25 @@ public:
 
     [[nodiscard]] bool holdsValue() const;
 
+    // The barcode as stored is not the text it was given: the symbol would
+    // carry other data than the list meant. Setting the barcode's text
+    // records whether it was cut to kTextSize bytes; whoever converted it to
+    // the ANSI code page says whether characters were lost on the way.
+    [[nodiscard]] bool barcodeCut() const { return (barcodeAltered_ & kBarcodeCut) != 0; }
+    [[nodiscard]] bool barcodeLostCharacters() const { return (barcodeAltered_ & kBarcodeLost) != 0; }
+    void setBarcodeLostCharacters(bool lost);
+
+    // Both marks as one value of two bits, for storing rows packed.
+    static constexpr std::uint8_t kBarcodeCut = 1;
+    static constexpr std::uint8_t kBarcodeLost = 2;
+    [[nodiscard]] std::uint8_t barcodeAltered() const { return barcodeAltered_; }
+    void setBarcodeAltered(std::uint8_t marks) { barcodeAltered_ = marks & (kBarcodeCut | kBarcodeLost); }
+
 private:
     std::array<std::array<char, kTextSize>, 3> text_ {};
     std::array<std::uint8_t, 3> textLength_ {};
     std::uint8_t numberSet_ = 0; // bit per number slot
+    std::uint8_t barcodeAltered_ = 0;
     std::array<double, 3> number_ {};
 };
 
@@ -74,6 +89,9 @@ public:
     // Text is cut to 20 bytes; an empty text is null. Throws LabelError for a
     // value of the wrong kind or a row out of range.
     void setValue(int row, ItemField field, const ItemValue& value);
+    // Marks a row's barcode as typed with characters the code page lacks
+    // (setValue takes ANSI text and cannot tell).
+    void setBarcodeLostCharacters(int row, bool lost);
     // Deletes the rows with these indexes (any order, duplicates ignored).
     void deleteRows(std::vector<int> rows);
     // Sum of qty over all rows; null when no row has a qty.

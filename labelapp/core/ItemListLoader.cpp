@@ -124,6 +124,10 @@ namespace {
 
     std::string_view ansiBytes(std::string_view ansi) { return ansi; }
     std::string ansiBytes(std::u16string_view text) { return platform::toAnsi(text); }
+    // ANSI text is what it is; Unicode text may hold characters the code
+    // page does not have, which come back as its default character.
+    bool lostInAnsi(std::string_view, std::string_view) { return false; }
+    bool lostInAnsi(std::u16string_view text, const std::string& ansi) { return platform::fromAnsi(ansi) != text; }
     std::u16string utf16(std::string_view ansi) { return platform::fromAnsi(ansi); }
     std::u16string utf16(std::u16string_view text) { return std::u16string(text); }
 
@@ -161,7 +165,10 @@ namespace {
                 continue;
             const ItemField field = *columns[n];
             if (isTextField(field)) {
-                row.setText(field, ansiBytes(values[n]));
+                const auto ansi = ansiBytes(values[n]);
+                row.setText(field, ansi);
+                if (field == ItemField::barcode)
+                    row.setBarcodeLostCharacters(lostInAnsi(values[n], ansi));
                 continue;
             }
             const std::u16string number = utf16(values[n]);

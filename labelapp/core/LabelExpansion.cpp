@@ -62,12 +62,15 @@ namespace {
 
 } // namespace
 
-double roundedCopies(const ItemRow& row)
+double labelCopies(std::optional<double> qty)
 {
-    const double qty = row.qty().value_or(0.0);
-    // NaN prints no label; an infinity is a count like any other.
-    return std::isnan(qty) ? 0.0 : static_cast<double>(platform::roundHalfEven(qty));
+    if (!qty || std::isnan(*qty))
+        return 0.0;
+    const auto rounded = static_cast<double>(platform::roundHalfEven(*qty));
+    return rounded > 0 ? rounded : 0.0;
 }
+
+double roundedCopies(const ItemRow& row) { return labelCopies(row.qty()); }
 
 void expandItemList(ItemList& list, LabelTable& table, std::int64_t maxLabels)
 {

@@ -3,6 +3,7 @@
 // as its qty rounded (halves to even; empty counts 0; 0 or less gives none),
 // in list order, copies one after another.
 #include <cstdint>
+#include <optional>
 
 namespace labelapp {
 
@@ -15,7 +16,12 @@ class LabelTable;
 // counts are checked first: a row whose count exceeds 2^31 - 1 or takes the
 // run's total beyond maxLabels stops the expansion before any record is made
 // (LabelError naming the 1-based row and its item).
-// A row's copy count before the limits are checked: 0 or less prints none.
+// The labels a qty makes, the one rule the run and every count of labels
+// share: rounded to a whole number, halves to the even one (2.5 makes 2);
+// an empty qty, NaN, 0 or less make none. An infinite qty stays infinite,
+// which the run refuses.
+[[nodiscard]] double labelCopies(std::optional<double> qty);
+// labelCopies of the row's qty, before the run's limits are checked.
 [[nodiscard]] double roundedCopies(const ItemRow& row);
 
 void expandItemList(ItemList& list, LabelTable& table, std::int64_t maxLabels);

@@ -74,14 +74,11 @@ namespace {
 } // namespace
 
 LoadedLabelSettings loadLabelSettings(
-    const QString& programFolder, const QProcessEnvironment& environment, const QLocale& systemLocale)
+    const QString& programFolder, const QProcessEnvironment& environment, char16_t localeSeparator)
 {
     LoadedLabelSettings loaded;
     LabelSettings& s = loaded.settings;
-    // A locale whose decimal point is not one character (none known) keeps the full stop.
-    const QString localePoint = systemLocale.decimalPoint();
-    if (usableSeparator(localePoint))
-        s.decimalSeparator = localePoint[0].unicode();
+    s.decimalSeparator = localeSeparator;
 
     QSettings ini(installationIniPath(programFolder), QSettings::IniFormat);
     if (ini.contains(QStringLiteral("locale/decimal_separator")))

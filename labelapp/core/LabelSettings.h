@@ -2,7 +2,8 @@
 // Installation settings of the label program: tagpress.ini in the program
 // folder, overridden by the environment.
 //   [locale] decimal_separator  one character; TAGPRESS_DECIMAL_SEPARATOR
-//            wins over the file; default: the system locale's
+//            wins over the file; default: the user's numeric locale's full
+//            stop or comma (localeDecimalSeparator)
 //   [labels] max_labels         labels one run may make, 1 .. 2147483647;
 //            default 1000000
 //   [labels] check_before_printing  true/false: the print button encodes
@@ -12,7 +13,8 @@
 //   [labels] verify_dpi         the label printer's resolution, 1 .. 4800;
 //            default 300 (203 for most thermal printers)
 // A value that cannot be used keeps the default and is named in a problem line.
-#include <QLocale>
+#include "labelapp/core/NumberText.h"
+
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -35,9 +37,10 @@ struct LoadedLabelSettings {
     QStringList problems; // one line per value that could not be used
 };
 
-// A missing file gives the defaults.
+// A missing file gives the defaults; `localeSeparator` is the one the
+// user's locale gives.
 [[nodiscard]] LoadedLabelSettings loadLabelSettings(const QString& programFolder,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
-    const QLocale& systemLocale = QLocale::system());
+    char16_t localeSeparator = localeDecimalSeparator());
 
 } // namespace labelapp

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
+#include <string>
 #include <system_error>
 
 namespace labelapp {
@@ -61,6 +62,21 @@ std::optional<double> parseDecimalNumber(std::u16string_view text, char16_t deci
     if (std::isinf(value))
         return std::nullopt; // beyond the range of a double
     return value;
+}
+
+char16_t decimalSeparatorFor(std::string_view radixCharacter) { return radixCharacter == "," ? u',' : u'.'; }
+
+char16_t localeDecimalSeparator()
+{
+    // Read at start-up, before any thread; the process's numeric locale is
+    // put back at once, as the program's own number texts keep to "C".
+    const char* current = setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = current ? current : "C";
+    char16_t separator = u'.';
+    if (setlocale(LC_NUMERIC, ""))
+        separator = decimalSeparatorFor(localeconv()->decimal_point);
+    setlocale(LC_NUMERIC, saved.c_str());
+    return separator;
 }
 
 DecimalDigits shortestDigits(double value)

@@ -15,6 +15,16 @@ namespace labelapp {
 // becomes the nearest double (0 or a subnormal).
 [[nodiscard]] std::optional<double> parseDecimalNumber(std::u16string_view text, char16_t decimalSeparator);
 
+// The decimal separator numbers are read with, from the radix character of
+// a numeric locale as the C library gives it (bytes in the locale's
+// encoding): only a full stop or a comma is one; anything else, an Arabic
+// or Persian U+066B among them, gives the full stop, since files made for
+// such a locale still write one of the two.
+[[nodiscard]] char16_t decimalSeparatorFor(std::string_view radixCharacter);
+// decimalSeparatorFor the user's numeric locale (LC_ALL, LC_NUMERIC, LANG
+// of the environment); the full stop when it names none the system has.
+[[nodiscard]] char16_t localeDecimalSeparator();
+
 // Shortest round-trip digits of a finite, non-zero double: the significant
 // digits without leading or trailing zeros, and the decimal exponent e of
 // d.ddd x 10^e.

@@ -16,6 +16,9 @@ public:
 // starting with "-" (the form isc_print_status gives them).
 [[nodiscard]] std::string statusText(const ISC_STATUS* status);
 
+// Whether the status vector holds the error code anywhere in its chain.
+[[nodiscard]] bool holdsError(const ISC_STATUS* status, ISC_STATUS code);
+
 // Throws DatabaseError with the status vector's text when it holds an error.
 void checkStatus(const ISC_STATUS* status);
 

@@ -27,19 +27,44 @@ LoadedDatabaseSettings loadDatabaseSettings(const QString& programFolder, const 
     take(QStringLiteral("database/user"), QStringLiteral("ISC_USER"), s.user);
     take(QStringLiteral("database/password"), QStringLiteral("ISC_PASSWORD"), s.password);
 
-    const QString timeoutKey = QStringLiteral("database/connect_timeout");
-    if (ini.contains(timeoutKey)) {
-        const QString text = iniText(ini, timeoutKey);
+    const auto seconds = [&](const char* name, int& target) {
+        const QString key = QStringLiteral("database/") + QLatin1String(name);
+        if (!ini.contains(key))
+            return;
+        const QString text = iniText(ini, key);
         bool ok = false;
         const int value = text.trimmed().toInt(&ok);
         if (ok && value >= 1 && value <= maxTimeoutSeconds)
-            s.connectTimeoutSeconds = value;
+            target = value;
         else
-            loaded.problems << QStringLiteral("%1: connect_timeout \"%2\" is not a whole number of seconds from 1 "
-                                              "to %3; using %4")
-                                   .arg(installationIniName(), text)
+            loaded.problems << QStringLiteral("%1: %2 \"%3\" is not a whole number of seconds from 1 to %4; using %5")
+                                   .arg(installationIniName(), QLatin1String(name), text)
                                    .arg(maxTimeoutSeconds)
-                                   .arg(s.connectTimeoutSeconds);
+                                   .arg(target);
+    };
+    seconds("connect_timeout", s.connectTimeoutSeconds);
+    seconds("read_timeout", s.readTimeoutSeconds);
+
+    const QString otherPrefix = QStringLiteral("database:");
+    for (const QString& group : ini.childGroups()) {
+        if (!group.startsWith(otherPrefix))
+            continue;
+        OtherDatabaseAccount account;
+        account.name = group.mid(otherPrefix.size());
+        ini.beginGroup(group);
+        const QString database = iniText(ini, QStringLiteral("database"));
+        if (ini.contains(QStringLiteral("user")))
+            account.user = iniText(ini, QStringLiteral("user")).toStdString();
+        if (ini.contains(QStringLiteral("password")))
+            account.password = iniText(ini, QStringLiteral("password")).toStdString();
+        ini.endGroup();
+        if (database.isEmpty()) {
+            loaded.problems << QStringLiteral("%1: [%2] names no database; its account is not used")
+                                   .arg(installationIniName(), group);
+            continue;
+        }
+        account.database = database.toStdString();
+        s.otherDatabases.push_back(std::move(account));
     }
     return loaded;
 }

@@ -1,6 +1,8 @@
 #include "labelapp/db/FirebirdConnection.h"
 
 #include "labelapp/db/DatabaseError.h"
+#include "labelapp/db/DatabaseLocation.h"
+#include "labelapp/db/SharedEngine.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -80,6 +82,7 @@ void FirebirdConnection::connect(std::string_view database, const DatabaseSettin
     const std::string path(database);
     ISC_STATUS_ARRAY status {};
     isc_db_handle handle = 0;
+    shareEmbeddedDatabases(path);
     isc_attach_database(
         status, static_cast<short>(path.size()), path.empty() ? "" : path.data(), &handle, dpb.size(), dpb.data());
     if (status[0] == 1 && status[1] != 0) {
@@ -87,9 +90,14 @@ void FirebirdConnection::connect(std::string_view database, const DatabaseSettin
             ISC_STATUS_ARRAY ignored {};
             isc_detach_database(ignored, &handle);
         }
-        throw DatabaseError(statusText(status));
+        std::string message = statusText(status);
+        if (holdsError(status, isc_already_opened))
+            message += "\n" + sharingAdvice();
+        throw DatabaseError(message);
     }
     handle_ = handle;
+    database_ = path;
+    readTimeout_ = std::chrono::seconds(std::max(1, settings.readTimeoutSeconds));
 }
 
 void FirebirdConnection::disconnect() noexcept
@@ -97,8 +105,40 @@ void FirebirdConnection::disconnect() noexcept
     if (!handle_)
         return;
     ISC_STATUS_ARRAY status {};
+    try {
+        watchdog_.arm(handle_, readTimeout_);
+    } catch (...) {
+        // No thread for the watchdog: detached without one.
+    }
     isc_detach_database(status, &handle_);
+    watchdog_.disarm();
     handle_ = 0; // a broken connection is gone all the same
+}
+
+void FirebirdConnection::talk(const std::function<void()>& work)
+{
+    if (!handle_)
+        throw DatabaseError("The database is not connected");
+    watchdog_.arm(handle_, readTimeout_);
+    try {
+        work();
+    } catch (...) {
+        if (watchdog_.disarm())
+            timedOut();
+        throw;
+    }
+    if (watchdog_.disarm())
+        timedOut();
+}
+
+void FirebirdConnection::timedOut()
+{
+    const std::string server = serverName(database_);
+    const auto seconds = readTimeout_.count();
+    disconnect(); // the connection is cut: this returns at once
+    throw DatabaseError(std::string(locateDatabase(database_).server ? "The database server \"" : "The database \"")
+        + server + "\" did not answer within " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds")
+        + " ([database] read_timeout)");
 }
 
 } // namespace labelapp

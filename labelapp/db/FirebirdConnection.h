@@ -5,8 +5,12 @@
 // "host/port:path" or "inet://..." reaches a server. SQL dialect 1, text as
 // the database stores it (character set NONE: ANSI bytes).
 #include "labelapp/db/DatabaseSettings.h"
+#include "labelapp/db/ReadWatchdog.h"
 
+#include <chrono>
+#include <functional>
 #include <ibase.h>
+#include <string>
 #include <string_view>
 
 namespace labelapp {
@@ -20,16 +24,30 @@ public:
 
     // database: UTF-8, as a file name of this system. Connecting while
     // connected disconnects first. Throws DatabaseError with the client's
-    // message; the connection then stays closed.
+    // message; the connection then stays closed. Waiting for the server is
+    // bounded by the settings' connect time-out.
     void connect(std::string_view database, const DatabaseSettings& settings);
-    // Never fails: a connection that is already gone is simply forgotten.
+    // Never fails, nor waits longer than the read time-out: a connection
+    // that is already gone is simply forgotten.
     void disconnect() noexcept;
+
+    // Runs work, which talks to the database through handle(), under the
+    // read time-out: when the server leaves it waiting that long, the
+    // connection is cut and closed and DatabaseError names the server. The
+    // work's own errors pass through. Throws when not connected.
+    void talk(const std::function<void()>& work);
 
     [[nodiscard]] bool isConnected() const { return handle_ != 0; }
     [[nodiscard]] isc_db_handle* handle() { return &handle_; }
+    [[nodiscard]] const std::string& database() const { return database_; }
 
 private:
+    [[noreturn]] void timedOut();
+
     isc_db_handle handle_ = 0;
+    std::string database_;
+    std::chrono::seconds readTimeout_ { kDefaultReadTimeoutSeconds };
+    ReadWatchdog watchdog_;
 };
 
 } // namespace labelapp

@@ -3,6 +3,7 @@
 #include "labelapp/db/BlobRead.h"
 #include "labelapp/db/DatabaseError.h"
 #include "labelapp/db/FirebirdConnection.h"
+#include "labelapp/db/ReadStatement.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QDateTime>
@@ -19,49 +20,6 @@ namespace {
 
     constexpr unsigned short sqlDialect = 1;
     constexpr std::size_t maxTextBytes = 32765; // a CHAR's limit in the client's descriptor
-
-    struct FreeSqlda {
-        void operator()(XSQLDA* p) const { std::free(p); }
-    };
-    using Sqlda = std::unique_ptr<XSQLDA, FreeSqlda>;
-
-    Sqlda makeSqlda(short columns)
-    {
-        auto* p = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(std::max<short>(columns, 1))));
-        if (!p)
-            throw std::bad_alloc();
-        p->version = SQLDA_VERSION1;
-        p->sqln = std::max<short>(columns, 1);
-        return Sqlda(p);
-    }
-
-    // A read-only transaction and a statement, both gone with the scope;
-    // the transaction is rolled back, there being nothing to keep.
-    class ReadOnlyScope {
-    public:
-        explicit ReadOnlyScope(isc_db_handle* db)
-        {
-            static const char tpb[] = { isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait };
-            ISC_STATUS_ARRAY status {};
-            isc_start_transaction(status, &transaction, 1, db, static_cast<unsigned short>(sizeof tpb), tpb);
-            checkStatus(status);
-            isc_dsql_allocate_statement(status, db, &statement);
-            checkStatus(status);
-        }
-        ~ReadOnlyScope()
-        {
-            ISC_STATUS_ARRAY status {};
-            if (statement)
-                isc_dsql_free_statement(status, &statement, DSQL_drop);
-            if (transaction)
-                isc_rollback_transaction(status, &transaction);
-        }
-        ReadOnlyScope(const ReadOnlyScope&) = delete;
-        ReadOnlyScope& operator=(const ReadOnlyScope&) = delete;
-
-        isc_tr_handle transaction = 0;
-        isc_stmt_handle statement = 0;
-    };
 
     int statementType(isc_stmt_handle* statement)
     {
@@ -268,6 +226,65 @@ namespace {
         return bytes;
     }
 
+    SelectResult select(FirebirdConnection& connection, const std::string& text, const QVariantList& params,
+        std::size_t maxRows, std::size_t maxBlobBytes)
+    {
+        ReadOnlyScope scope(connection.handle());
+        SelectResult result;
+        ISC_STATUS_ARRAY status {};
+
+        Sqlda out = makeSqlda(1);
+        isc_dsql_prepare(status, &scope.transaction, &scope.statement, static_cast<unsigned short>(text.size()),
+            text.data(), sqlDialect, out.get());
+        checkStatus(status);
+        const int type = statementType(&scope.statement);
+        if (type != isc_info_sql_stmt_select && type != isc_info_sql_stmt_select_for_upd)
+            throw DatabaseError("Only a select statement can fill a template's data set");
+
+        Sqlda in = makeSqlda(static_cast<short>(std::min<qsizetype>(params.size(), 32000)));
+        isc_dsql_describe_bind(status, &scope.statement, SQLDA_VERSION1, in.get());
+        checkStatus(status);
+        if (in->sqld != params.size())
+            throw DatabaseError("The statement has " + std::to_string(in->sqld) + " parameters, but "
+                + std::to_string(params.size()) + " values are given");
+        Bound bound;
+        bindValues(*in, params, bound);
+
+        if (out->sqld > out->sqln) {
+            out = makeSqlda(out->sqld);
+            isc_dsql_describe(status, &scope.statement, SQLDA_VERSION1, out.get());
+            checkStatus(status);
+        }
+        const int columns = out->sqld;
+        const ColumnBuffers buffers(*out);
+        for (int i = 0; i < columns; ++i) {
+            const XSQLVAR& column = out->sqlvar[i];
+            result.fields.append(ansiText(column.aliasname, static_cast<std::size_t>(column.aliasname_length)));
+        }
+
+        isc_dsql_execute(
+            status, &scope.transaction, &scope.statement, SQLDA_VERSION1, params.isEmpty() ? nullptr : in.get());
+        checkStatus(status);
+        for (;;) {
+            const ISC_STATUS fetched = isc_dsql_fetch(status, &scope.statement, SQLDA_VERSION1, out.get());
+            if (fetched == 100)
+                break;
+            checkStatus(status);
+            if (result.rows.size() >= maxRows)
+                throw DatabaseError("The statement gives more than " + std::to_string(maxRows) + " rows");
+            QVariantList row;
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i) {
+                const XSQLVAR& column = out->sqlvar[i];
+                row.append(isBlob(column)
+                        ? blobValue(connection, scope.transaction, column, maxBlobBytes, result.fields[i])
+                        : valueOf(column));
+            }
+            result.rows.push_back(std::move(row));
+        }
+        return result;
+    }
+
 } // namespace
 
 SelectResult runSelect(FirebirdConnection& connection, const QString& sql, const QVariantList& params,
@@ -278,63 +295,8 @@ SelectResult runSelect(FirebirdConnection& connection, const QString& sql, const
     const std::string text = platform::toAnsi(sql.toStdU16String());
     if (text.size() > 65535)
         throw DatabaseError("The statement is longer than 65535 bytes");
-    ReadOnlyScope scope(connection.handle());
-    ISC_STATUS_ARRAY status {};
-
-    Sqlda out = makeSqlda(1);
-    isc_dsql_prepare(status, &scope.transaction, &scope.statement, static_cast<unsigned short>(text.size()),
-        text.data(), sqlDialect, out.get());
-    checkStatus(status);
-    const int type = statementType(&scope.statement);
-    if (type != isc_info_sql_stmt_select && type != isc_info_sql_stmt_select_for_upd)
-        throw DatabaseError("Only a select statement can fill a template's data set");
-
-    Sqlda in = makeSqlda(static_cast<short>(std::min<qsizetype>(params.size(), 32000)));
-    isc_dsql_describe_bind(status, &scope.statement, SQLDA_VERSION1, in.get());
-    checkStatus(status);
-    if (in->sqld != params.size())
-        throw DatabaseError("The statement has " + std::to_string(in->sqld) + " parameters, but "
-            + std::to_string(params.size()) + " values are given");
-    Bound bound;
-    bindValues(*in, params, bound);
-
-    if (out->sqld > out->sqln) {
-        out = makeSqlda(out->sqld);
-        isc_dsql_describe(status, &scope.statement, SQLDA_VERSION1, out.get());
-        checkStatus(status);
-    }
     SelectResult result;
-    const int columns = out->sqld;
-    std::vector<std::vector<std::int64_t>> buffers(static_cast<std::size_t>(columns));
-    std::vector<short> indicators(static_cast<std::size_t>(columns));
-    for (int i = 0; i < columns; ++i) {
-        XSQLVAR& column = out->sqlvar[i];
-        const std::size_t bytes = static_cast<std::size_t>(column.sqllen) + sizeof(std::uint16_t);
-        buffers[i].resize((bytes + sizeof(std::int64_t) - 1) / sizeof(std::int64_t));
-        column.sqldata = reinterpret_cast<char*>(buffers[i].data());
-        column.sqlind = &indicators[i];
-        result.fields.append(ansiText(column.aliasname, static_cast<std::size_t>(column.aliasname_length)));
-    }
-
-    isc_dsql_execute(
-        status, &scope.transaction, &scope.statement, SQLDA_VERSION1, params.isEmpty() ? nullptr : in.get());
-    checkStatus(status);
-    for (;;) {
-        const ISC_STATUS fetched = isc_dsql_fetch(status, &scope.statement, SQLDA_VERSION1, out.get());
-        if (fetched == 100)
-            break;
-        checkStatus(status);
-        if (result.rows.size() >= maxRows)
-            throw DatabaseError("The statement gives more than " + std::to_string(maxRows) + " rows");
-        QVariantList row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i) {
-            const XSQLVAR& column = out->sqlvar[i];
-            row.append(isBlob(column) ? blobValue(connection, scope.transaction, column, maxBlobBytes, result.fields[i])
-                                      : valueOf(column));
-        }
-        result.rows.push_back(std::move(row));
-    }
+    connection.talk([&] { result = select(connection, text, params, maxRows, maxBlobBytes); });
     return result;
 }
 

@@ -4,7 +4,11 @@
 // hash probe and no round trip.
 //
 // - ITEM and DESCR1 are found by name among the result's columns, in any
-//   order and any letter case; both must be text (CHAR or VARCHAR).
+//   order and any letter case; each is text (CHAR or VARCHAR) or a number.
+// - A number is compared and shown as its text: a whole number as its digits
+//   ("5901234123457", also when dialect 1 keeps it as a double), a scaled
+//   one with its column's decimals ("1.50" for NUMERIC(9,2)), any other as
+//   the shortest text that reads back to the same value ("0.1", "2.5").
 // - Trailing blanks of a CHAR value are the column's padding and are dropped
 //   (CHAR(20) "A1" is found as "A1"); a VARCHAR keeps them as data.
 // - The first row of an ITEM wins. A null ITEM matches nothing; a null DESCR1

@@ -26,6 +26,7 @@ Tmodule::Tmodule(const QString& programFolder, const QProcessEnvironment& enviro
 void Tmodule::connectToDatabase()
 {
     const QString database = readDatabasePath(databasePathFile(programFolder_));
+    frxFDComponents1.setInstallationDatabase(database.toStdString());
     FDConnection1.connect(database.toStdString(), databaseSettings_);
     FDQuery1.open(FDConnection1);
 }

@@ -78,10 +78,19 @@ namespace {
         return s;
     }
 
-    // The reasons a scanner would stumble over that geometry can tell.
-    QStringList obstacles(const CheckedSymbol& s, const SymbolGeometry& g, int dpi)
+    // The reasons a scanner would stumble over that geometry can tell; a cut
+    // quiet zone apart, since a two-dimensional symbol that reads all the
+    // same finds itself by its own patterns.
+    struct Obstacles {
+        QStringList quietZone;
+        QStringList others;
+        [[nodiscard]] QString all() const { return (others + quietZone).join(QStringLiteral("; ")); }
+    };
+
+    Obstacles obstacles(const CheckedSymbol& s, const SymbolGeometry& g, int dpi)
     {
-        QStringList reasons;
+        Obstacles found;
+        QStringList& reasons = found.others;
         const double dots = g.module * dpi / 96.0;
         if (dots < kMinDots - 1e-9)
             reasons << QStringLiteral("modules of %1 mm are %2 printer dots at %3 dpi, fewer than 2")
@@ -92,10 +101,11 @@ namespace {
         for (int side = 0; side < 4; ++side) {
             const double need = g.quietModules[side] * g.module;
             if (need > 0 && room[side] < need - 0.01)
-                reasons << QStringLiteral("the label's %1 edge cuts the quiet zone (%2 modules, %3 mm; %4 mm left)")
-                               .arg(QString::fromLatin1(sideName(static_cast<Side>(side))))
-                               .arg(g.quietModules[side])
-                               .arg(mm(need), mm(std::max(room[side], 0.0)));
+                found.quietZone << QStringLiteral(
+                    "the label's %1 edge cuts the quiet zone (%2 modules, %3 mm; %4 mm left)")
+                                       .arg(QString::fromLatin1(sideName(static_cast<Side>(side))))
+                                       .arg(g.quietModules[side])
+                                       .arg(mm(need), mm(std::max(room[side], 0.0)));
         }
         // Only ink counts: a text's box may reach over the symbol where its
         // letters do not.
@@ -130,7 +140,14 @@ namespace {
                 reasons << (memo ? QStringLiteral("the text %1 is over the bars").arg(other->objectName())
                                  : QStringLiteral("%1 is over the bars").arg(other->objectName()));
         }
-        return reasons;
+        return found;
+    }
+
+    SymbolFinding failure(const QString& message) { return { message }; }
+
+    SymbolFinding unreliable(const QString& why)
+    {
+        return why.isEmpty() ? SymbolFinding {} : failure(QStringLiteral("will not scan reliably: ") + why);
     }
 
     QString pdf417Fault(TfrxBarcode2DView& v)
@@ -145,7 +162,7 @@ namespace {
 
 } // namespace
 
-QString verifySymbol(const CheckedSymbol& s, int dpi)
+SymbolFinding verifySymbol(const CheckedSymbol& s, int dpi)
 {
     auto* linear = qobject_cast<TfrxBarCodeView*>(&s.view);
     auto* matrix = qobject_cast<TfrxBarcode2DView*>(&s.view);
@@ -166,16 +183,16 @@ QString verifySymbol(const CheckedSymbol& s, int dpi)
         std::max(box.right + around, s.view.Left() + s.view.Width()),
         std::max(box.bottom + around, s.view.Top() + s.view.Height()) };
     const QImage picture = printedPicture(s.view, s.labelWidth, s.labelHeight, dpi, window);
-    const QStringList reasons = obstacles(s, geometry, dpi);
-    const QString why = reasons.join(QStringLiteral("; "));
+    const Obstacles found = obstacles(s, geometry, dpi);
+    const QString why = found.all();
     if (picture.isNull())
-        return QStringLiteral("the label is too large to picture at %1 dpi").arg(dpi);
+        return failure(QStringLiteral("the label is too large to picture at %1 dpi").arg(dpi));
 
     std::optional<QString> expected;
     SymbolReader reader = SymbolReader::Zbar;
     if (linear) {
         if (!zbarReads(static_cast<TfrxBarcodeType>(linear->BarType())))
-            return why.isEmpty() ? QString() : QStringLiteral("will not scan reliably: ") + why;
+            return unreliable(why);
         expected = expectedLinear(*linear);
     } else {
         switch (matrix->BarType()) {
@@ -183,8 +200,8 @@ QString verifySymbol(const CheckedSymbol& s, int dpi)
             // No reader: the structure stands in for one.
             const QString fault = pdf417Fault(*matrix);
             if (!fault.isEmpty())
-                return QStringLiteral("the PDF417 symbol is malformed: ") + fault;
-            return why.isEmpty() ? QString() : QStringLiteral("will not scan reliably: ") + why;
+                return failure(QStringLiteral("the PDF417 symbol is malformed: ") + fault);
+            return unreliable(why);
         }
         case frx2D::TfrxBarcode2DType::bcCodeDataMatrix:
             reader = SymbolReader::Dmtx;
@@ -200,25 +217,31 @@ QString verifySymbol(const CheckedSymbol& s, int dpi)
         read = readSymbols(picture, reader);
     } catch (const SymbolReaderMissing& missing) {
         // Never a pass: nothing has read the symbol.
-        return QStringLiteral("cannot be verified: ") + QString::fromStdString(missing.what());
+        return failure(QStringLiteral("cannot be verified: ") + QString::fromStdString(missing.what()));
     }
     if (read.empty())
-        return why.isEmpty() ? QStringLiteral("does not read at %1 dpi").arg(dpi)
-                             : QStringLiteral("does not read at %1 dpi: ").arg(dpi) + why;
+        return failure(why.isEmpty() ? QStringLiteral("does not read at %1 dpi").arg(dpi)
+                                     : QStringLiteral("does not read at %1 dpi: ").arg(dpi) + why);
     if (expected) {
         bool matched = false;
         for (const QByteArray& r : read)
             matched = matched || sameText(r, *expected);
         if (!matched)
-            return QStringLiteral("reads as \"%1\" instead of \"%2\"").arg(shown(read.front()), *expected);
+            return failure(QStringLiteral("reads as \"%1\" instead of \"%2\"").arg(shown(read.front()), *expected));
     }
-    // It reads here, on a perfect picture; a scanner on paper has less to go on.
-    return why.isEmpty() ? QString() : QStringLiteral("will not scan reliably: ") + why;
+    // It reads here, on a perfect picture; a scanner on paper has less to go
+    // on. A two-dimensional symbol whose only fault is a quiet zone cut by
+    // the label's edge has its finder patterns to go by: worth a warning.
+    if (matrix && found.others.isEmpty() && !found.quietZone.isEmpty())
+        return { QStringLiteral("reads, but ") + found.quietZone.join(QStringLiteral("; ")), true };
+    return unreliable(why);
 }
 
-std::vector<LabelProblem> checkAndVerifyLabels(const ItemList& list, TfrxReport& report, int dpi)
+std::vector<LabelProblem> checkAndVerifyLabels(
+    const ItemList& list, TfrxReport& report, int dpi, const CheckProgress& progress)
 {
-    return checkLabels(list, report, [dpi](const CheckedSymbol& s) { return verifySymbol(s, dpi); });
+    return checkLabels(
+        list, report, [dpi](const CheckedSymbol& s) { return verifySymbol(s, dpi); }, progress);
 }
 
 } // namespace labelapp

@@ -13,10 +13,13 @@ namespace labelapp {
 inline constexpr int kDefaultVerifyDpi = 300;
 
 // Why the symbol would not scan; empty when it reads as it should and
-// nothing stands in its way. Leaves the element sized to its symbol.
-[[nodiscard]] QString verifySymbol(const CheckedSymbol& symbol, int dpi);
+// nothing stands in its way. A QR Code or Data Matrix that reads although
+// the label's edge cuts its quiet zone is a warning. Leaves the element
+// sized to its symbol.
+[[nodiscard]] SymbolFinding verifySymbol(const CheckedSymbol& symbol, int dpi);
 
 // The check before printing with every distinct symbol verified at `dpi`.
-[[nodiscard]] std::vector<LabelProblem> checkAndVerifyLabels(const ItemList& list, TfrxReport& report, int dpi);
+[[nodiscard]] std::vector<LabelProblem> checkAndVerifyLabels(
+    const ItemList& list, TfrxReport& report, int dpi, const CheckProgress& progress = {});
 
 } // namespace labelapp

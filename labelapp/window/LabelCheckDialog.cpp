@@ -1,8 +1,12 @@
 #include "labelapp/window/LabelCheckDialog.h"
 
+#include "labelapp/core/LabelSettings.h"
+#include "labelapp/verify/LabelVerify.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
@@ -18,9 +22,11 @@ LabelCheckDialog::LabelCheckDialog(const std::vector<LabelProblem>& problems, QW
     setWindowTitle(tr("Check labels"));
     auto* icon = new QLabel;
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-    auto* message = new QLabel(problems.size() == 1
-            ? tr("One row has a barcode that cannot print as it is:")
-            : tr("%n rows have barcodes that cannot print as they are:", nullptr, static_cast<int>(problems.size())));
+    const bool failures = hasFailures(problems);
+    const int count = static_cast<int>(problems.size());
+    auto* message = new QLabel(!failures ? tr("The labels will print, but note:")
+            : count == 1                 ? tr("One row has labels that would not be what the list says:")
+                         : tr("%n findings: labels that would not be what the list says:", nullptr, count));
     message->setWordWrap(true);
     auto* top = new QHBoxLayout;
     top->addWidget(icon);
@@ -34,7 +40,8 @@ LabelCheckDialog::LabelCheckDialog(const std::vector<LabelProblem>& problems, QW
     table_->setWordWrap(true);
     for (int r = 0; r < static_cast<int>(problems.size()); ++r) {
         const LabelProblem& p = problems[static_cast<std::size_t>(r)];
-        const QString cells[] = { QString::number(p.row), p.item, p.text, p.symbology, p.message };
+        const QString cells[]
+            = { p.row > 0 ? QString::number(p.row) : tr("all"), p.item, p.text, p.symbology, problemReason(p) };
         for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setToolTip(cells[c]);
@@ -52,9 +59,10 @@ LabelCheckDialog::LabelCheckDialog(const std::vector<LabelProblem>& problems, QW
     auto* buttons = new QDialogButtonBox;
     QPushButton* back = buttons->addButton(tr("Go back"), QDialogButtonBox::RejectRole);
     back->setObjectName(QStringLiteral("goBackButton"));
-    back->setDefault(true);
-    QPushButton* anyway = buttons->addButton(tr("Print anyway"), QDialogButtonBox::AcceptRole);
+    QPushButton* anyway = buttons->addButton(failures ? tr("Print anyway") : tr("Print"), QDialogButtonBox::AcceptRole);
     anyway->setObjectName(QStringLiteral("printAnywayButton"));
+    // Going back is what a failure calls for; warnings leave it to the user.
+    (failures ? back : anyway)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -75,6 +83,33 @@ bool askToPrintAnyway(QWidget* parent, const std::vector<LabelProblem>& problems
 {
     LabelCheckDialog dialog(problems, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<std::vector<LabelProblem>> checkBeforePrinting(
+    QWidget* parent, const ItemList& list, TfrxReport& report, const LabelSettings& settings, int showAfterMs)
+{
+    QProgressDialog progress(settings.verifyBeforePrinting ? QObject::tr("Verifying the labels' barcodes...")
+                                                           : QObject::tr("Checking the labels' barcodes..."),
+        QObject::tr("Cancel"), 0, 1, parent);
+    progress.setObjectName(QStringLiteral("labelCheckProgress"));
+    progress.setWindowTitle(QObject::tr("Check labels"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(showAfterMs);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    const CheckProgress step = [&progress](int done, int total) {
+        progress.setMaximum(total);
+        progress.setValue(done); // a modal dialog takes its events here
+        return !progress.wasCanceled();
+    };
+    try {
+        std::vector<LabelProblem> problems = settings.verifyBeforePrinting
+            ? checkAndVerifyLabels(list, report, settings.verifyDpi, step)
+            : checkLabels(list, report, {}, step);
+        return groupRepeatedProblems(std::move(problems), list);
+    } catch (const LabelCheckCancelled&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace labelapp

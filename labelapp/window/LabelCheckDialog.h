@@ -5,6 +5,7 @@
 #include "labelapp/core/LabelCheck.h"
 
 #include <QDialog>
+#include <optional>
 #include <vector>
 
 class QTableWidget;
@@ -24,7 +25,17 @@ private:
     QTableWidget* table_;
 };
 
-// Accepted ("Print anyway") or not ("Go back").
+// Accepted ("Print anyway", or "Print" when there are only warnings) or
+// not ("Go back").
 [[nodiscard]] bool askToPrintAnyway(QWidget* parent, const std::vector<LabelProblem>& problems);
+
+struct LabelSettings;
+
+// The check before printing, verifying each symbol at the settings' dpi when
+// they ask for it, with a progress dialog once it takes longer than
+// `showAfterMs`; findings that every row shares come once. Null when the
+// user cancelled.
+[[nodiscard]] std::optional<std::vector<LabelProblem>> checkBeforePrinting(
+    QWidget* parent, const ItemList& list, TfrxReport& report, const LabelSettings& settings, int showAfterMs = 500);
 
 } // namespace labelapp

@@ -25,6 +25,6 @@ TfrxExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int d
 TfrxExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int dpi, TfrxExportFiles& staging);
 
 // Sends the labels of pages fromPage..toPage to a CUPS queue as a raw job
-// (`lp -o raw`), at the template's target resolution when a ZPL printer has
-// it, else 203 dpi; `copies` times.
+// (`lp -o raw`), at the template's target resolution (frx::TargetDpiOf: 300
+// when it names none); one that no ZPL printer has is an error. `copies` times.
 bool frxPrintZPL(TfrxReport& report, const QString& queue, int fromPage, int toPage, int copies, QString& error);

@@ -1,5 +1,6 @@
 #include "report/zpl/frxExportZPL.h"
 
+#include "report/frxModuleSize.h"
 #include "report/frxReport.h"
 
 #include <QProcess>
@@ -7,8 +8,17 @@
 
 bool frxPrintZPL(TfrxReport& report, const QString& queue, int fromPage, int toPage, int copies, QString& error)
 {
-    const int target = report.PrintOptions()->TargetDpi;
-    const int dpi = frxZplResolutionSupported(target) ? target : 203;
+    // The printer the template was made for: labels sent at another
+    // resolution would print larger or smaller than designed, so a
+    // resolution no ZPL printer has is refused rather than guessed.
+    const int dpi = frx::TargetDpiOf(report);
+    if (!frxZplResolutionSupported(dpi)) {
+        error = QStringLiteral("The label printer \"%1\" prints at 203, 300 or 600 dpi; the template is made for "
+                               "%2 dpi (PrintOptions.TargetDpi)")
+                    .arg(queue)
+                    .arg(dpi);
+        return false;
+    }
     QTemporaryFile file;
     if (!file.open()) {
         error = QStringLiteral("Cannot create a temporary file for the printer. %1").arg(file.errorString());

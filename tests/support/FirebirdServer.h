@@ -49,6 +49,7 @@ public:
         fd_ = -1;
     }
     [[nodiscard]] int port() const { return port_; }
+    [[nodiscard]] int fd() const { return fd_; }
 
 private:
     int fd_ = -1;
@@ -162,6 +163,8 @@ public:
     }
 
     [[nodiscard]] int port() const { return port_; }
+    // The server's process, for a test that stops and continues it.
+    [[nodiscard]] pid_t pid() const { return server_; }
     [[nodiscard]] const std::string& database() const { return database_; }
     // "<host><port>:<database>", e.g. remote("127.0.0.1/").
     [[nodiscard]] std::string remote(const std::string& host) const

@@ -14,7 +14,8 @@ namespace {
             "output file: .pdf, .png, .svg, .html (.htm), .xml (Excel XML spreadsheet), .xlsx or .zpl (default: "
             "labels.pdf); pictures and SVG one file per page, ZPL one printer format per label" },
         { "--dpi", nullptr, "N",
-            "resolution of PNG pages, 1 to 4800, or of the ZPL printer, 203, 300 or 600 (default: 300)" },
+            "resolution of PNG pages, 1 to 4800 (default: 300), or of the ZPL printer, 203, 300 or 600 (default: "
+            "the template's PrintOptions.TargetDpi, else 300)" },
         { "--start", nullptr, "N",
             "first free label of a part-used sheet, counted from 1 along the rows (default: 1); the first page "
             "leaves the labels before it empty" },

@@ -19,6 +19,7 @@
 #include "report/frxExportFiles.h"
 #include "report/frxExportMail.h"
 #include "report/frxExportRun.h"
+#include "report/frxModuleSize.h"
 #include "report/frxReport.h"
 #include "report/zpl/frxExportZPL.h"
 #include "tools/tagpress-batch/BatchOptions.h"
@@ -79,8 +80,8 @@ TfrxExportResult stageReport(TfrxReport& report, const batch::BatchOptions& opts
         return frxExportImages(report, opts.output, opts.dpi, files);
     if (format == u"svg")
         return frxExportSVG(report, opts.output, files);
-    if (format == u"zpl")
-        return frxExportZPL(report, opts.output, opts.dpi, files);
+    if (format == u"zpl") // the printer the template was made for, unless told otherwise
+        return frxExportZPL(report, opts.output, opts.dpiGiven ? opts.dpi : frx::TargetDpiOf(report), files);
     if (format == u"html")
         return frxExportHTML(report, opts.output, files);
     if (format == u"xml")
@@ -242,11 +243,15 @@ int main(int argc, char** argv)
                     if (dialogError = frxSetDialogValue(r, name, value); !dialogError.isEmpty())
                         return;
                 if (opts.verify) {
-                    problems = labelapp::checkAndVerifyLabels(list, r, opts.dpiGiven ? opts.dpi : settings.verifyDpi);
+                    problems = labelapp::groupRepeatedProblems(
+                        labelapp::checkAndVerifyLabels(
+                            list, r, opts.dpiGiven ? opts.dpi : settings.verifyDpi, progressLine("verifying row")),
+                        list);
                     return;
                 }
                 if (opts.check) {
-                    problems = labelapp::checkLabels(list, r);
+                    problems = labelapp::groupRepeatedProblems(
+                        labelapp::checkLabels(list, r, {}, progressLine("checking row")), list);
                     return;
                 }
                 if (table.RecordCount() == 0) {
@@ -315,7 +320,9 @@ int main(int argc, char** argv)
         std::cout.flush();
         if (!std::cout)
             return kRunFailed;
-        return problems.empty() ? status : kCheckFailed;
+        // Warnings are listed; only a label that would not be what the list
+        // says fails the check.
+        return labelapp::hasFailures(problems) ? kCheckFailed : status;
     }
     if (noLabels) {
         say(QStringLiteral("no labels to print: no row of the item list has a copy to print; nothing was written or "

@@ -88,3 +88,24 @@ TEST(ItemListTest, EditsAndDeletionsKeepEveryOtherRow)
         kept.push_back(expected[i]);
     EXPECT_EQ(rowTexts(list), kept);
 }
+
+// What became of a barcode on its way in stays with the row however it is
+// stored, until the barcode itself is set again.
+TEST(ItemListTest, ABarcodesMarksLastUntilTheBarcodeChanges)
+{
+    labelapp::ItemRow row;
+    row.setText(ItemField::barcode, "TP-0002-ABCDEFGHIJKLMNOP");
+    row.setBarcodeLostCharacters(true);
+    row.setText(ItemField::sttype, "a sub item longer than twenty bytes"); // no barcode
+    ItemList list;
+    list.appendRow(row);
+    list.appendRow(labelapp::ItemRow {});
+    auto marks = [&](int r) { return std::make_pair(list.row(r).barcodeCut(), list.row(r).barcodeLostCharacters()); };
+    EXPECT_EQ(marks(0), std::make_pair(true, true));
+    EXPECT_EQ(marks(1), std::make_pair(false, false));
+    list.setValue(0, ItemField::qty, 3.0); // stored anew, elsewhere in the store
+    list.setValue(0, ItemField::item, std::string("a longer item code than before"));
+    EXPECT_EQ(marks(0), std::make_pair(true, true));
+    list.setValue(0, ItemField::barcode, std::string("TP-2"));
+    EXPECT_EQ(marks(0), std::make_pair(false, false));
+}

@@ -12,26 +12,26 @@ TEST(LabelSettingsTest, DecimalSeparatorAndLimit)
         const char* note;
         QByteArray ini; // null: no file
         const char* environment; // null: not set
-        const char* locale;
+        char16_t locale; // the locale's separator
         char16_t separator;
         std::int64_t maxLabels;
         int problems;
     };
     // clang-format off
     const Case cases[] = {
-        { "no file: the locale's separator", QByteArray(), nullptr, "de_DE", u',', 1000000, 0 },
-        { "no file, English locale", QByteArray(), nullptr, "en_US", u'.', 1000000, 0 },
-        { "file over locale", "[locale]\ndecimal_separator=.\n", nullptr, "de_DE", u'.', 1000000, 0 },
-        { "unquoted comma in the file", "[locale]\ndecimal_separator=,\n", nullptr, "en_US", u',', 1000000, 0 },
-        { "environment over file", "[locale]\ndecimal_separator=.\n", ",", "en_US", u',', 1000000, 0 },
-        { "empty environment value is a problem", QByteArray(), "", "de_DE", u',', 1000000, 1 },
-        { "two characters keep the default", "[locale]\ndecimal_separator=..\n", nullptr, "en_US", u'.', 1000000, 1 },
-        { "a digit cannot separate decimals", "[locale]\ndecimal_separator=5\n", nullptr, "en_US", u'.', 1000000, 1 },
-        { "bad environment keeps the file's", "[locale]\ndecimal_separator=,\n", "e", "en_US", u',', 1000000, 1 },
-        { "max_labels", "[labels]\nmax_labels=50\n", nullptr, "en_US", u'.', 50, 0 },
-        { "max_labels beyond a record count", "[labels]\nmax_labels=2147483648\n", nullptr, "en_US", u'.', 1000000, 1 },
-        { "max_labels not a number", "[labels]\nmax_labels=lots\n", nullptr, "en_US", u'.', 1000000, 1 },
-        { "max_labels zero", "[labels]\nmax_labels=0\n", nullptr, "en_US", u'.', 1000000, 1 },
+        { "no file: the locale's separator", QByteArray(), nullptr, u',', u',', 1000000, 0 },
+        { "no file, English locale", QByteArray(), nullptr, u'.', u'.', 1000000, 0 },
+        { "file over locale", "[locale]\ndecimal_separator=.\n", nullptr, u',', u'.', 1000000, 0 },
+        { "unquoted comma in the file", "[locale]\ndecimal_separator=,\n", nullptr, u'.', u',', 1000000, 0 },
+        { "environment over file", "[locale]\ndecimal_separator=.\n", ",", u'.', u',', 1000000, 0 },
+        { "empty environment value is a problem", QByteArray(), "", u',', u',', 1000000, 1 },
+        { "two characters keep the default", "[locale]\ndecimal_separator=..\n", nullptr, u'.', u'.', 1000000, 1 },
+        { "a digit cannot separate decimals", "[locale]\ndecimal_separator=5\n", nullptr, u'.', u'.', 1000000, 1 },
+        { "bad environment keeps the file's", "[locale]\ndecimal_separator=,\n", "e", u'.', u',', 1000000, 1 },
+        { "max_labels", "[labels]\nmax_labels=50\n", nullptr, u'.', u'.', 50, 0 },
+        { "max_labels beyond a record count", "[labels]\nmax_labels=2147483648\n", nullptr, u'.', u'.', 1000000, 1 },
+        { "max_labels not a number", "[labels]\nmax_labels=lots\n", nullptr, u'.', u'.', 1000000, 1 },
+        { "max_labels zero", "[labels]\nmax_labels=0\n", nullptr, u'.', u'.', 1000000, 1 },
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -46,7 +46,7 @@ TEST(LabelSettingsTest, DecimalSeparatorAndLimit)
         QProcessEnvironment environment;
         if (c.environment)
             environment.insert(QStringLiteral("TAGPRESS_DECIMAL_SEPARATOR"), QString::fromUtf8(c.environment));
-        const auto loaded = loadLabelSettings(dir.path() + u'/', environment, QLocale(QString::fromLatin1(c.locale)));
+        const auto loaded = loadLabelSettings(dir.path() + u'/', environment, c.locale);
         EXPECT_EQ(loaded.settings.decimalSeparator, c.separator);
         EXPECT_EQ(loaded.settings.maxLabels, c.maxLabels);
         EXPECT_EQ(loaded.problems.size(), c.problems) << loaded.problems.join(u'\n').toStdString();
@@ -57,7 +57,7 @@ TEST(LabelSettingsTest, ProblemNamesTheValue)
 {
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("TAGPRESS_DECIMAL_SEPARATOR"), QStringLiteral("ab"));
-    const auto loaded = loadLabelSettings(QStringLiteral("/nonexistent/"), environment, QLocale(QLocale::English));
+    const auto loaded = loadLabelSettings(QStringLiteral("/nonexistent/"), environment, u'.');
     ASSERT_EQ(loaded.problems.size(), 1);
     EXPECT_EQ(loaded.problems[0],
         QStringLiteral(
@@ -82,7 +82,7 @@ TEST(LabelSettingsTest, CheckBeforePrintingIsOnUnlessTurnedOff)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.ini);
         file.close();
-        const auto loaded = loadLabelSettings(dir.path() + u'/', QProcessEnvironment(), QLocale(QLocale::English));
+        const auto loaded = loadLabelSettings(dir.path() + u'/', QProcessEnvironment(), u'.');
         EXPECT_EQ(loaded.settings.checkBeforePrinting, c.check);
         EXPECT_EQ(loaded.problems.size(), c.problems) << loaded.problems.join(u'\n').toStdString();
     }
@@ -107,7 +107,7 @@ TEST(LabelSettingsTest, VerifyingIsOffUnlessTurnedOn)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.ini);
         file.close();
-        const auto loaded = loadLabelSettings(dir.path() + u'/', QProcessEnvironment(), QLocale(QLocale::English));
+        const auto loaded = loadLabelSettings(dir.path() + u'/', QProcessEnvironment(), u'.');
         EXPECT_EQ(loaded.settings.verifyBeforePrinting, c.verify);
         EXPECT_EQ(loaded.settings.verifyDpi, c.dpi);
         EXPECT_EQ(loaded.problems.size(), c.problems) << loaded.problems.join(u'\n').toStdString();

@@ -2,8 +2,14 @@
 #include "labelapp/core/DecimalRounding.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unistd.h>
 
 using labelapp::formatShortest;
 using labelapp::roundDecimalHalfEven;
@@ -68,4 +74,90 @@ TEST(NumberTextTest, DecimalRoundingHalfToEven)
         EXPECT_EQ(roundDecimalHalfEven(c.value, 4), c.rounded) << c.note << " " << c.value;
     EXPECT_FALSE(std::signbit(roundDecimalHalfEven(-0.00001, 4))) << "a zero result is +0";
     EXPECT_TRUE(std::isnan(roundDecimalHalfEven(std::nan(""), 4)));
+}
+
+// The locale's radix character as the C library gives it, in the locale's
+// own encoding: only a full stop or a comma separates decimals.
+TEST(NumberTextTest, DecimalSeparatorOfARadixCharacter)
+{
+    const struct {
+        std::string_view radix;
+        char16_t separator;
+    } cases[] = {
+        { ".", u'.' },
+        { ",", u',' },
+        { "\xD9\xAB", u'.' }, // U+066B ARABIC DECIMAL SEPARATOR in UTF-8
+        { "\xAB", u'.' }, // a byte of another encoding
+        { "", u'.' },
+        { ",,", u'.' },
+        { "'", u'.' },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.radix));
+        EXPECT_EQ(labelapp::decimalSeparatorFor(c.radix), c.separator);
+    }
+}
+
+namespace {
+
+// Sets an environment variable for a scope and puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value)
+        : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+} // namespace
+
+// Real locales, compiled from the system's locale sources into a folder of
+// the test's own: German writes a comma; Pashto's U+066B gives a full stop.
+TEST(NumberTextTest, TheUsersNumericLocaleGivesTheSeparator)
+{
+    if (!std::filesystem::exists("/usr/share/i18n/locales/de_DE")
+        || !std::filesystem::exists("/usr/share/i18n/locales/ps_AF"))
+        GTEST_SKIP() << "no locale sources here (package locales)";
+    const std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("tagpress-locales-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    struct Cleanup {
+        std::filesystem::path path;
+        ~Cleanup() { std::filesystem::remove_all(path); }
+    } cleanup { folder };
+    for (const char* locale : { "de_DE", "ps_AF" }) {
+        const std::string command
+            = std::string("localedef -i ") + locale + " -f UTF-8 '" + folder.string() + "/" + locale + ".UTF-8' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    const ScopedVariable path("LOCPATH", folder.string());
+    const ScopedVariable all("LC_ALL", "");
+    const struct {
+        const char* numeric;
+        char16_t separator;
+    } cases[] = {
+        { "de_DE.UTF-8", u',' }, { "ps_AF.UTF-8", u'.' }, { "C", u'.' },
+        { "xx_NONE.UTF-8", u'.' }, // not on this system
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.numeric);
+        const ScopedVariable numeric("LC_NUMERIC", c.numeric);
+        EXPECT_EQ(labelapp::localeDecimalSeparator(), c.separator);
+    }
 }

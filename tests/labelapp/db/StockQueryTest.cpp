@@ -151,8 +151,8 @@ TEST_F(EmbeddedDatabase, AStockTableWithoutItsColumnsFailsToOpen)
     const Case cases[] = {
         { "CREATE TABLE stock (CODE CHAR(20), DESCR1 VARCHAR(50));\n", "The stock table has no column ITEM" },
         { "CREATE TABLE stock (ITEM CHAR(20), DESCR VARCHAR(50));\n", "The stock table has no column DESCR1" },
-        { "CREATE TABLE stock (ITEM INTEGER, DESCR1 VARCHAR(50));\n",
-            "The column ITEM of the stock table is not text" },
+        { "CREATE TABLE stock (ITEM DATE, DESCR1 VARCHAR(50));\n",
+            "The column ITEM of the stock table is neither text nor a number" },
         { "CREATE TABLE goods (ITEM CHAR(20), DESCR1 VARCHAR(50));\n",
             "Dynamic SQL Error\n-SQL error code = -204\n-Table unknown\n-STOCK\n-At line 1, column 15" },
     };
@@ -175,6 +175,44 @@ TEST_F(EmbeddedDatabase, ColumnsAreFoundByNameInAnyOrder)
                    "INSERT INTO stock VALUES ('Nut', 7, 'N7');\n"));
     EXPECT_EQ(stock_.description("N7"), "Nut");
     EXPECT_EQ(stock_.rowCount(), 1u);
+}
+
+TEST_F(EmbeddedDatabase, NumericItemsAndDescriptionsAreComparedAsTheirText)
+{
+    // Dialect 1 keeps NUMERIC(15,x) as a double with its scale.
+    openStock(make("CREATE TABLE stock (ITEM NUMERIC(15,0), DESCR1 INTEGER);\n"
+                   "INSERT INTO stock VALUES (5901234123457, 17);\n"
+                   "INSERT INTO stock VALUES (-42, -3);\n"
+                   "INSERT INTO stock VALUES (0, NULL);\n"));
+    EXPECT_EQ(stock_.description("5901234123457"), "17");
+    EXPECT_EQ(stock_.description("-42"), "-3");
+    EXPECT_EQ(stock_.description("5901234123457.000"), std::nullopt) << "the database's padded form is not the key";
+    EXPECT_EQ(stock_.description("0"), std::nullopt) << "found, without a description";
+    EXPECT_EQ(stock_.rowCount(), 3u);
+
+    struct Case {
+        const char* type;
+        const char* value;
+        const char* text;
+        const char* note;
+    };
+    const Case cases[] = {
+        { "SMALLINT", "-12", "-12", "a whole number as its digits" },
+        { "INTEGER", "2147483647", "2147483647", "" },
+        { "NUMERIC(9,2)", "1.5", "1.50", "a scaled number with its scale's decimals" },
+        { "NUMERIC(9,2)", "-0.05", "-0.05", "" },
+        { "NUMERIC(15,2)", "1234567890123.45", "1234567890123.45", "a double of dialect 1 with its scale" },
+        { "DOUBLE PRECISION", "0.1", "0.1", "the shortest text that reads back" },
+        { "DOUBLE PRECISION", "2.5e20", "2.5e+20", "" },
+        { "FLOAT", "2.5", "2.5", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.value + ": " + c.note);
+        openStock(make(std::string("CREATE TABLE stock (ITEM ") + c.type + ", DESCR1 " + c.type
+            + ");\nINSERT INTO stock VALUES (" + c.value + ", " + c.value + ");\n"));
+        EXPECT_EQ(stock_.description(c.text), c.text);
+        EXPECT_EQ(stock_.rowCount(), 1u);
+    }
 }
 
 } // namespace

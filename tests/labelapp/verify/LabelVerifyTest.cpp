@@ -26,6 +26,7 @@ struct VerifyCase {
     const char* code; // the item list's code, the symbols' text
     int dpi;
     const char* expected; // in the message; empty: no problem
+    bool warning = false; // it reads: the labels may print
 };
 
 // A label of 300 x 150 report pixels (79 x 40 mm).
@@ -65,7 +66,11 @@ const VerifyCase kCases[] = {
                                          "Height=\"36\" Font.Size=\"14\" Text=\"EUR 1.50\"/>",
         "TP-000123", 300, "" },
     { "QrCodeAtTheTopEdge", MATRIX("bcCodeQR", "BarProperties.QuietZone=\"0\" Top=\"0\""), "TP-000123", 300,
-        "top edge cuts the quiet zone" },
+        "does not read at 300 dpi: the label's top edge cuts the quiet zone" },
+    // Two of its four modules of quiet zone: a QR Code finds itself by its
+    // finder patterns and reads; a warning.
+    { "QrCodeNearTheTopEdge", MATRIX("bcCodeQR", "BarProperties.QuietZone=\"0\" Top=\"8\""), "TP-000123", 300,
+        "reads, but the label's top edge cuts the quiet zone (4 modules, 4.23 mm; 2.12 mm left)", true },
     { "DataMatrix", MATRIX("bcCodeDataMatrix", "Top=\"10\""), "TP-000123", 300, "" },
     { "Pdf417", MATRIX("bcCodePDF417", "Top=\"10\""), "TP-000123", 300, "" },
 };
@@ -128,6 +133,7 @@ TEST_P(LabelVerify, ReportsWhatAScannerWouldNotRead)
     EXPECT_EQ(verified[0].message, verified[1].message);
     EXPECT_EQ(verified[0].text, QString::fromLatin1(c.code));
     EXPECT_TRUE(verified[0].message.contains(QString::fromLatin1(c.expected))) << verified[0].message.toStdString();
+    EXPECT_EQ(verified[0].warning, c.warning);
 }
 
 INSTANTIATE_TEST_SUITE_P(Symbols, LabelVerify, ::testing::ValuesIn(kCases),

@@ -352,17 +352,21 @@ TEST(BatchCheck, ListsEveryPrintingRowWhoseSymbolFailsOrRunsOffTheLabel)
         "item\tbarcode\tqty\n"
         "A1\t590123412345\t2\n"
         "B2\tABC\t1\n"
-        "C3\tnot printed\t0.4\n" // no label, so nothing to check
+        "C3\tnot printed\t0.4\n" // no label: its symbols are not checked
         "D4\tABC\t3\n"
-        "LONG-ITEM-CODE-12345\t590123412345\t1\n");
+        "LONG-ITEM-CODE-12345\t590123412345\t1\n"
+        "E5\t5901887804032\t1\n");
     const auto r = f.run({ "--check" });
     EXPECT_EQ(r.exitCode, 4) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
         "2\tB2\tABC\tEAN13\tBarcode must be numeric\n"
+        "3\tC3\tnot printed\t\tthe quantity 0.4 is less than half a label: no label is printed\n"
         "4\tD4\tABC\tEAN13\tBarcode must be numeric\n"
         "5\tLONG-ITEM-CODE-12345\tLONG-ITEM-CODE-12345\tCode128\t"
-        "The symbol (134.9 x 13.2 mm) does not fit on the label (70.0 x 37.0 mm)\n");
+        "The symbol (134.9 x 13.2 mm) does not fit on the label (70.0 x 37.0 mm)\n"
+        "6\tE5\t5901887804032\tEAN13\tthe check digit 2 is wrong (it should be 1): the label would carry "
+        "5901887804031\n");
 }
 
 TEST(BatchCheck, PassesQuietlyWhenEveryLabelPrintsAndWritesNoOutput)
@@ -396,9 +400,10 @@ TEST(BatchCheck, VerifyReadsTheSymbolsBackAndNamesWhatAScannerWouldNotRead)
     const auto r = f.run({ "--check", "--verify" });
     EXPECT_EQ(r.exitCode, 4) << r.err;
     EXPECT_EQ(r.err, "");
-    const std::string cut = "\t590123412345\tEAN13\twill not scan reliably: the label's left edge cuts the quiet "
-                            "zone (11 modules, 2.91 mm; 2.12 mm left)\n";
-    EXPECT_EQ(r.out, "1\tA1" + cut + "2\tB2" + cut);
+    // Both rows have it: the template's matter, said once.
+    EXPECT_EQ(r.out,
+        "all\t\t590123412345\tEAN13\tall 2 rows: will not scan reliably: the label's left edge cuts the quiet "
+        "zone (11 modules, 2.91 mm; 2.12 mm left)\n");
 
     // At 96 dpi the item's Code 128 (modules of two report pixels) still
     // has two dots a module; the EAN-13's single pixels have one.
@@ -410,6 +415,57 @@ TEST(BatchCheck, VerifyReadsTheSymbolsBackAndNamesWhatAScannerWouldNotRead)
     const auto usage = f.run({ "--verify", "--records" });
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_NE(usage.err.find("--records and --verify"), std::string::npos) << usage.err;
+}
+
+// A QR Code with half its quiet zone cut by the label's top edge reads all
+// the same: a warning, listed, that fails nothing.
+TEST(BatchCheck, AWarningAloneIsListedAndPasses)
+{
+    ProgramFolder f;
+    f.useStockDatabase();
+    QByteArray edge = kCheckTemplate;
+    edge.replace("<TfrxBarCodeView Name=\"Item\"",
+        "<TfrxBarcode2DView Name=\"Qr\" Left=\"150\" Top=\"8\" BarType=\"bcCodeQR\" ShowText=\"False\" "
+        "BarProperties.QuietZone=\"0\" Expression=\"&lt;frxsttemp.CATEGORY&gt;\"/>\n"
+        "   <TfrxBarCodeView Name=\"Item\"");
+    edge.replace("Name=\"Item\" Left=\"8\"", "Name=\"Item\" Left=\"30\"");
+    f.write(QStringLiteral("EN/barcodeqr.fr3"), edge);
+    f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\nTP-1\t590123412345\t2\nTP-1\t4006381333931\t1\n");
+    const auto r = f.run({ "--verify" });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("all\t\tTP-1\tQRCode\twarning: all 2 rows: reads, but the label's top edge cuts the "
+                          "quiet zone",
+                  0),
+        0u)
+        << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+}
+
+// A label printer's file is made for the printer the template names, or for
+// the one default resolution when it names none; --dpi overrides both.
+TEST(BatchRun, ZplTakesTheTemplatesResolutionUnlessDpiIsGiven)
+{
+    ProgramFolder f;
+    f.useStockDatabase();
+    f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\nA1\t590123412345\t2\n");
+    auto zpl = [&](const QByteArray& templateBytes, std::vector<std::string> args) {
+        f.write(QStringLiteral("EN/barcodeqr.fr3"), templateBytes);
+        const QString out = f.path(QStringLiteral("labels.zpl"));
+        args.insert(args.begin(), { "-o", out.toStdString() });
+        const auto r = f.run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        QFile file(out);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    QByteArray thermal = kCheckTemplate;
+    thermal.replace("<TfrxReport>", "<TfrxReport PrintOptions.TargetDpi=\"203\">");
+    const QByteArray at203 = zpl(thermal, {});
+    EXPECT_TRUE(at203.startsWith("^XA^PW559")) << at203.left(40).toStdString(); // 70 mm at 8 dots a mm
+    EXPECT_EQ(zpl(kCheckTemplate, { "--dpi", "203" }), at203);
+    const QByteArray byDefault = zpl(kCheckTemplate, {});
+    EXPECT_TRUE(byDefault.startsWith("^XA^PW827")) << byDefault.left(40).toStdString(); // at 300 dpi
+    EXPECT_EQ(zpl(thermal, { "--dpi", "300" }), byDefault);
 }
 
 namespace {
