@@ -125,6 +125,10 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
     layout->addWidget(toolBar_);
     layout->addWidget(findBar_);
     layout->addWidget(pages_, 1);
+    statusLine_ = new QLabel(this);
+    statusLine_->setObjectName(QStringLiteral("statusLine"));
+    statusLine_->setContentsMargins(6, 2, 6, 2);
+    layout->addWidget(statusLine_);
     findBar_->hide();
     findBar_->SetText(settings_.findText);
     findBar_->SetCaseSensitive(settings_.findCaseSensitive);
@@ -477,19 +481,20 @@ bool TfrxPreviewForm::Print()
             from = to = pages_->CurrentPage() + 1;
         }
     }
-    QString error;
-    // A label printer's raw queue gets its own language, not pages.
-    if (frxRawPrinter() && frxIsRawQueue(printer.printerName())) {
-        if (!frxRawPrinter()(report_, printer.printerName(), from, to, std::max(1, printer.copyCount()), error)) {
-            showError(error);
-            return false;
-        }
-        return true;
-    }
-    if (!frxPrintPages(report_, printer, from, to, &error)) {
-        showError(error);
+    const QString iniFile = mailSettingsFile_.isEmpty()
+        ? QCoreApplication::applicationDirPath() + QStringLiteral("/tagpress.ini")
+        : mailSettingsFile_;
+    // The scheduler is asked off the window's thread: the window keeps
+    // drawing, and takes no input until the job is in or has failed.
+    setEnabled(false);
+    const TfrxPreviewPrintResult printed = frxPrintFromPreview(report_, printer, from, to, iniFile);
+    setEnabled(true);
+    if (!printed.ok) {
+        statusLine_->clear();
+        showError(printed.message);
         return false;
     }
+    statusLine_->setText(printed.message);
     return true;
 }
 

@@ -52,10 +52,12 @@ public:
     // unless a file is named here.
     using MailEditor = std::function<bool(TfrxMailRequest& request)>;
     void SetMailEditor(MailEditor editor) { mailEditor_ = std::move(editor); }
+    // tagpress.ini also gives the print time-out ([print] timeout).
     void SetMailSettingsFile(const QString& iniFile) { mailSettingsFile_ = iniFile; }
 
     // The tool bar's commands. Failures are shown in the error box; the
-    // result says whether the command was carried out.
+    // result says whether the command was carried out. A print that the
+    // scheduler took is confirmed in the status line under the pages.
     bool Print();
     bool Export(TfrxExportKind kind);
     // The report as a PDF attachment by e-mail.
@@ -95,6 +97,7 @@ private:
     QComboBox* zoomBox_ = nullptr;
     QLineEdit* pageBox_ = nullptr;
     QLabel* pageCountLabel_ = nullptr;
+    QLabel* statusLine_ = nullptr; // what the last print did
     QAction* first_ = nullptr;
     QAction* prior_ = nullptr;
     QAction* next_ = nullptr;

@@ -19,6 +19,7 @@
 #include "report/frxReport.h"
 #include "report/zpl/frxExportZPL.h"
 #include "tools/tagpress-batch/BatchOptions.h"
+#include "tools/tagpress-batch/BatchPrint.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -126,6 +127,8 @@ int main(int argc, char** argv)
     }
     QGuiApplication app(argc, argv);
     const QString folder = opts.folder.isEmpty() ? labelapp::programFolder() : withSlash(opts.folder);
+    if (opts.listPrinters)
+        return batch::listPrinters(labelapp::installationIniPath(folder));
     labelapp::Tmodule module(folder);
     const auto mailSettings = frxLoadMailSettings(labelapp::installationIniPath(folder));
     for (const QString& problem : module.settingsProblems() + mailSettings.problems)
@@ -177,18 +180,21 @@ int main(int argc, char** argv)
                 for (const auto& [name, value] : opts.dialogValues)
                     if (dialogError = frxSetDialogValue(r, name, value); !dialogError.isEmpty())
                         return;
+                // A check before printing: only labels that pass go out.
                 if (opts.verify) {
                     problems = labelapp::checkAndVerifyLabels(list, r, opts.dpiGiven ? opts.dpi : settings.verifyDpi);
-                    return;
-                }
-                if (opts.check) {
+                    if (!opts.print || !problems.empty())
+                        return;
+                } else if (opts.check) {
                     problems = labelapp::checkLabels(list, r);
-                    return;
+                    if (!opts.print || !problems.empty())
+                        return;
                 }
                 r.EngineOptions()->StartLabel = opts.start;
                 r.SetProgress(progressLine("label"));
                 if (r.PrepareReport(true, false))
-                    written = deliverReport(r, opts, mailSettings.settings);
+                    written = opts.print ? batch::printReport(r, opts, labelapp::installationIniPath(folder))
+                                         : deliverReport(r, opts, mailSettings.settings);
             },
             settings.maxLabels,
             // No grid shows the list: its memory is better spent on the pages.
@@ -225,7 +231,7 @@ int main(int argc, char** argv)
             say(e);
             status = kRunFailed;
         }
-    if (opts.check) {
+    if (opts.check && (!opts.print || !problems.empty())) {
         for (const labelapp::LabelProblem& p : problems)
             std::cout << labelapp::problemLine(p).toLocal8Bit().constData() << '\n';
         std::cout.flush();
@@ -242,7 +248,7 @@ int main(int argc, char** argv)
                 .arg(run.labelCount)
                 .arg(report.PageCount())
                 .arg(opts.mailTo));
-    else if (isatty(STDERR_FILENO))
+    else if (isatty(STDERR_FILENO) && !opts.print)
         say(QStringLiteral("%1 labels on %2 pages: %3")
                 .arg(run.labelCount)
                 .arg(report.PageCount())
