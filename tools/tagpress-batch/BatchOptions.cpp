@@ -30,8 +30,8 @@ namespace {
             "has taken the job (at most tagpress.ini [print] timeout seconds, default 30) and says its number" },
         { "--title", nullptr, "TEXT", "name of the print job (default: tagpress: N labels)" },
         { "--list-printers", nullptr, nullptr,
-            "list the CUPS queues, one a line: the name, \"default\" for the default queue, \"raw\" for a raw "
-            "one" },
+            "list the CUPS queues, one a line: the name, then \"default\" for the default queue, \"raw\" for a "
+            "raw one, \"rejecting\" for one that does not accept jobs (separated by tabs)" },
         { "--set", nullptr, "NAME=VALUE",
             "value of the template's dialog control NAME (or DIALOG.NAME): an edit's or combo box's text, true or "
             "false for a check box, yyyy-mm-dd for a date; may be given several times. Dialogs are never shown" },

@@ -67,6 +67,21 @@ std::string jobsOf(const testsupport::CupsServer& cups, const std::string& queue
     return runProcess({ "lpstat", "-h", cups.Server(), "-W", "all", "-o", queue }).out;
 }
 
+TEST(BatchPrint, WhatCannotGoWithPrintingIsBadUsage)
+{
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>> { { "--printer", "shelf/a" },
+             { "--printer=a b" }, { "--title", "Shelf A" }, { "--printer", "--title=" }, { "--printer", "-o", "a.pdf" },
+             { "--printer", "--mail-to", "stock@example.com" }, { "--printer", "--records" } }) {
+        const auto r = runProcess([&] {
+            std::vector<std::string> line { kBatch };
+            line.insert(line.end(), args.begin(), args.end());
+            return line;
+        }());
+        EXPECT_EQ(r.exitCode, 2) << args.back() << ": " << r.err;
+        EXPECT_NE(r.err.find("Try 'tagpress-batch --help'"), std::string::npos) << r.err;
+    }
+}
+
 TEST(BatchPrint, ACupsPdfQueueGetsEveryLabelWhereTheTemplatePutsIt)
 {
     testsupport::CupsServer cups;
