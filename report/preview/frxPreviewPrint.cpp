@@ -125,14 +125,14 @@ TfrxPreviewPrintResult frxPrintFromPreview(
     TfrxReport& report, QPrinter& printer, int fromPage, int toPage, const QString& iniFile)
 {
     TfrxPreviewPrintResult result;
-    if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty()) {
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
         result.ok = frxPrintPages(report, printer, fromPage, toPage, &result.message);
         if (result.ok)
             result.message = QObject::tr("Printed to %1").arg(printer.outputFileName());
         return result;
     }
     TfrxPrintRequest request;
-    request.queue = printer.printerName();
+    request.queue = printer.printerName(); // empty: the scheduler's default
     request.fromPage = fromPage;
     request.toPage = toPage;
     request.copies = std::max(1, printer.copyCount());

@@ -49,14 +49,23 @@ struct Sheet : testsupport::LabelSheet {
     }
 };
 
-TEST(CupsPrint, APageRangeInTwoCopiesReachesTheQueueAndReadsBack)
-{
+// A scheduler of the test's own with its cups-pdf queue, and Qt's settings
+// in a folder of the test.
+class CupsPrint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!cups.Ok())
+            GTEST_SKIP() << "no CUPS scheduler here: " << cups.Error();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    }
     testsupport::CupsServer cups;
-    if (!cups.Ok())
-        GTEST_SKIP() << "no CUPS scheduler here: " << cups.Error();
     QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     const QString queue = QString::fromStdString(cups.Queue());
+};
+
+TEST_F(CupsPrint, APageRangeInTwoCopiesReachesTheQueueAndReadsBack)
+{
     ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains(queue))
         << QPrinterInfo::availablePrinterNames().join(u' ').toStdString();
 
@@ -105,13 +114,8 @@ TEST(CupsPrint, APageRangeInTwoCopiesReachesTheQueueAndReadsBack)
     }
 }
 
-TEST(CupsPrint, ALabelPrintersRawQueueGetsZplFromThePreview)
+TEST_F(CupsPrint, ALabelPrintersRawQueueGetsZplFromThePreview)
 {
-    testsupport::CupsServer cups;
-    if (!cups.Ok())
-        GTEST_SKIP() << "no CUPS scheduler here: " << cups.Error();
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     const std::string rawQueue = cups.Queue() + "-zpl";
     // A raw queue passes its jobs to the printer unchanged; the spool keeps
     // what it got.
@@ -160,14 +164,8 @@ QString errorBoxOf(const std::function<bool()>& action, bool& result)
     return text;
 }
 
-TEST(CupsPrint, ARefusedOrUnansweredJobIsAnErrorAndTheWindowKeepsRunning)
+TEST_F(CupsPrint, ARefusedOrUnansweredJobIsAnErrorAndTheWindowKeepsRunning)
 {
-    testsupport::CupsServer cups;
-    if (!cups.Ok())
-        GTEST_SKIP() << "no CUPS scheduler here: " << cups.Error();
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    const QString queue = QString::fromStdString(cups.Queue());
     QFile ini(settings.filePath(QStringLiteral("tagpress.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[print]\ntimeout=1\n");
