@@ -88,8 +88,9 @@ TEST(BatchPrint, ACupsPdfQueueGetsEveryLabelWhereTheTemplatePutsIt)
     if (!cups.Ok())
         GTEST_SKIP() << "no CUPS scheduler here: " << cups.Error();
     PrintFolder f(26);
-    // From the third label of a part-used sheet: 22 on the first page, 4 on the second.
-    const auto r = f.run({ "--printer", cups.Queue(), "--start", "3" });
+    // Checked first, then from the third label of a part-used sheet: 22 on
+    // the first page, 4 on the second.
+    const auto r = f.run({ "--check", "--printer", cups.Queue(), "--start", "3" });
     ASSERT_EQ(r.exitCode, 0) << r.err << cups.LogTail(2000);
     EXPECT_NE(r.err.find("26 labels sent to " + cups.Queue() + " as job "), std::string::npos) << r.err;
 
