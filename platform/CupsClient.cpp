@@ -110,6 +110,15 @@ namespace {
     };
     using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
 
+    struct Descriptor {
+        int fd;
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+
     constexpr int kPrinterClass = 0x0001; // CUPS_PRINTER_CLASS in printer-type
 
     // One connection to the scheduler with a deadline for everything said
@@ -325,6 +334,22 @@ int CupsClient::submit(const CupsQueue& queue, const CupsDocument& document, std
         error = "\"" + queue.name + "\" is not a name a print queue can have";
         return 0;
     }
+    // The document goes from memory through a file descriptor of its own.
+    const Descriptor file { memfd_create("tagpress-print", MFD_CLOEXEC) };
+    const int fd = file.fd;
+    if (fd < 0) {
+        error = std::string("cannot hold the document for the print server: ") + std::strerror(errno);
+        return 0;
+    }
+    for (std::size_t at = 0; at < document.data.size();) {
+        const ssize_t n = write(fd, document.data.data() + at, document.data.size() - at);
+        if (n <= 0) {
+            error = std::string("cannot hold the document for the print server: ") + std::strerror(errno);
+            return 0;
+        }
+        at += static_cast<std::size_t>(n);
+    }
+    lseek(fd, 0, SEEK_SET);
     Connection connection(timeout_, error);
     if (!connection.http())
         return 0;
@@ -346,26 +371,11 @@ int CupsClient::submit(const CupsQueue& queue, const CupsDocument& document, std
     c.addString(
         request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, document.format.c_str());
     c.addInteger(request.get(), IPP_TAG_JOB, IPP_TAG_INTEGER, "copies", std::clamp(document.copies, 1, 999));
-    // The document goes from memory through a file descriptor of its own.
-    const int fd = memfd_create("tagpress-print", MFD_CLOEXEC);
-    if (fd < 0) {
-        error = std::string("cannot hold the document for the print server: ") + std::strerror(errno);
-        return 0;
-    }
-    for (std::size_t at = 0; at < document.data.size();) {
-        const ssize_t n = write(fd, document.data.data() + at, document.data.size() - at);
-        if (n <= 0) {
-            error = std::string("cannot hold the document for the print server: ") + std::strerror(errno);
-            ::close(fd);
-            return 0;
-        }
-        at += static_cast<std::size_t>(n);
-    }
-    lseek(fd, 0, SEEK_SET);
     // cupsDoIORequest takes the request and frees it.
     const Ipp response(c.doIORequest(connection.http(), request.release(), resource.c_str(), fd, -1));
-    ::close(fd);
-    if (!response || c.getStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING || connection.timedOut()) {
+    // An answer that came, however late, is the job's fate: calling a job
+    // that exists a failure would have it printed twice.
+    if (!response || c.getStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING) {
         error = connection.failure();
         return 0;
     }
