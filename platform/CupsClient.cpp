@@ -139,8 +139,10 @@ namespace {
             const int ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(1, timeout.count()));
             http_ = c.connect(c.server(), c.port(), nullptr, AF_UNSPEC, c.encryption(), 1, ms, nullptr);
             if (!http_) {
-                error = "the print server " + serverName()
-                    + " cannot be reached: " + (expired() ? waitedTooLong() : std::string(c.lastErrorString()));
+                // libcups says little more than "Host is down" for a scheduler
+                // that is not running; both readings are given.
+                error = "the print server " + serverName() + " is not running or cannot be reached ("
+                    + (expired() ? waitedTooLong() : std::string(c.lastErrorString())) + ")";
                 return;
             }
             c.setTimeout(http_, 0.25, &Connection::keepWaiting, this);
