@@ -20,6 +20,7 @@
 #include "report/frxReport.h"
 #include "report/zpl/frxExportZPL.h"
 #include "tools/tagpress-batch/BatchOptions.h"
+#include "tools/tagpress-batch/BatchPrint.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -127,6 +128,8 @@ int main(int argc, char** argv)
     }
     QGuiApplication app(argc, argv);
     const QString folder = opts.folder.isEmpty() ? labelapp::programFolder() : withSlash(opts.folder);
+    if (opts.listPrinters)
+        return batch::listPrinters(labelapp::installationIniPath(folder));
     labelapp::Tmodule module(folder);
     const auto mailSettings = frxLoadMailSettings(labelapp::installationIniPath(folder));
     for (const QString& problem : module.settingsProblems() + mailSettings.problems)
@@ -178,22 +181,25 @@ int main(int argc, char** argv)
                 for (const auto& [name, value] : opts.dialogValues)
                     if (dialogError = frxSetDialogValue(r, name, value); !dialogError.isEmpty())
                         return;
+                // A check before printing: only labels that pass go out.
                 if (opts.verify) {
                     problems = labelapp::groupRepeatedProblems(
                         labelapp::checkAndVerifyLabels(
                             list, r, opts.dpiGiven ? opts.dpi : settings.verifyDpi, progressLine("verifying row")),
                         list);
-                    return;
-                }
-                if (opts.check) {
+                    if (!opts.print || labelapp::hasFailures(problems))
+                        return;
+                } else if (opts.check) {
                     problems = labelapp::groupRepeatedProblems(
                         labelapp::checkLabels(list, r, {}, progressLine("checking row")), list);
-                    return;
+                    if (!opts.print || labelapp::hasFailures(problems))
+                        return;
                 }
                 r.EngineOptions()->StartLabel = opts.start;
                 r.SetProgress(progressLine("label"));
                 if (r.PrepareReport(true, false))
-                    written = deliverReport(r, opts, mailSettings.settings);
+                    written = opts.print ? batch::printReport(r, opts, labelapp::installationIniPath(folder))
+                                         : deliverReport(r, opts, mailSettings.settings);
             },
             settings.maxLabels,
             // No grid shows the list: its memory is better spent on the pages.
@@ -237,8 +243,11 @@ int main(int argc, char** argv)
         if (!std::cout)
             return kRunFailed;
         // Warnings are listed; only a label that would not be what the list
-        // says fails the check.
-        return labelapp::hasFailures(problems) ? kCheckFailed : status;
+        // says fails the check. A check that passes goes on to the printer.
+        if (labelapp::hasFailures(problems))
+            return kCheckFailed;
+        if (!opts.print)
+            return status;
     }
     if (!written.ok) {
         say(written.error.isEmpty() ? QStringLiteral("the template has no page to lay out") : written.error);
@@ -249,7 +258,7 @@ int main(int argc, char** argv)
                 .arg(run.labelCount)
                 .arg(report.PageCount())
                 .arg(opts.mailTo));
-    else if (isatty(STDERR_FILENO))
+    else if (isatty(STDERR_FILENO) && !opts.print)
         say(QStringLiteral("%1 labels on %2 pages: %3")
                 .arg(run.labelCount)
                 .arg(report.PageCount())
