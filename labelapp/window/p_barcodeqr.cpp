@@ -1,5 +1,6 @@
 #include "labelapp/window/p_barcodeqr.h"
 
+#include "labelapp/core/GeometryProblems.h"
 #include "labelapp/core/LabelRun.h"
 #include "labelapp/core/StartupFiles.h"
 #include "labelapp/module/p_mymodule.h"
@@ -10,6 +11,7 @@
 #include "labelapp/window/ItemListModel.h"
 #include "labelapp/window/LabelCheckDialog.h"
 #include "labelapp/window/ReportDesign.h"
+#include "platform/PrintableText.h"
 #include "report/preview/frxDialogForm.h"
 #include "report/preview/frxShowReport.h"
 
@@ -162,7 +164,7 @@ void Tf_barcode::buildLayout()
 
 void Tf_barcode::showError(const QString& message)
 {
-    hooks_.errorBox(isVisible() ? this : nullptr, errorBoxText(message));
+    hooks_.errorBox(isVisible() ? this : nullptr, errorBoxText(platform::printableText(message)));
 }
 
 // An error ends the step where it happens and goes to the error box; the
@@ -222,9 +224,9 @@ void Tf_barcode::RzBitBtn3Click()
                 // Verifying is asked for on its own, so it checks even when
                 // the plain check is turned off.
                 if (settings.checkBeforePrinting || settings.verifyBeforePrinting) {
-                    const std::vector<LabelProblem> problems = settings.verifyBeforePrinting
-                        ? checkAndVerifyLabels(mitems_, report, settings.verifyDpi)
-                        : checkLabels(mitems_, report);
+                    const std::vector<LabelProblem> problems = withGeometryProblems(report,
+                        settings.verifyBeforePrinting ? checkAndVerifyLabels(mitems_, report, settings.verifyDpi)
+                                                      : checkLabels(mitems_, report));
                     if (!problems.empty() && !hooks_.printAnyway(this, problems)) {
                         backToRow = problems.front().row - 1;
                         return;

@@ -1,6 +1,7 @@
 // tagpress-batch: what starting the label window and pressing "Bar Code "
 // do, without a window. Start-up errors are printed as the error box would
 // show them and the run goes on, as the window does.
+#include "labelapp/core/GeometryProblems.h"
 #include "labelapp/core/InstallationIni.h"
 #include "labelapp/core/ItemList.h"
 #include "labelapp/core/LabelCheck.h"
@@ -13,6 +14,7 @@
 #include "labelapp/core/TemplateClasses.h"
 #include "labelapp/module/p_mymodule.h"
 #include "labelapp/verify/LabelVerify.h"
+#include "platform/PrintableText.h"
 #include "report/frxDialogControls.h"
 #include "report/frxExport.h"
 #include "report/frxExportMail.h"
@@ -35,7 +37,10 @@ namespace {
 
 enum Exit { kDone = 0, kRunFailed = 1, kUsage = 2, kStartupError = 3, kCheckFailed = 4 };
 
-void say(const QString& message) { std::fprintf(stderr, "tagpress-batch: %s\n", message.toLocal8Bit().constData()); }
+void say(const QString& message)
+{
+    std::fprintf(stderr, "tagpress-batch: %s\n", platform::printableText(message).toLocal8Bit().constData());
+}
 
 QString withSlash(const QString& folder)
 {
@@ -178,11 +183,12 @@ int main(int argc, char** argv)
                     if (dialogError = frxSetDialogValue(r, name, value); !dialogError.isEmpty())
                         return;
                 if (opts.verify) {
-                    problems = labelapp::checkAndVerifyLabels(list, r, opts.dpiGiven ? opts.dpi : settings.verifyDpi);
+                    problems = labelapp::withGeometryProblems(
+                        r, labelapp::checkAndVerifyLabels(list, r, opts.dpiGiven ? opts.dpi : settings.verifyDpi));
                     return;
                 }
                 if (opts.check) {
-                    problems = labelapp::checkLabels(list, r);
+                    problems = labelapp::withGeometryProblems(r, labelapp::checkLabels(list, r));
                     return;
                 }
                 r.EngineOptions()->StartLabel = opts.start;
@@ -227,14 +233,15 @@ int main(int argc, char** argv)
         }
     if (opts.check) {
         for (const labelapp::LabelProblem& p : problems)
-            std::cout << labelapp::problemLine(p).toLocal8Bit().constData() << '\n';
+            std::cout << platform::printableText(labelapp::problemLine(p)).toLocal8Bit().constData() << '\n';
         std::cout.flush();
         if (!std::cout)
             return kRunFailed;
         return problems.empty() ? status : kCheckFailed;
     }
     if (!written.ok) {
-        say(written.error.isEmpty() ? QStringLiteral("the template has no page to lay out") : written.error);
+        if (!written.error.isEmpty() || status != kRunFailed) // else the layout's errors said why
+            say(written.error.isEmpty() ? QStringLiteral("the template has no page to lay out") : written.error);
         return kRunFailed;
     }
     if (!opts.mailTo.isEmpty() && isatty(STDERR_FILENO))
