@@ -528,7 +528,7 @@ TEST(Limits, WhatATemplateAsksBeyondAnyLabelIsNamedAndLeftOut)
         { "a text of three megabytes",
             titleTemplate(QStringLiteral("<TfrxMemoView Name=\"Memo\" Width=\"300\" Height=\"100\" Text=\"%1\"/>")
                               .arg(QString(3'000'000, u'x'))),
-            QStringLiteral("Memo: the text has 3000000 characters (maximum 65536); not shown") },
+            QStringLiteral("Memo: the text has 3000000 characters (maximum 262144); not shown") },
         { "a cross-tab of 20,000 cells",
             titleTemplate(
                 QStringLiteral("<TfrxCrossView Name=\"Cross\" Width=\"300\" Height=\"100\" Cells=\"%1\"/>").arg(cells)),

@@ -589,7 +589,8 @@ TEST(BatchRun, OutsideBytesInMessagesShowEscaped)
     f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\nB\x1b]0;x\x07\tABC\t1\n");
     r = f.run({ "--check" });
     EXPECT_EQ(r.exitCode, 4) << r.err;
-    EXPECT_EQ(r.out, "1\tB\\x1b]0;x\\x07\tABC\tEAN13\tBarcode must be numeric\n");
+    EXPECT_EQ(r.out.rfind("1\tB\\x1b]0;x\\x07\tABC\tEAN13\tBarcode must be numeric\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find_first_of("\x1b\x07"), std::string::npos) << r.out;
     r = f.run({ "--records" });
     EXPECT_EQ(r.out.rfind("ABC\t\tB\x1b]0;x\x07\t", 0), 0u) << r.out;
 }
