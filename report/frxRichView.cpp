@@ -143,7 +143,8 @@ qint64 spanOf(QStringView tag, QLatin1StringView attribute)
 }
 
 // Why the HTML asks more than a label's text may, or empty. A quick scan of
-// the tags, before QTextDocument sees any of it.
+// the tags, before QTextDocument sees any of it; expressions are protected
+// first, so "[<items.NAME>]" is no element.
 QString layoutDemand(const QString& html)
 {
     struct Table {
@@ -318,7 +319,7 @@ void TfrxRichView::GetData()
         refusedReported_ = true;
         return;
     }
-    if (const QString demand = layoutDemand(html_); !demand.isEmpty()) {
+    if (const QString demand = layoutDemand(protectExpressions(html_)); !demand.isEmpty()) {
         if (!refusedReported_)
             reportOnce(demand);
         refusedReported_ = true;
@@ -341,7 +342,8 @@ void TfrxRichView::Draw(platform::Canvas& canvas, double scaleX, double scaleY, 
     BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
     DrawBackground(canvas);
     // Before any data step (the designer) the text shows as written.
-    if (!shown_ && !html_.isEmpty() && html_.size() <= kMaxHtmlLength && layoutDemand(html_).isEmpty())
+    if (!shown_ && !html_.isEmpty() && html_.size() <= kMaxHtmlLength
+        && layoutDemand(protectExpressions(html_)).isEmpty())
         shown_ = frxRichDocument(html_, {});
     if (shown_ && FX1 > FX && FY1 > FY && FScaleX > 0 && FScaleY > 0) {
         QTextDocument& doc = *shown_;

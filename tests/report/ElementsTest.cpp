@@ -560,12 +560,12 @@ TEST(Limits, WhatATemplateAsksBeyondAnyLabelIsNamedAndLeftOut)
 }
 
 // Ordinary HTML is not taken for deep nesting: paragraphs and list items
-// close one another without their end tags, and a table of a few cells
-// spanning a few columns is well inside.
+// close one another without their end tags, expressions are no elements,
+// and a table of a few cells spanning a few columns is well inside.
 TEST(Limits, OrdinaryRichTextStaysWithinThem)
 {
     const QString html = QStringLiteral("<ul>") + QStringLiteral("<li>item").repeated(300) + QStringLiteral("</ul>")
-        + QStringLiteral("<p>line").repeated(300)
+        + QStringLiteral("<p>line").repeated(300) + QStringLiteral("[<items.NAME>] ").repeated(150)
         + QStringLiteral("<table><tr><td colspan=\"3\">a</td></tr><tr><td>b<td>c<td>d</table>");
     Loaded t(titleTemplate(QStringLiteral("<TfrxRichView Name=\"Rich\" Width=\"300\" Height=\"100\" RichText=\"%1\"/>")
                                .arg(escaped(html))));
