@@ -413,6 +413,17 @@ void Canvas::DrawWrapped(const Rect& r, std::u16string_view text)
     painter_->restore();
 }
 
+void Canvas::DrawErrorText(const Rect& r, std::u16string_view text, double scaleY)
+{
+    platform::Font f;
+    f.Name = "Arial";
+    f.Size = std::clamp(roundToInt(8 * scaleY), 1, 1 << 20);
+    f.Color = clRed;
+    SetFont(f);
+    SetFontHeight(f.Height(kScreenPixelsPerInch));
+    DrawWrapped(r, text);
+}
+
 void Canvas::StretchDraw(const Rect& r, const Metafile& picture)
 {
     if (picture.Width() <= 0 || picture.Height() <= 0 || !painter_)

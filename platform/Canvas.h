@@ -120,6 +120,12 @@ public:
     void TextRect(const Rect& clip, int x, int y, std::u16string_view text);
     // Word-wrapped at the rectangle's width, from its top-left corner.
     void DrawWrapped(const Rect& r, std::u16string_view text);
+    // Why a symbol cannot be shown, in its place: red Arial of 8 points at
+    // the report's 96 pixels per inch, grown by `scaleY` device pixels per
+    // report pixel, word-wrapped from r's top-left corner. The canvas's own
+    // resolution plays no part, so preview, paper and every export show it
+    // at one physical size.
+    void DrawErrorText(const Rect& r, std::u16string_view text, double scaleY);
 
     void StretchDraw(const Rect& r, const Metafile& picture);
     void StretchDraw(const Rect& r, const QImage& image);

@@ -3,9 +3,12 @@
 #include "platform/DynamicLibrary.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -42,6 +45,96 @@ namespace {
         for (std::size_t i = 0; i < secret.size(); ++i)
             p[i] = 0;
         secret.clear();
+    }
+
+    // The last command sent and the server's reply to it, watched through
+    // curl's protocol trace, so a failure can say what the server answered.
+    // Only a command's verb is kept, and the address of MAIL and RCPT: an
+    // AUTH line carries the password.
+    struct Dialogue {
+        std::string command;
+        std::string reply;
+        bool replyComplete = false;
+        bool closing = false;
+
+        static constexpr std::size_t kMaxReply = 400; // a hostile server's reply stays short
+
+        void sent(std::string_view line)
+        {
+            const std::string_view verb = line.substr(0, line.find_first_of(" \r\n"));
+            if (verb == "QUIT" || verb == "quit") {
+                closing = true; // the goodbye after a failure keeps the failure's reply
+                return;
+            }
+            std::string name = printable(verb);
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+            static constexpr std::string_view kVerbs[] = { "EHLO", "HELO", "STARTTLS", "AUTH", "MAIL", "RCPT", "DATA" };
+            // Anything else is a login's continuation line, the password
+            // itself perhaps: it stays part of AUTH and is never kept.
+            if (std::find(std::begin(kVerbs), std::end(kVerbs), name) == std::end(kVerbs))
+                name = "AUTH";
+            command = name == "MAIL" || name == "RCPT" ? printable(line) : name;
+            reply.clear();
+            replyComplete = false;
+        }
+        void received(std::string_view line)
+        {
+            if (closing)
+                return;
+            if (replyComplete) {
+                reply.clear();
+                replyComplete = false;
+            }
+            const std::string text = printable(line);
+            if (text.empty())
+                return;
+            // "250-..." continues a reply, "250 ..." ends it.
+            replyComplete = text.size() < 4 || text[3] != '-';
+            if (reply.size() < kMaxReply)
+                reply += (reply.empty() ? "" : " ") + text.substr(0, kMaxReply - reply.size());
+        }
+        // An error reply: 4xx or 5xx.
+        [[nodiscard]] bool refused() const { return !reply.empty() && (reply[0] == '4' || reply[0] == '5'); }
+
+        static std::string printable(std::string_view s)
+        {
+            std::string out;
+            for (const char c : s)
+                if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F)
+                    out += c;
+            while (!out.empty() && out.back() == ' ')
+                out.pop_back();
+            return out;
+        }
+    };
+
+    int trace(CURL*, curl_infotype type, char* data, std::size_t size, void* user)
+    {
+        auto* dialogue = static_cast<Dialogue*>(user);
+        const std::string_view text(data, size);
+        if (type == CURLINFO_HEADER_OUT)
+            dialogue->sent(text);
+        else if (type == CURLINFO_HEADER_IN)
+            dialogue->received(text);
+        return 0;
+    }
+
+    // "RCPT TO:<a@b>" gives a@b.
+    std::string addressOf(const std::string& command)
+    {
+        const std::size_t open = command.find('<');
+        const std::size_t close = command.find('>', open);
+        return open == std::string::npos || close == std::string::npos ? command
+                                                                       : command.substr(open + 1, close - open - 1);
+    }
+
+    bool readable(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        return true;
     }
 
     // libcurl, opened when the first mail goes: with its TLS, Kerberos,
@@ -98,7 +191,8 @@ namespace {
 
 bool smtpRequiresTls(const SmtpServer& server)
 {
-    return server.startTls == StartTls::Required || (server.startTls == StartTls::Auto && !server.user.empty());
+    return server.startTls == StartTls::Required || server.startTls == StartTls::Implicit
+        || (server.startTls == StartTls::Auto && !server.user.empty());
 }
 
 std::string sendSmtpMail(
@@ -116,6 +210,11 @@ std::string sendSmtpMail(
     for (const std::string& address : to)
         if (!plainToken(address, "<>,"))
             return "the recipient address \"" + address + "\" cannot be used";
+    if (!server.user.empty() && server.startTls == StartTls::Off && !server.allowPlainLogin)
+        return "with STARTTLS off the password would cross the network unencrypted; a login is refused unless plain "
+               "login is allowed";
+    if (!server.caFile.empty() && !readable(server.caFile))
+        return "the CA file \"" + server.caFile + "\" cannot be read";
 
     const Curl& api = curl();
     if (!api.error.empty())
@@ -131,8 +230,9 @@ std::string sendSmtpMail(
         recipients.release();
         recipients.reset(grown);
     }
-    const std::string url
-        = "smtp://" + (ipv6 ? "[" + server.host + "]" : server.host) + ":" + std::to_string(server.port);
+    const bool implicit = server.startTls == StartTls::Implicit;
+    const std::string url = (implicit ? "smtps://" : "smtp://") + (ipv6 ? "[" + server.host + "]" : server.host) + ":"
+        + std::to_string(server.port);
     const std::string mailFrom = "<" + from + ">";
     Upload upload { message };
     char errorText[CURL_ERROR_SIZE] = {};
@@ -140,7 +240,17 @@ std::string sendSmtpMail(
     const auto setopt = api.easySetopt;
     setopt(c, CURLOPT_ERRORBUFFER, errorText);
     setopt(c, CURLOPT_URL, url.c_str());
-    setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
+    setopt(c, CURLOPT_PROTOCOLS_STR, implicit ? "smtps" : "smtp");
+    // curl checks the peer and its name by default; said here so no
+    // change of defaults can turn it off.
+    setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!server.caFile.empty())
+        setopt(c, CURLOPT_CAINFO, server.caFile.c_str());
+    Dialogue dialogue;
+    setopt(c, CURLOPT_DEBUGFUNCTION, trace);
+    setopt(c, CURLOPT_DEBUGDATA, &dialogue);
+    setopt(c, CURLOPT_VERBOSE, 1L);
     setopt(c, CURLOPT_NOSIGNAL, 1L);
     setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(server.timeoutSeconds));
     // A stalled server: no byte moved for the time-out ends the transfer.
@@ -167,6 +277,13 @@ std::string sendSmtpMail(
     if (rc == CURLE_OK)
         return {};
     std::string reason = errorText[0] ? errorText : api.easyStrerror(rc);
+    if (dialogue.refused() && dialogue.command.starts_with("RCPT"))
+        return "the mail could not be sent: the server refused the recipient \"" + addressOf(dialogue.command) + "\" ("
+            + dialogue.reply + "); it went to no one";
+    if (dialogue.refused())
+        reason += "; the server answered " + dialogue.command + " with \"" + dialogue.reply + "\"";
+    if (rc == CURLE_PEER_FAILED_VERIFICATION)
+        reason = "the mail server's certificate cannot be trusted (" + reason + ")";
     if (rc == CURLE_USE_SSL_FAILED)
         reason = "the mail server offers no STARTTLS, and it is required"
             + std::string(server.startTls == StartTls::Auto ? " to send a password" : "") + " (" + reason + ")";

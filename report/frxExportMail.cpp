@@ -13,6 +13,13 @@ TfrxExportResult frxExportMail(TfrxReport& report, const TfrxMailSettings& setti
         result.error = QStringLiteral("No mail server is set ([mail] host in tagpress.ini or TAGPRESS_MAIL_HOST)");
         return result;
     }
+    if (!settings.server.user.empty() && settings.server.startTls == platform::StartTls::Off
+        && !settings.server.allowPlainLogin) {
+        result.error = QStringLiteral("With STARTTLS off the password would cross the network unencrypted: no mail is "
+                                      "sent. Use starttls=auto, required or implicit, or allow it by [mail] "
+                                      "allow_plain_login=true in tagpress.ini or TAGPRESS_MAIL_ALLOW_PLAIN_LOGIN");
+        return result;
+    }
     TfrxMailMessage message;
     message.from = settings.from;
     QString bad;

@@ -1,5 +1,7 @@
 #include "report/frxMailSettings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -55,9 +57,29 @@ TfrxLoadedMailSettings frxLoadMailSettings(const QString& iniFile, const QProces
             s.server.startTls = platform::StartTls::Required;
         else if (mode == u"off")
             s.server.startTls = platform::StartTls::Off;
+        else if (mode == u"implicit")
+            s.server.startTls = platform::StartTls::Implicit;
         else
-            loaded.problems
-                << QStringLiteral("%1: starttls \"%2\" is none of auto, required, off; using auto").arg(source, text);
+            loaded.problems << QStringLiteral(
+                "%1: starttls \"%2\" is none of auto, required, off, implicit; using auto")
+                                   .arg(source, text);
+    }
+    // SMTPS has a port of its own; an unset port follows the mode.
+    if (s.server.startTls == platform::StartTls::Implicit && value("port", "TAGPRESS_MAIL_PORT").second.isEmpty())
+        s.server.port = 465;
+    if (const auto [text, source] = value("allow_plain_login", "TAGPRESS_MAIL_ALLOW_PLAIN_LOGIN"); !source.isEmpty()) {
+        const QString flag = text.trimmed().toLower();
+        if (flag == u"true" || flag == u"yes" || flag == u"1")
+            s.server.allowPlainLogin = true;
+        else if (!(flag == u"false" || flag == u"no" || flag == u"0"))
+            loaded.problems << QStringLiteral("%1: allow_plain_login \"%2\" is neither true nor false; using false")
+                                   .arg(source, text);
+    }
+    if (const auto [text, source] = value("ca_file", "TAGPRESS_MAIL_CA_FILE"); !text.trimmed().isEmpty()) {
+        // A relative name is taken from the folder of tagpress.ini, not from
+        // wherever the program was started.
+        const QString file = text.trimmed();
+        s.server.caFile = QDir::cleanPath(QFileInfo(iniFile).absoluteDir().absoluteFilePath(file)).toStdString();
     }
     return loaded;
 }

@@ -1,8 +1,11 @@
 #include "barcode/designer/frxBarcodeEditor.h"
 
 #include "barcode/linear/frxBarcode.h"
+#include "barcode/linear/frxBarcodeRTTI.h"
 #include "platform/Canvas.h"
+#include "report/designer/frxDataTree.h"
 #include "report/designer/frxDesignerDocument.h"
+#include "report/designer/frxPreviewRecords.h"
 #include "report/frxModuleSize.h"
 #include "report/frxReport.h"
 #include "report/frxRes.h"
@@ -15,10 +18,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -125,6 +131,14 @@ TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(const TfrxBarCodeView& view, QWidge
     , checkSum_(new QCheckBox(frxGet(QStringLiteral("bcCalcChecksum")), this))
     , showText_(new QCheckBox(frxGet(QStringLiteral("bcShowText")), this))
     , preview_(new PreviewArea(*this, this))
+    , previewNote_(new QLabel(this))
+    , overhang_(new QLabel(this))
+    , fieldButton_(new QToolButton(this))
+    , report_(view.Report())
+    , place_(view.Left(), view.Top(), view.Width(), view.Height())
+    , halign_(view.HAlign())
+    , dataSetName_(view.DataSetName())
+    , dataField_(view.DataField())
 {
     setObjectName(QStringLiteral("TfrxBarcodeEditorForm"));
     setWindowTitle(frxGet(QStringLiteral("bcFormCaption")));
@@ -133,8 +147,32 @@ TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(const TfrxBarCodeView& view, QWidge
     zoom_->setObjectName(QStringLiteral("zoom"));
     checkSum_->setObjectName(QStringLiteral("calcCheckSum"));
     showText_->setObjectName(QStringLiteral("showText"));
+    // The palette's names, so the entry chosen there is found here.
     for (int i = 0; i < kBarcodeTypeCount; ++i)
-        type_->addItem(frxGet(QString::fromLatin1(BCdata[i].Name)), i);
+        type_->addItem(QString::fromLatin1(LinearBarcodeCaption(i)), i);
+    if (const auto* band = qobject_cast<const TfrxComponent*>(view.parent()))
+        label_ = QSizeF(band->Width(), band->Height());
+    previewNote_->setObjectName(QStringLiteral("previewNote"));
+    previewNote_->setWordWrap(true);
+    overhang_->setObjectName(QStringLiteral("overhang"));
+    overhang_->setWordWrap(true);
+    overhang_->setStyleSheet(QStringLiteral("color: #b00020"));
+    fieldButton_->setObjectName(QStringLiteral("fieldButton"));
+    fieldButton_->setText(QObject::tr("Field"));
+    fieldButton_->setToolTip(QObject::tr("Put a field of the data tree into the Code"));
+    fieldButton_->setPopupMode(QToolButton::InstantPopup);
+    auto* fields = new QMenu(fieldButton_);
+    fields->setObjectName(QStringLiteral("fieldMenu"));
+    if (report_)
+        for (const TfrxFieldGroup& group : frxFieldGroups(*report_)) {
+            QMenu* sub = fields->addMenu(group.name);
+            for (const QString& field : group.fields)
+                sub->addAction(field, this, [this, ds = group.name, field] { InsertField(ds, field); });
+            if (group.fields.isEmpty())
+                sub->addAction(group.hint.isEmpty() ? QObject::tr("(no fields)") : group.hint)->setEnabled(false);
+        }
+    fieldButton_->setMenu(fields);
+    fieldButton_->setEnabled(!fields->isEmpty());
 
     code_->setText(view.Expression());
     type_->setCurrentIndex(static_cast<int>(view.BarType()));
@@ -176,7 +214,10 @@ TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(const TfrxBarCodeView& view, QWidge
     optionsLayout->addLayout(moduleRow);
 
     auto* form = new QFormLayout;
-    form->addRow(frxGet(QStringLiteral("bcCodeLbl")), code_);
+    auto* codeRow = new QHBoxLayout;
+    codeRow->addWidget(code_, 1);
+    codeRow->addWidget(fieldButton_);
+    form->addRow(frxGet(QStringLiteral("bcCodeLbl")), codeRow);
     form->addRow(frxGet(QStringLiteral("bcTypeLbl")), type_);
     auto* settings = new QHBoxLayout;
     settings->addWidget(options, 1);
@@ -186,7 +227,9 @@ TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(const TfrxBarCodeView& view, QWidge
     layout->addLayout(form);
     layout->addLayout(settings);
     layout->addWidget(size_);
+    layout->addWidget(previewNote_);
     layout->addWidget(preview_, 1);
+    layout->addWidget(overhang_);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -200,10 +243,97 @@ TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(const TfrxBarCodeView& view, QWidge
         connect(box, &QCheckBox::toggled, this, &TfrxBarcodeEditorForm::updateSize);
     for (auto* button : rotations_)
         connect(button, &QRadioButton::toggled, this, &TfrxBarcodeEditorForm::updateSize);
+    connect(code_, &QLineEdit::textChanged, this, [this] {
+        updatePreviewText();
+        updateOverhang();
+        preview_->update();
+    });
+    connect(type_, &QComboBox::currentIndexChanged, this, &TfrxBarcodeEditorForm::updateOverhang);
+    for (auto* box : { zoom_, moduleWidth_ })
+        connect(box, &QDoubleSpinBox::valueChanged, this, &TfrxBarcodeEditorForm::updateOverhang);
+    for (auto* box : { checkSum_, showText_ })
+        connect(box, &QCheckBox::toggled, this, &TfrxBarcodeEditorForm::updateOverhang);
+    for (auto* button : rotations_)
+        connect(button, &QRadioButton::toggled, this, &TfrxBarcodeEditorForm::updateOverhang);
+    updatePreviewText();
     updateSize();
+    updateOverhang();
     connect(checkSum_, &QCheckBox::toggled, preview_, qOverload<>(&QWidget::update));
     connect(showText_, &QCheckBox::toggled, preview_, qOverload<>(&QWidget::update));
-    resize(440, 420);
+    resize(460, 480);
+}
+
+void TfrxBarcodeEditorForm::InsertField(const QString& dataSet, const QString& field)
+{
+    code_->insert(frxFieldExpression(dataSet, field));
+    code_->setFocus();
+}
+
+void TfrxBarcodeEditorForm::updatePreviewText()
+{
+    const QString code = code_->text().trimmed();
+    const bool bound = !dataSetName_.isEmpty() && !dataField_.isEmpty();
+    previewText_ = text_.isEmpty() ? QStringLiteral("12345678") : text_;
+    previewNote_->clear();
+    if (!report_ || (!bound && code.isEmpty()))
+        return;
+    // The first record of every data set, as the first label has them.
+    TfrxPreviewRecords records(*report_);
+    std::vector<std::pair<TfrxDataSet*, int>> cursors;
+    for (TfrxDataSet* ds : report_->DataSets()) {
+        cursors.emplace_back(ds, ds->RecNo());
+        ds->First();
+    }
+    try {
+        if (bound) {
+            TfrxDataSet* ds = report_->FindDataSet(dataSetName_);
+            if (ds)
+                previewText_ = VarToStr(ds->Value(dataField_));
+            else
+                previewNote_->setText(QObject::tr("There is no data set %1.").arg(dataSetName_));
+        } else {
+            previewText_ = VarToStr(report_->Calc(code));
+        }
+        if (previewNote_->text().isEmpty()) {
+            const QString from = records.Note();
+            previewNote_->setText(from.isEmpty() ? QObject::tr("First record: %1").arg(previewText_)
+                                                 : QObject::tr("First record (%1): %2").arg(from, previewText_));
+        }
+    } catch (const std::exception& e) {
+        previewNote_->setText(QObject::tr("The Code gives no value: %1").arg(QString::fromUtf8(e.what())));
+    }
+    for (auto [ds, recNo] : cursors)
+        ds->SetRecNo(recNo);
+}
+
+void TfrxBarcodeEditorForm::updateOverhang()
+{
+    overhang_->clear();
+    if (label_.isEmpty())
+        return;
+    // The element as it will stand on the first label, text included.
+    TfrxReport report;
+    TfrxBarCodeView* sample = sampleIn(report, previewText_);
+    sample->SetLeft(place_.left());
+    sample->SetTop(place_.top());
+    sample->SetWidth(place_.width());
+    sample->SetHeight(place_.height());
+    sample->SetHAlign(halign_);
+    if (!sample->Encode().isEmpty())
+        return;
+    const TfrxRect r = sample->GetRealBounds();
+    const double mm = 25.4 / 96;
+    QStringList sides;
+    auto side = [&](double by, const QString& where) {
+        if (by > 0.5)
+            sides << QObject::tr("%1 mm %2").arg(by * mm, 0, 'f', 1).arg(where);
+    };
+    side(-r.Left, QObject::tr("on the left"));
+    side(r.Right - label_.width(), QObject::tr("on the right"));
+    side(-r.Top, QObject::tr("at the top"));
+    side(r.Bottom - label_.height(), QObject::tr("at the bottom"));
+    if (!sides.isEmpty())
+        overhang_->setText(QObject::tr("The symbol overhangs its label: %1.").arg(sides.join(QStringLiteral(", "))));
 }
 
 QRadioButton* TfrxBarcodeEditorForm::RotationButton(int degrees) const
@@ -227,6 +357,17 @@ void TfrxBarcodeEditorForm::Apply(TfrxBarCodeView& view) const
             view.SetRotation(kRotations[i]);
 }
 
+TfrxBarCodeView* TfrxBarcodeEditorForm::sampleIn(TfrxReport& report, const QString& text) const
+{
+    // A report that owns the sample gives it the element's resolution.
+    report.PrintOptions()->TargetDpi = targetDpi_;
+    auto* sample = new TfrxBarCodeView(&report);
+    Apply(*sample);
+    sample->SetExpression(QString());
+    sample->SetText(text);
+    return sample;
+}
+
 void TfrxBarcodeEditorForm::updateSize()
 {
     const int dots = frx::ModuleDots(moduleWidth_->value(), targetDpi_);
@@ -234,14 +375,9 @@ void TfrxBarcodeEditorForm::updateSize()
         size_->clear();
         return;
     }
-    // The element's own text at the element's target resolution: a report
-    // that owns the sample gives it that resolution.
+    // The element's own text at the element's target resolution.
     TfrxReport report;
-    report.PrintOptions()->TargetDpi = targetDpi_;
-    auto* sample = new TfrxBarCodeView(&report);
-    Apply(*sample);
-    sample->SetExpression(QString());
-    sample->SetText(text_);
+    TfrxBarCodeView* sample = sampleIn(report, text_);
     if (sample->Rotation() == 0 || sample->Rotation() == 180)
         sample->SetHeight(across_);
     else
@@ -264,12 +400,15 @@ QImage TfrxBarcodeEditorForm::PreviewImage(QSize size) const
     TfrxBarCodeView sample;
     Apply(sample);
     sample.SetExpression(QString());
-    sample.SetText(QStringLiteral("12345678"));
+    sample.SetText(previewText_);
+    // The bars as long as the element has them, so the picture has the
+    // proportions the label prints.
     const bool turned = sample.Rotation() == 90 || sample.Rotation() == 270;
+    const double across = across_ > 0 ? across_ : 60;
     if (turned)
-        sample.SetWidth(60);
+        sample.SetWidth(across);
     else
-        sample.SetHeight(60);
+        sample.SetHeight(across);
     const TfrxRect bounds = sample.GetRealBounds();
     const double w = std::max(1.0, bounds.Right - bounds.Left);
     const double h = std::max(1.0, bounds.Bottom - bounds.Top);

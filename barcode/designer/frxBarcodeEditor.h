@@ -4,6 +4,7 @@
 // linear element that is not locked, and its double-click, the "Barcode
 // Editor" dialog.
 #include "report/designer/frxDesignerRegistry.h"
+#include "report/frxTypes.h"
 
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -14,6 +15,8 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QToolButton;
+class TfrxReport;
 class TfrxBarCodeView;
 
 class TfrxBarcodeEditor : public TfrxComponentEditor {
@@ -41,9 +44,21 @@ public:
 
     // Writes the dialog's values into the element.
     void Apply(TfrxBarCodeView& view) const;
-    // The live preview: a fresh encoder with the text "12345678" and the
-    // dialog's settings.
+    // The live preview: a fresh element with the dialog's settings and the
+    // text the first record gives (below).
     [[nodiscard]] QImage PreviewImage(QSize size) const;
+    // The text the element would print for the first record: the bound
+    // field's or the Code's value, read from the first record of the data
+    // sets (the last run's or sample records when they are empty); the
+    // element's own text without either, "12345678" when that is empty too.
+    [[nodiscard]] const QString& PreviewText() const { return previewText_; }
+    // Where that text came from, or why the Code gives none (shown).
+    [[nodiscard]] QLabel* PreviewNoteLabel() const { return previewNote_; }
+    // Said when the symbol does not fit on its label (band), else empty.
+    [[nodiscard]] QLabel* OverhangLabel() const { return overhang_; }
+    // The fields of the data tree, put into the Code where the cursor is.
+    [[nodiscard]] QToolButton* FieldButton() const { return fieldButton_; }
+    void InsertField(const QString& dataSet, const QString& field);
 
     [[nodiscard]] QLineEdit* CodeEdit() const { return code_; }
     [[nodiscard]] QComboBox* TypeBox() const { return type_; }
@@ -71,6 +86,22 @@ private:
     QCheckBox* showText_;
     QRadioButton* rotations_[4];
     QWidget* preview_;
+    QLabel* previewNote_;
+    QLabel* overhang_;
+    QToolButton* fieldButton_;
+    TfrxReport* report_;
+    // Where the element stands on its band, and the band's size: the label.
+    QRectF place_;
+    QSizeF label_;
+    frx::TfrxHAlign halign_;
+    QString dataSetName_;
+    QString dataField_;
+    QString previewText_;
 
+    // An element with the dialog's settings and the text, owned by the
+    // report.
+    TfrxBarCodeView* sampleIn(TfrxReport& report, const QString& text) const;
     void updateSize();
+    void updatePreviewText();
+    void updateOverhang();
 };

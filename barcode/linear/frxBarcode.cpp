@@ -117,12 +117,7 @@ void TfrxBarCodeView::Draw(platform::Canvas& canvas, double scaleX, double scale
     BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
     DrawBackground(canvas);
     if (!FErrorText.isEmpty()) {
-        platform::Font f;
-        f.Name = "Arial";
-        f.Size = roundToInt(8 * scaleY);
-        f.Color = platform::clRed;
-        canvas.SetFont(f);
-        canvas.DrawWrapped({ FX + 2, FY + 2, FX1, FY1 }, FErrorText.toStdU16String());
+        canvas.DrawErrorText({ FX + 2, FY + 2, FX1, FY1 }, FErrorText.toStdU16String(), scaleY);
     } else {
         // The margins come off the left and right edges at every rotation.
         const platform::Rect rect = ModuleDots() > 0

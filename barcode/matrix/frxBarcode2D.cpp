@@ -129,13 +129,8 @@ void TfrxBarcode2DView::Draw(platform::Canvas& canvas, double scaleX, double sca
 
     BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
     if (!bc.ErrorText().empty()) {
-        platform::Font f;
-        f.Name = "Arial";
-        f.Size = roundToInt(8 * scaleY);
-        f.Color = platform::clRed;
-        canvas.SetFont(f);
         canvas.SetPenColor(platform::clBlack);
-        canvas.DrawWrapped({ FX + 2, FY + 2, FX1, FY1 }, bc.ErrorText());
+        canvas.DrawErrorText({ FX + 2, FY + 2, FX1, FY1 }, bc.ErrorText(), scaleY);
         return;
     }
     DrawBackground(canvas);

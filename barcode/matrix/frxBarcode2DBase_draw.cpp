@@ -98,7 +98,12 @@ void TfrxBarcode2DBase::Draw2DBarcode(platform::Canvas& g, long double scalex, l
         const int previousHeight = g.FontHeight();
         const int previousEscapement = g.FontEscapement();
         g.SetFont(FFont);
-        const int points = platform::mulDiv(FFont.Size, g.PixelsPerInchY(), 72);
+        // A printer canvas counts points at its own resolution and takes no
+        // scale; any other counts them at the report's 96 pixels per inch and
+        // takes the scale, whatever resolution an export's device declares.
+        // Both give the one physical size.
+        const int ppi = g.IsPrinter() ? g.PixelsPerInchY() : platform::kScreenPixelsPerInch;
+        const int points = platform::mulDiv(FFont.Size, ppi, 72);
         const long double z = FFontScaled ? FZoom : 1.0L;
         const long double f = g.IsPrinter() ? 1.0L : scaley;
         g.SetFontHeight(-std::clamp(roundToInt(points * z * f), 1, kMaxDevicePixels));

@@ -28,6 +28,14 @@ GridFooter::GridFooter(ItemGridView& grid, ItemListModel& model, QWidget* parent
     connect(&grid_, &ItemGridView::columnsLaidOut, this, repaint);
     connect(grid_.horizontalHeader(), &QHeaderView::sectionResized, this, repaint);
     connect(grid_.horizontalHeader(), &QHeaderView::geometriesChanged, this, repaint);
+    auto describe = [this] {
+        setToolTip(summary());
+        setAccessibleName(summary());
+    };
+    connect(&model_, &ItemListModel::totalsChanged, this, describe);
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, describe);
+    connect(&model_, &QAbstractItemModel::modelReset, this, describe);
+    describe();
 }
 
 QString GridFooter::textUnder(int column) const
@@ -36,7 +44,7 @@ QString GridFooter::textUnder(int column) const
     case ItemListModel::ItemColumn:
         return model_.rowCountText();
     case ItemListModel::QtyColumn:
-        return model_.qtySumText();
+        return model_.labelCountText();
     default:
         return {};
     }
@@ -52,27 +60,46 @@ QRect GridFooter::cellRect(int column) const
     return QRect(origin.x() + header->sectionViewportPosition(column), 0, header->sectionSize(column), height());
 }
 
+QString GridFooter::summary() const
+{
+    return model_.rowCountText() + QStringLiteral(" \u00b7 ") + model_.labelCountText();
+}
+
+QRect GridFooter::textRect(int column) const
+{
+    QRect cell = cellRect(column);
+    if (cell.isEmpty())
+        return cell;
+    // A figure wider than its column runs on over the empty cells to its
+    // right rather than being cut.
+    const int wanted = fontMetrics().horizontalAdvance(textUnder(column)) + 2 * kTextMargin + 2;
+    for (int next = column + 1; cell.width() < wanted && next < ItemListModel::kColumnCount; ++next) {
+        if (!textUnder(next).isEmpty())
+            break;
+        const QRect more = cellRect(next);
+        if (!more.isEmpty())
+            cell.setRight(more.right());
+    }
+    return cell;
+}
+
 QSize GridFooter::sizeHint() const { return QSize(100, fontMetrics().height() + 2 * kTextMargin + 2); }
 
 void GridFooter::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Button));
+    // Flat on the window's colour, no white boxes: the totals are read,
+    // never typed into.
+    painter.fillRect(rect(), palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(0, 0, width(), 0);
+    painter.setPen(palette().color(QPalette::WindowText));
     for (int column = 0; column < ItemListModel::kColumnCount; ++column) {
         const QString text = textUnder(column);
-        const QRect cell = cellRect(column);
+        const QRect cell = textRect(column);
         if (text.isEmpty() || cell.isEmpty())
             continue;
-        // Each total in a sunken box of its own, as the grid's footer cells.
-        const QRect box = cell.adjusted(1, 2, -1, -2);
-        painter.setPen(palette().color(QPalette::Mid));
-        painter.setBrush(palette().color(QPalette::Base));
-        painter.drawRect(box.adjusted(0, 0, -1, -1));
-        painter.setPen(palette().color(QPalette::Text));
-        const Qt::Alignment align = column == ItemListModel::QtyColumn ? Qt::AlignRight : Qt::AlignLeft;
-        painter.drawText(box.adjusted(kTextMargin, 0, -kTextMargin, 0), int(align | Qt::AlignVCenter), text);
+        painter.drawText(cell.adjusted(kTextMargin, 0, -kTextMargin, 0), int(Qt::AlignLeft | Qt::AlignVCenter), text);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The strip under the grid with the list's totals, each under its column:
-// the number of rows under item, the qty sum under qty. It follows the
-// columns' widths and visibility.
+// "Rows n" under item, "Labels n" (the labels a run prints) under qty. It
+// follows the columns' widths and visibility.
 #include <QWidget>
 
 namespace labelapp {
@@ -18,6 +18,11 @@ public:
     [[nodiscard]] QString textUnder(int column) const;
     // Where a column's cell lies in the footer's coordinates (empty when hidden).
     [[nodiscard]] QRect cellRect(int column) const;
+    // Where its text goes: the cell, widened over empty neighbours when the
+    // text needs it.
+    [[nodiscard]] QRect textRect(int column) const;
+    // Both figures in one line ("Rows 300 · Labels 317").
+    [[nodiscard]] QString summary() const;
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }

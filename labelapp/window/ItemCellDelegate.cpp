@@ -24,6 +24,18 @@ QWidget* ItemCellDelegate::createEditor(
     return editor;
 }
 
+void ItemCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    const QString text = line->text();
+    if (!model->setData(index, text, Qt::EditRole))
+        emit const_cast<ItemCellDelegate*>(this)->editRefused(index, text);
+}
+
 bool ItemCellDelegate::eventFilter(QObject* object, QEvent* event)
 {
     auto* editor = qobject_cast<QWidget*>(object);

@@ -17,11 +17,15 @@ public:
 
     [[nodiscard]] QWidget* createEditor(
         QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Writes the editor's text to the model; a text the model refuses is
+    // handed back through editRefused so that it is not lost.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     // The editor open now, if any.
     [[nodiscard]] QWidget* openEditor() const { return editor_; }
 
 signals:
     void deleteRowsRequested();
+    void editRefused(const QModelIndex& index, const QString& text);
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -45,6 +46,7 @@ ItemGridView::ItemGridView(QWidget* parent)
     // the editor may go with its row.
     connect(delegate_, &ItemCellDelegate::deleteRowsRequested, this, &ItemGridView::deleteSelectedRows,
         Qt::QueuedConnection);
+    connect(delegate_, &ItemCellDelegate::editRefused, this, &ItemGridView::holdRefusedEdit);
 
     setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked
         | QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
@@ -96,12 +98,53 @@ QWidget* ItemGridView::openEditor() const
     return state() == QAbstractItemView::EditingState ? delegate_->openEditor() : nullptr;
 }
 
-void ItemGridView::commitEditing()
+bool ItemGridView::commitEditing()
 {
     if (QWidget* editor = openEditor()) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+    return !refused_;
+}
+
+// The editor goes whichever way it was left (Tab, a click elsewhere, the
+// focus moving away); the typed text comes back into the cell afterwards,
+// outside the change that closed it.
+void ItemGridView::holdRefusedEdit(const QModelIndex& index, const QString& text)
+{
+    refused_ = RefusedEdit { QPersistentModelIndex(index), text };
+    QMetaObject::invokeMethod(this, &ItemGridView::reopenRefusedEdit, Qt::QueuedConnection);
+}
+
+void ItemGridView::reopenRefusedEdit()
+{
+    if (!refused_)
+        return;
+    const RefusedEdit refused = *refused_;
+    refused_.reset();
+    if (!refused.index.isValid())
+        return;
+    focusCell(refused.index.row(), refused.index.column());
+    if (auto* line = qobject_cast<QLineEdit*>(openEditor())) {
+        line->setText(refused.text);
+        line->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+ItemGridView::Position ItemGridView::position() const
+{
+    const QModelIndex current = currentIndex();
+    return { current.isValid() ? current.row() : -1, current.isValid() ? current.column() : -1,
+        verticalScrollBar()->value() };
+}
+
+void ItemGridView::restorePosition(const Position& position)
+{
+    if (!model_ || position.row < 0 || model_->rowCount() == 0)
+        return;
+    focusCell(std::min(position.row, model_->rowCount() - 1), position.column);
+    // focusCell scrolled the cell into view; the user's own scrolling wins.
+    verticalScrollBar()->setValue(position.scroll);
 }
 
 void ItemGridView::editCurrentCell()
@@ -193,6 +236,11 @@ void ItemGridView::currentChanged(const QModelIndex& current, const QModelIndex&
 
 void ItemGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // A refused text stays where it was typed: no moving on.
+    if (refused_) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return;
+    }
     QTableView::closeEditor(editor, hint);
     // Moving on from the last cell stays put; the cell keeps an editor.
     if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)
@@ -284,7 +332,7 @@ void ItemGridView::deleteSelectedRows()
     if (rows.empty())
         return;
     const QString question
-        = rows.size() == 1 ? QStringLiteral("Delete record?") : QStringLiteral("Delete all selected records?");
+        = rows.size() == 1 ? QStringLiteral("Delete record?") : QStringLiteral("Delete %1 records?").arg(rows.size());
     if (!confirm_ || !confirm_(this, question)) {
         editCurrentCell();
         return;
@@ -323,16 +371,33 @@ std::unique_ptr<QMenu> ItemGridView::makeColumnMenu()
         action->setCheckable(true);
         action->setChecked(!isColumnHidden(c));
         action->setEnabled(isColumnHidden(c) || shown > 1);
-        connect(action, &QAction::toggled, this, [this, c](bool on) {
-            commitEditing();
-            setColumnHidden(c, !on);
-            fitColumns();
-            const QModelIndex current = currentIndex();
-            if (current.isValid() && !takesFocus(current.column()))
-                focusCell(current.row(), firstFocusColumn());
-        });
+        connect(action, &QAction::toggled, this, [this, c](bool on) { setColumnShown(c, on); });
     }
     return menu;
+}
+
+int ItemGridView::weightOf(int column) const
+{
+    const auto i = static_cast<std::size_t>(column);
+    return i < weights_.size() && weights_[i] > 0 ? weights_[i] : kDefaultColumnWeight;
+}
+
+void ItemGridView::setColumnShown(int column, bool shown)
+{
+    if (isColumnHidden(column) != shown)
+        return;
+    commitEditing();
+    // Hiding or showing is no drag of a column edge: the header's resize
+    // signals must not turn the sizes of the moment into new proportions.
+    fitting_ = true;
+    setColumnHidden(column, !shown);
+    fitting_ = false;
+    fitColumns();
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && !takesFocus(current.column()))
+        focusCell(current.row(), firstFocusColumn());
+    else if (current.isValid())
+        scrollTo(current);
 }
 
 void ItemGridView::fitColumns()
@@ -341,10 +406,7 @@ void ItemGridView::fitColumns()
         return;
     std::vector<int> visible;
     long long total = 0;
-    auto weight = [this](int c) {
-        const auto i = static_cast<std::size_t>(c);
-        return i < weights_.size() && weights_[i] > 0 ? weights_[i] : kDefaultColumnWeight;
-    };
+    auto weight = [this](int c) { return weightOf(c); };
     for (int c = 0; c < ItemListModel::kColumnCount; ++c)
         if (!isColumnHidden(c)) {
             visible.push_back(c);
@@ -371,7 +433,7 @@ void ItemGridView::fitColumns()
 // left one when it is the last), so the total stays the grid's width.
 void ItemGridView::followResizedSection(int column, int oldSize, int newSize)
 {
-    if (fitting_ || !model_)
+    if (fitting_ || !model_ || isColumnHidden(column) || oldSize == 0 || newSize == 0)
         return;
     int neighbour = -1;
     for (int c = column + 1; c < ItemListModel::kColumnCount && neighbour < 0; ++c)
@@ -391,9 +453,24 @@ void ItemGridView::followResizedSection(int column, int oldSize, int newSize)
     } else {
         horizontalHeader()->resizeSection(column, oldSize);
     }
-    weights_.assign(ItemListModel::kColumnCount, 0);
+    // The shown columns take their sizes as proportions; hidden ones keep
+    // their share, on the same scale, for when they come back.
+    std::vector<int> weights(ItemListModel::kColumnCount, 0);
+    long long oldShown = 0;
+    long long newShown = 0;
+    for (int c = 0; c < ItemListModel::kColumnCount; ++c) {
+        if (isColumnHidden(c))
+            continue;
+        weights[static_cast<std::size_t>(c)] = horizontalHeader()->sectionSize(c);
+        oldShown += weightOf(c);
+        newShown += weights[static_cast<std::size_t>(c)];
+    }
     for (int c = 0; c < ItemListModel::kColumnCount; ++c)
-        weights_[static_cast<std::size_t>(c)] = horizontalHeader()->sectionSize(c);
+        if (isColumnHidden(c))
+            weights[static_cast<std::size_t>(c)] = oldShown > 0
+                ? static_cast<int>(std::max<long long>(1, weightOf(c) * newShown / oldShown))
+                : weightOf(c);
+    weights_ = std::move(weights);
     fitting_ = false;
     fitColumns();
 }

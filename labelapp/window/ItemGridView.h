@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QMenu;
@@ -21,8 +22,8 @@ class RowIndicatorHeader;
 class ItemGridView : public QTableView {
     Q_OBJECT
 public:
-    // Asked before rows go, with "Delete record?" or "Delete all selected
-    // records?"; true deletes.
+    // Asked before rows go, with "Delete record?" or "Delete 3 records?";
+    // true deletes.
     using Confirmation = std::function<bool(QWidget* parent, const QString& question)>;
 
     explicit ItemGridView(QWidget* parent = nullptr);
@@ -34,8 +35,9 @@ public:
     // Relative widths, one per column; the visible ones share the width.
     void setColumnWeights(std::vector<int> weights);
 
-    // Saves what the open editor holds and closes it.
-    void commitEditing();
+    // Saves what the open editor holds and closes it; false when the list
+    // refused the text (the cell's editor then opens again holding it).
+    bool commitEditing();
     // Opens the editor of the current cell when it has none.
     void editCurrentCell();
     // Makes the cell current (and the only one selected).
@@ -51,6 +53,15 @@ public:
     [[nodiscard]] std::unique_ptr<QMenu> makeColumnMenu();
     [[nodiscard]] RowIndicatorHeader& rowIndicator() const { return *rowIndicator_; }
     [[nodiscard]] QWidget* openEditor() const;
+
+    // Where the user is: the current cell and how far the list is scrolled.
+    struct Position {
+        int row = -1;
+        int column = -1;
+        int scroll = 0;
+    };
+    [[nodiscard]] Position position() const;
+    void restorePosition(const Position& position);
 
 signals:
     // The visible columns' widths or positions moved.
@@ -76,6 +87,10 @@ private:
     [[nodiscard]] int lastFocusColumn() const;
     [[nodiscard]] bool selectionSpansSeveralCells() const;
     void showCellMenu(const QPoint& pos);
+    void holdRefusedEdit(const QModelIndex& index, const QString& text);
+    void reopenRefusedEdit();
+    void setColumnShown(int column, bool shown);
+    [[nodiscard]] int weightOf(int column) const;
 
     ItemListModel* model_ = nullptr;
     ItemCellDelegate* delegate_ = nullptr;
@@ -83,6 +98,12 @@ private:
     Confirmation confirm_;
     std::vector<int> weights_;
     bool fitting_ = false;
+    // A text the list refused, put back into its cell's editor.
+    struct RefusedEdit {
+        QPersistentModelIndex index;
+        QString text;
+    };
+    std::optional<RefusedEdit> refused_;
 };
 
 } // namespace labelapp

@@ -1,5 +1,6 @@
 #include "labelapp/window/ItemListModel.h"
 
+#include "labelapp/core/LabelExpansion.h"
 #include "labelapp/core/NumberText.h"
 #include "labelapp/db/StockQuery.h"
 #include "platform/AnsiCodePage.h"
@@ -57,7 +58,7 @@ ItemListModel::ResetGuard::ResetGuard(ItemListModel& model)
 ItemListModel::ResetGuard::~ResetGuard()
 {
     model_.forgetCachedRow();
-    model_.recountQty();
+    model_.recountLabels();
     model_.endResetModel();
     emit model_.totalsChanged();
 }
@@ -67,8 +68,8 @@ ItemListModel::ItemListModel(ItemList& list, const StockQuery* stock, char16_t d
     , list_(list)
     , stock_(stock)
     , decimalSeparator_(decimalSeparator)
-    , qtySum_(list.qtySum())
 {
+    recountLabels();
 }
 
 int ItemListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : list_.rowCount(); }
@@ -107,7 +108,10 @@ QString ItemListModel::editNumber(double value) const
     return text;
 }
 
-QString ItemListModel::qtySumText() const { return qtySum_ ? displayNumber(*qtySum_) : QString(); }
+QString ItemListModel::labelCountText() const
+{
+    return QStringLiteral("Labels %1").arg(QString::number(labelCount_, 'f', 0));
+}
 
 QVariant ItemListModel::data(const QModelIndex& index, int role) const
 {
@@ -186,6 +190,7 @@ bool ItemListModel::setData(const QModelIndex& index, const QVariant& value, int
         if (!list_.hasPendingRow() && list_.value(index.row(), field) == cell)
             return true;
         list_.setValue(index.row(), field, cell);
+        modified_ = true;
     } catch (const std::exception& e) {
         emit editRejected(QString::fromUtf8(e.what()));
         return false;
@@ -199,7 +204,7 @@ bool ItemListModel::setData(const QModelIndex& index, const QVariant& value, int
     else
         emit dataChanged(index, index);
     if (field == ItemField::qty) {
-        recountQty();
+        recountLabels();
         emit totalsChanged();
     }
     return true;
@@ -214,6 +219,7 @@ void ItemListModel::deleteRows(std::vector<int> rows)
     if (rows.empty())
         return;
     const auto runs = runsOf(rows);
+    modified_ = true;
     if (runs.size() > kMostRunsRemovedSingly) {
         changeWholeList([&rows](ItemList& list) { list.deleteRows(std::move(rows)); });
         return;
@@ -228,7 +234,7 @@ void ItemListModel::deleteRows(std::vector<int> rows)
         forgetCachedRow();
         endRemoveRows();
     }
-    recountQty();
+    recountLabels();
     emit totalsChanged();
 }
 
@@ -248,6 +254,13 @@ void ItemListModel::leaveEditing()
     emit totalsChanged();
 }
 
-void ItemListModel::recountQty() { qtySum_ = list_.qtySum(); }
+void ItemListModel::recountLabels()
+{
+    double labels = 0;
+    for (int i = 0; i < list_.rowCount(); ++i)
+        if (const double copies = roundedCopies(list_.row(i)); copies > 0)
+            labels += copies;
+    labelCount_ = labels;
+}
 
 } // namespace labelapp

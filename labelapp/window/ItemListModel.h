@@ -51,9 +51,15 @@ public:
     void leaveEditing();
 
     [[nodiscard]] static bool isEditableColumn(int column) { return column != DescriptionColumn; }
-    // The footer: rows in the list, and the qty sum ("" when no row has a qty).
-    [[nodiscard]] QString rowCountText() const { return QString::number(rowCount()); }
-    [[nodiscard]] QString qtySumText() const;
+    // The footer: rows in the list, and the labels a run prints from it
+    // (each row's copies counted as the run counts them).
+    [[nodiscard]] QString rowCountText() const { return QStringLiteral("Rows %1").arg(rowCount()); }
+    [[nodiscard]] QString labelCountText() const;
+    [[nodiscard]] double labelCount() const { return labelCount_; }
+    // Rows edited or deleted since the list was loaded: the edits live only
+    // here, the file is the ERP's.
+    [[nodiscard]] bool isModified() const { return modified_; }
+    void clearModified() { modified_ = false; }
     // "0.00" with the regional separator (a huge value in its shortest form).
     [[nodiscard]] QString displayNumber(double value) const;
 
@@ -76,13 +82,14 @@ private:
 
     [[nodiscard]] const ItemRow& cachedRow(int row) const;
     void forgetCachedRow() const { cachedIndex_ = -1; }
-    void recountQty();
+    void recountLabels();
     [[nodiscard]] QString editNumber(double value) const;
 
     ItemList& list_;
     const StockQuery* stock_;
     char16_t decimalSeparator_;
-    std::optional<double> qtySum_;
+    double labelCount_ = 0;
+    bool modified_ = false;
     mutable int cachedIndex_ = -1;
     mutable ItemRow cachedRow_;
 };

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QFrame;
+class QLabel;
 class QMenu;
 class QPushButton;
 class TfrxReport;
@@ -48,6 +49,11 @@ public:
         // Lists the rows whose barcodes cannot print and asks whether to
         // print anyway; default: the "Check labels" dialog.
         std::function<bool(QWidget* parent, const std::vector<LabelProblem>& problems)> printAnyway;
+        // Opens the designer on the report; default: designReport.
+        std::function<void(TfrxReport& report, QWidget* parent)> design;
+        // Asks whether to close although the list has edits that are kept
+        // nowhere; default: a warning box. True closes.
+        std::function<bool(QWidget* parent, const QString& question)> closeAnyway;
     };
 
     // Runs FormCreate. The module outlives the window.
@@ -69,6 +75,10 @@ public:
     [[nodiscard]] GridFooter& footer() const { return *footer_; }
     [[nodiscard]] QPushButton& barCodeButton() const { return *barCodeButton_; }
     [[nodiscard]] QPushButton& exitButton() const { return *exitButton_; }
+    [[nodiscard]] QPushButton& designButton() const { return *designButton_; }
+    // The line beside the buttons that says what the window lacks (no
+    // database: no descriptions); empty when all is well.
+    [[nodiscard]] QString statusText() const;
     [[nodiscard]] QMenu& popupMenu() const { return *popupMenu_; }
     // FormShow has run (the list is loaded, or its error was shown).
     [[nodiscard]] bool itemListLoaded() const { return formShown_; }
@@ -79,6 +89,8 @@ protected:
 
 private:
     void buildLayout();
+    void setDatabaseDown(bool down);
+    void showTemplateProblems(const TfrxReport& report, const QString& templateFile);
     void showError(const QString& message);
     template <class Step> void guarded(const Step& step);
 
@@ -92,8 +104,11 @@ private:
     QFrame* bottomPanel_ = nullptr;
     QPushButton* barCodeButton_ = nullptr;
     QPushButton* exitButton_ = nullptr;
+    QPushButton* designButton_ = nullptr;
+    QLabel* statusLine_ = nullptr;
     QMenu* popupMenu_ = nullptr;
     bool formShown_ = false;
+    bool closed_ = false;
 };
 
 } // namespace labelapp

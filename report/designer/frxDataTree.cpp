@@ -5,6 +5,7 @@
 #include "report/frxDialogControls.h"
 #include "report/frxReport.h"
 
+#include <QCoreApplication>
 #include <QMimeData>
 
 TfrxDataTree::TfrxDataTree(TfrxReport& report, QWidget* parent)
@@ -19,26 +20,40 @@ TfrxDataTree::TfrxDataTree(TfrxReport& report, QWidget* parent)
     Refresh();
 }
 
+std::vector<TfrxFieldGroup> frxFieldGroups(const TfrxReport& report)
+{
+    std::vector<TfrxFieldGroup> groups;
+    for (TfrxDataSet* ds : report.DataSets())
+        groups.push_back({ ds->UserName(), ds->FieldNames(), QString() });
+    // The template's own: its queries (fields once read on the data page)
+    // and its dialogs' controls.
+    for (QObject* child : report.children()) {
+        if (qobject_cast<TfrxDataPage*>(child)) {
+            for (auto* ds : child->findChildren<TfrxFDDataSet*>(Qt::FindDirectChildrenOnly))
+                groups.push_back({ ds->UserName(), ds->FieldNames(),
+                    QCoreApplication::translate("TfrxDataTree", "(fields: \"Fields\" on the data page)") });
+        } else if (auto* dialog = qobject_cast<TfrxDialogPage*>(child)) {
+            groups.push_back({ dialog->objectName(), dialog->Values()->FieldNames(), QString() });
+        }
+    }
+    return groups;
+}
+
+QString frxFieldExpression(const QString& dataSet, const QString& field)
+{
+    auto name
+        = [](const QString& n) { return n.contains(u' ') || n.contains(u'.') ? QStringLiteral("\"%1\"").arg(n) : n; };
+    return QStringLiteral("<%1.%2>").arg(name(dataSet), name(field));
+}
+
 void TfrxDataTree::Refresh()
 {
     // What the tree would show: a data set's name, then its fields.
     std::vector<std::pair<QString, QStringList>> shown;
     std::vector<QString> hints;
-    auto add = [&](const QString& name, const QStringList& fields, const QString& hint) {
-        shown.emplace_back(name, fields);
-        hints.push_back(hint);
-    };
-    for (TfrxDataSet* ds : report_.DataSets())
-        add(ds->UserName(), ds->FieldNames(), QString());
-    // The template's own: its queries (fields once read on the data page)
-    // and its dialogs' controls.
-    for (QObject* child : report_.children()) {
-        if (qobject_cast<TfrxDataPage*>(child)) {
-            for (auto* ds : child->findChildren<TfrxFDDataSet*>(Qt::FindDirectChildrenOnly))
-                add(ds->UserName(), ds->FieldNames(), tr("(fields: \"Fields\" on the data page)"));
-        } else if (auto* dialog = qobject_cast<TfrxDialogPage*>(child)) {
-            add(dialog->objectName(), dialog->Values()->FieldNames(), QString());
-        }
+    for (const TfrxFieldGroup& group : frxFieldGroups(report_)) {
+        shown.emplace_back(group.name, group.fields);
+        hints.push_back(group.hint);
     }
     // Most edits change no data set: the rows, their state and a drag that
     // started from one stay as they are.

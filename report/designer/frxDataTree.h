@@ -9,6 +9,18 @@
 
 class TfrxReport;
 
+// The fields an expression may name: the report's data sets, the
+// template's queries, its dialogs' controls.
+struct TfrxFieldGroup {
+    QString name;
+    QStringList fields;
+    QString hint; // why a group shows no fields yet
+};
+[[nodiscard]] std::vector<TfrxFieldGroup> frxFieldGroups(const TfrxReport& report);
+// A field as an expression names it: <data set.field>, a name with a blank
+// or a dot in double quotes.
+[[nodiscard]] QString frxFieldExpression(const QString& dataSet, const QString& field);
+
 class TfrxDataTree : public QTreeWidget {
     Q_OBJECT
 public:

@@ -9,8 +9,11 @@
 #include "report/designer/frxNewLabelSheet.h"
 #include "report/designer/frxObjectInspector.h"
 #include "report/designer/frxObjectPalette.h"
+#include "report/designer/frxPreviewRecords.h"
 #include "report/frxDialogControls.h"
 #include "report/frxReport.h"
+#include "report/preview/frxDialogForm.h"
+#include "report/preview/frxPreview.h"
 #include "report/preview/frxShowReport.h"
 
 #include <QAction>
@@ -18,6 +21,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -53,6 +57,7 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport& report, const TfrxDesignerRegistr
     , dataPageEditor_(new TfrxDataPageEditor(*document_, this))
     , pageStack_(new QStackedWidget(this))
     , toolBar_(new QToolBar(this))
+    , runTemplate_(report.FileName())
 {
     setObjectName(QStringLiteral("designerForm"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
@@ -122,9 +127,28 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport& report, const TfrxDesignerRegistr
             : answer == QMessageBox::Discard ? SaveAnswer::Discard
                                              : SaveAnswer::Cancel;
     };
-    previewRunner_ = [this](TfrxReport& r) { frxShowReport(r, this); };
+    previewRunner_ = [this](TfrxReport& r) {
+        if (!frxRunReportDialogs(r, this))
+            return;
+        frxPrepareReport(r, this);
+        frxShowReportErrors(r, this);
+        TfrxPreviewForm form(r, this);
+        if (!previewNote_.isEmpty())
+            form.setWindowTitle(QStringLiteral("%1 — %2").arg(form.windowTitle(), previewNote_));
+        form.setWindowState(form.windowState() | Qt::WindowMaximized);
+        form.exec();
+        r.EngineOptions()->StartLabel = 1;
+    };
 
     buildActions();
+    inspector_->SetUnit(settings_.units == QLatin1String("in") ? TfrxObjectInspector::Unit::Inches
+            : settings_.units == QLatin1String("px")           ? TfrxObjectInspector::Unit::Pixels
+                                                               : TfrxObjectInspector::Unit::Millimetres);
+    connect(inspector_, &TfrxObjectInspector::UnitChanged, this, [this](TfrxObjectInspector::Unit unit) {
+        settings_.units = unit == TfrxObjectInspector::Unit::Inches ? QStringLiteral("in")
+            : unit == TfrxObjectInspector::Unit::Pixels             ? QStringLiteral("px")
+                                                                    : QStringLiteral("mm");
+    });
     canvas_->SetGrid(settings_.gridSize, settings_.showGrid, settings_.snapToGrid);
     SetZoom(settings_.zoom);
 
@@ -184,7 +208,7 @@ void TfrxDesignerForm::buildActions()
         "open", tr("Open"), QKeySequence::Open, [this] { Open(); }, QStyle::SP_DialogOpenButton));
     toolBar_->addAction(add(
         "save", tr("Save"), QKeySequence::Save, [this] { Save(); }, QStyle::SP_DialogSaveButton));
-    add("saveAs", tr("Save as"), QKeySequence::SaveAs, [this] { SaveAs(); });
+    toolBar_->addAction(add("saveAs", tr("Save as"), QKeySequence::SaveAs, [this] { SaveAs(); }));
     // On for a template that was encrypted; the user may switch it on.
     QAction* encrypted = add(
         "saveEncrypted", tr("Save encrypted"), QKeySequence(), [this](bool on) { report_.SetTemplateEncrypted(on); });
@@ -337,8 +361,26 @@ void TfrxDesignerForm::showError(const QString& message)
     box.exec();
 }
 
+QString TfrxDesignerForm::BackupName(const QString& fileName) { return fileName + QStringLiteral(".bak"); }
+
 bool TfrxDesignerForm::saveTo(const QString& fileName)
 {
+    // The label run prints with this file: the template it had stays at
+    // hand, whatever the new one does to the labels.
+    const QFileInfo target(fileName);
+    const bool backup = !runTemplate_.isEmpty() && target.exists()
+        && target.canonicalFilePath() == QFileInfo(runTemplate_).canonicalFilePath();
+    const QString backupName = BackupName(fileName);
+    if (backup) {
+        const QString staged = backupName + QStringLiteral(".new");
+        QFile::remove(staged);
+        if (!QFile::copy(fileName, staged) || (QFile::exists(backupName) && !QFile::remove(backupName))
+            || !QFile::rename(staged, backupName)) {
+            QFile::remove(staged);
+            showError(tr("The template was not saved: the previous one could not be kept as %1.").arg(backupName));
+            return false;
+        }
+    }
     report_.ClearErrors();
     if (!report_.SaveToFile(fileName)) {
         showError(report_.Errors().join(u'\n'));
@@ -346,7 +388,10 @@ bool TfrxDesignerForm::saveTo(const QString& fileName)
     }
     document_->SetUnmodified();
     saved_ = true;
-    settings_.lastFolder = QFileInfo(fileName).absolutePath();
+    settings_.lastFolder = target.absolutePath();
+    status_->setText(backup ? tr("Saved %1; the previous template is kept as %2.")
+                                  .arg(target.fileName(), QFileInfo(backupName).fileName())
+                            : tr("Saved %1.").arg(target.fileName()));
     updateTitle();
     return true;
 }
@@ -370,11 +415,8 @@ bool TfrxDesignerForm::SaveAs()
 
 bool TfrxDesignerForm::Open()
 {
-    if (document_->IsModified()) {
-        const SaveAnswer answer = saveQuestion_();
-        if (answer == SaveAnswer::Cancel || (answer == SaveAnswer::Save && !Save()))
-            return false;
-    }
+    if (!askToKeepChanges())
+        return false;
     const QString name = fileChooser_(false, settings_.lastFolder);
     if (name.isEmpty())
         return false;
@@ -396,12 +438,28 @@ void TfrxDesignerForm::Preview()
     // The preview runs the data steps on the template's own views; what it
     // leaves in them (texts, sizes) is not part of the design.
     const QByteArray design = document_->Snapshot();
-    previewRunner_(report_);
+    {
+        // Empty data sets (the label table between runs) borrow the last
+        // run's records, or samples; the title says which.
+        TfrxPreviewRecords records(report_);
+        previewNote_ = records.Note();
+        previewRunner_(report_);
+    }
     document_->Restore(design);
+}
+
+bool TfrxDesignerForm::askToKeepChanges()
+{
+    if (!document_->IsModified())
+        return true;
+    const SaveAnswer answer = saveQuestion_();
+    return answer == SaveAnswer::Discard || (answer == SaveAnswer::Save && Save());
 }
 
 bool TfrxDesignerForm::NewLabelSheet()
 {
+    if (!askToKeepChanges())
+        return false;
     QStringList names;
     for (TfrxDataSet* ds : report_.DataSets())
         names << ds->UserName();
@@ -416,6 +474,10 @@ void TfrxDesignerForm::StartLabelSheet(const TfrxLabelStock& stock, const QStrin
 {
     document_->ReplaceTemplate(
         tr("New label sheet"), [&](TfrxReport& report) { frxBuildLabelSheet(report, stock, dataSetName); });
+    // A new document: Save asks for its name instead of writing over the
+    // template that was open.
+    report_.SetFileName(QString());
+    updateTitle();
 }
 
 void TfrxDesignerForm::Copy()
@@ -464,6 +526,9 @@ void TfrxDesignerForm::done(int result)
             // The report in memory goes back to what was opened.
             while (document_->UndoStack().canUndo() && !document_->UndoStack().isClean())
                 document_->UndoStack().undo();
+            // Back before an unsaved new sheet: the template that was open.
+            if (report_.FileName().isEmpty() && !saved_)
+                report_.SetFileName(runTemplate_);
             break;
         }
     }
@@ -475,6 +540,8 @@ void TfrxDesignerForm::done(int result)
 bool frxDesignReport(TfrxReport& report, QWidget* parent, const TfrxDesignerRegistry& registry)
 {
     TfrxDesignerForm form(report, registry, parent);
+    // A label sheet wants all the room there is.
+    form.setWindowState(form.windowState() | Qt::WindowMaximized);
     form.exec();
     return form.Saved();
 }

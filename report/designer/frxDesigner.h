@@ -65,6 +65,15 @@ public:
     void SetZoom(double zoom);
     // True once the template file was written during this session.
     [[nodiscard]] bool Saved() const { return saved_; }
+    // The template the designer was opened on (the one the label run
+    // prints with): saving over it keeps the previous file as
+    // "<name>.bak".
+    [[nodiscard]] const QString& RunTemplate() const { return runTemplate_; }
+    [[nodiscard]] static QString BackupName(const QString& fileName);
+    // What the last preview said about its records ("sample records"),
+    // empty when the data sets had their own.
+    [[nodiscard]] const QString& PreviewNote() const { return previewNote_; }
+    [[nodiscard]] QLabel* StatusLine() const { return status_; }
 
 protected:
     void done(int result) override;
@@ -74,6 +83,8 @@ private:
     void updateActions();
     void updateTitle();
     bool saveTo(const QString& fileName);
+    // Unsaved changes: asks to save, discard or cancel; true to go on.
+    bool askToKeepChanges();
     void showError(const QString& message);
 
     TfrxReport& report_;
@@ -95,9 +106,11 @@ private:
     SaveQuestion saveQuestion_;
     PreviewRunner previewRunner_;
     bool saved_ = false;
+    QString runTemplate_;
+    QString previewNote_;
 };
 
 class TfrxDesignerRegistry;
-// Opens the designer modally on the report and returns when it closes:
-// true when the template was saved.
+// Opens the designer modally and maximised on the report and returns when
+// it closes: true when the template was saved.
 bool frxDesignReport(TfrxReport& report, QWidget* parent, const TfrxDesignerRegistry& registry);

@@ -7,6 +7,7 @@
 #include "report/frxReport.h"
 #include "report/preview/frxDialogForm.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -362,7 +363,12 @@ void TfrxDesignerCanvas::mousePressEvent(QMouseEvent* event)
         mode_ = Mode::Resize;
         handle_ = h;
         grabbed_ = owner;
-        starts_ = { { owner, QRectF(owner->Left(), owner->Top(), owner->Width(), owner->Height()) } };
+        Start start { owner, QRectF(owner->Left(), owner->Top(), owner->Width(), owner->Height()) };
+        start.computed = TfrxDesignerDocument::ComputedSize(*owner);
+        if (start.computed)
+            start.zoom = owner->property("Zoom").toDouble();
+        starts_ = { start };
+        dragging_ = false;
         document_.BeginInteractive();
         return;
     }
@@ -386,6 +392,7 @@ void TfrxDesignerCanvas::mousePressEvent(QMouseEvent* event)
     starts_.clear();
     for (auto* s : document_.Selection())
         starts_.push_back({ s, QRectF(s->Left(), s->Top(), s->Width(), s->Height()) });
+    dragging_ = false;
     document_.BeginInteractive();
 }
 
@@ -402,6 +409,9 @@ void TfrxDesignerCanvas::mouseMoveEvent(QMouseEvent* event)
 
 void TfrxDesignerCanvas::dragTo(QPointF widget)
 {
+    if (!dragging_ && (widget - pressAt_).manhattanLength() < QApplication::startDragDistance())
+        return;
+    dragging_ = true;
     const QPointF d = (widget - pressAt_) / zoom_;
     if (mode_ == Mode::Move) {
         // The grabbed object snaps to the grid; the others keep their
@@ -434,12 +444,52 @@ void TfrxDesignerCanvas::dragTo(QPointF widget)
             r.setTop(std::min(snap(s.rect.top() + d.y()), s.rect.bottom() - 1));
         if (handle_ >= 5 && handle_ <= 7)
             r.setBottom(std::max(snap(s.rect.bottom() + d.y()), s.rect.top() + 1));
+        if (s.zoom > 0) {
+            zoomTo(s, r);
+            update();
+            return;
+        }
         s.c->SetLeft(r.left());
         s.c->SetTop(r.top());
         s.c->SetWidth(r.width());
         s.c->SetHeight(r.height());
     }
     update();
+}
+
+void TfrxDesignerCanvas::zoomTo(const Start& s, const QRectF& wanted)
+{
+    // The handle pulled sets the symbol's scale; the other dimension, when
+    // the drawing leaves it free (a linear symbol's bar height), follows
+    // the mouse as for any view.
+    const bool alongWidth = handle_ != 2 && handle_ != 6 && s.computed.testFlag(Qt::Horizontal);
+    const bool alongHeight = handle_ != 4 && handle_ != 8 && s.computed.testFlag(Qt::Vertical);
+    double ratio = 1;
+    if (alongWidth && s.rect.width() > 0)
+        ratio = wanted.width() / s.rect.width();
+    else if (alongHeight && s.rect.height() > 0)
+        ratio = wanted.height() / s.rect.height();
+    const double zoom = std::max(0.1, std::round(s.zoom * ratio * 100) / 100);
+    s.c->setProperty("Zoom", zoom);
+    s.c->SetTop(s.rect.top());
+    s.c->SetLeft(s.rect.left());
+    if (!s.computed.testFlag(Qt::Horizontal)) {
+        s.c->SetLeft(wanted.left());
+        s.c->SetWidth(wanted.width());
+    }
+    if (!s.computed.testFlag(Qt::Vertical)) {
+        s.c->SetTop(wanted.top());
+        s.c->SetHeight(wanted.height());
+    }
+    try {
+        (void)s.c->GetRealBounds();
+    } catch (const std::exception&) {
+    }
+    // The edge opposite the handle stays where it was.
+    if (s.computed.testFlag(Qt::Horizontal))
+        s.c->SetLeft(handle_ == 1 || handle_ == 7 || handle_ == 8 ? s.rect.right() - s.c->Width() : s.rect.left());
+    if (s.computed.testFlag(Qt::Vertical))
+        s.c->SetTop(handle_ >= 1 && handle_ <= 3 ? s.rect.bottom() - s.c->Height() : s.rect.top());
 }
 
 void TfrxDesignerCanvas::mouseReleaseEvent(QMouseEvent* event)

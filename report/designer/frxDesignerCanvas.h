@@ -82,6 +82,8 @@ private:
     struct Start {
         QPointer<TfrxComponent> c;
         QRectF rect; // Left, Top, Width, Height
+        double zoom = 0; // a self-sizing view's Zoom, else 0
+        Qt::Orientations computed; // the dimensions its drawing decides
     };
 
     void paintPage(QPainter& painter);
@@ -98,6 +100,8 @@ private:
     // 0 none; 1..8 clockwise from the top-left corner.
     [[nodiscard]] int handleAt(QPointF widget, TfrxComponent** owner) const;
     void dragTo(QPointF widget);
+    // A self-sizing view (a barcode) is sized through its Zoom.
+    void zoomTo(const Start& s, const QRectF& wanted);
     void resizeToContents();
 
     TfrxDesignerDocument& document_;
@@ -113,6 +117,9 @@ private:
 
     Mode mode_ = Mode::None;
     QPointF pressAt_;
+    // A press becomes a drag only past the drag distance: a click selects
+    // and changes nothing.
+    bool dragging_ = false;
     int handle_ = 0;
     QPointer<TfrxComponent> grabbed_;
     std::vector<Start> starts_;

@@ -1,5 +1,6 @@
 #include "report/designer/frxDesignerDocument.h"
 
+#include "report/designer/frxDataTree.h"
 #include "report/frxClassFactory.h"
 #include "report/frxDBComponents.h"
 #include "report/frxDialogControls.h"
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <QUndoCommand>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -158,8 +160,25 @@ TfrxDesignerDocument::TfrxDesignerDocument(TfrxReport& report, QObject* parent)
     if (report_.Pages().empty()) {
         auto* page = new TfrxReportPage(&report_);
         page->setObjectName(QStringLiteral("Page1"));
+    } else if (report_.PageCount() > 0) {
+        // A label run leaves the last label's values in the views; the
+        // designer shows the template as its file holds it. Read back into
+        // a report of its own first: what cannot be read is left alone.
+        const QByteArray stored = Snapshot();
+        QByteArray copy = stored;
+        QBuffer probe(&copy);
+        probe.open(QIODevice::ReadOnly);
+        TfrxReport check;
+        if (check.LoadFromStream(probe)) {
+            QByteArray bytes = stored;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            report_.LoadFromStream(buffer);
+        }
     }
     EnsureNames();
+    // Sizes the drawing gives are not an edit of the user's.
+    SettleSizes();
     undo_.setClean();
 }
 
@@ -441,6 +460,7 @@ void TfrxDesignerDocument::Edit(const QString& text, const std::function<void()>
         throw;
     }
     --editDepth_;
+    SettleSizes();
     QByteArray after = Snapshot();
     if (before != after)
         undo_.push(new SnapshotCommand(*this, text, std::move(before), std::move(after)));
@@ -453,10 +473,50 @@ void TfrxDesignerDocument::EndInteractive(const QString& text)
 {
     QByteArray before = std::move(interactiveBefore_);
     interactiveBefore_.clear();
+    SettleSizes();
     QByteArray after = Snapshot();
     if (!before.isEmpty() && before != after)
         undo_.push(new SnapshotCommand(*this, text, std::move(before), std::move(after)));
     emit Changed();
+}
+
+void TfrxDesignerDocument::SettleSizes()
+{
+    for (TfrxReportPage* page : report_.Pages())
+        for (TfrxComponent* c : frxPageComponents(*page))
+            if (qobject_cast<TfrxView*>(c)) {
+                try {
+                    (void)c->GetRealBounds();
+                } catch (const std::exception&) {
+                    // A view that cannot draw keeps its size; the canvas
+                    // shows why.
+                }
+            }
+}
+
+Qt::Orientations TfrxDesignerDocument::ComputedSize(TfrxComponent& c)
+{
+    if (!qobject_cast<TfrxView*>(&c))
+        return {};
+    // Asked of the view itself: a size that does not stay is its drawing's.
+    const double left = c.Left();
+    const double width = c.Width();
+    const double height = c.Height();
+    Qt::Orientations computed;
+    try {
+        c.SetWidth(width + 37);
+        c.SetHeight(height + 37);
+        (void)c.GetRealBounds();
+        if (std::abs(c.Width() - (width + 37)) > 1e-6)
+            computed |= Qt::Horizontal;
+        if (std::abs(c.Height() - (height + 37)) > 1e-6)
+            computed |= Qt::Vertical;
+    } catch (const std::exception&) {
+    }
+    c.SetLeft(left);
+    c.SetWidth(width);
+    c.SetHeight(height);
+    return computed;
 }
 
 TfrxBand* TfrxDesignerDocument::FirstBand() const
@@ -586,7 +646,7 @@ TfrxComponent* TfrxDesignerDocument::InsertField(
         created->SetLeft(position.x());
         created->SetTop(position.y());
         if (auto* memo = qobject_cast<TfrxMemoView*>(created)) {
-            memo->SetText(QStringLiteral("[<%1.%2>]").arg(dataSet, field));
+            memo->SetText(QStringLiteral("[%1]").arg(frxFieldExpression(dataSet, field)));
             memo->SetWidth(120);
             memo->SetHeight(20);
         } else {
@@ -883,6 +943,7 @@ bool TfrxDesignerDocument::Open(const QString& fileName, QString* error)
     if (report_.Pages().empty())
         new TfrxReportPage(&report_);
     EnsureNames();
+    SettleSizes();
     undo_.clear();
     emit Changed();
     emit SelectionChanged();

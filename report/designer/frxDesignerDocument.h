@@ -121,6 +121,14 @@ public:
     [[nodiscard]] QByteArray Snapshot() const;
     void Restore(const QByteArray& snapshot);
 
+    // Brings every view that sizes itself (a barcode takes its width from
+    // its symbol) to the size its drawing gives it, so the template, the
+    // inspector and the canvas show one size. Part of every edit.
+    void SettleSizes();
+    // Which of a view's dimensions its drawing decides (none for a text,
+    // the symbol's length for a linear barcode, both for a 2D symbol).
+    [[nodiscard]] static Qt::Orientations ComputedSize(TfrxComponent& c);
+
     // The first band, for pasting and inserting without a position.
     [[nodiscard]] TfrxBand* FirstBand() const;
     // A name of the form "<base><n>" that no object has.

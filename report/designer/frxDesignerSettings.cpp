@@ -20,6 +20,9 @@ TfrxDesignerSettings TfrxDesignerSettings::Load()
     r.gridSize = grid >= 1 && grid <= 100 ? grid : r.gridSize;
     r.showGrid = s.value(QStringLiteral("ShowGrid"), r.showGrid).toBool();
     r.snapToGrid = s.value(QStringLiteral("SnapToGrid"), r.snapToGrid).toBool();
+    const QString units = s.value(QStringLiteral("Units"), r.units).toString();
+    if (units == QLatin1String("mm") || units == QLatin1String("in") || units == QLatin1String("px"))
+        r.units = units;
     r.lastFolder = s.value(QStringLiteral("LastFolder")).toString();
     r.geometry = s.value(QStringLiteral("Geometry")).toByteArray();
     return r;
@@ -33,6 +36,7 @@ void TfrxDesignerSettings::Save() const
     s.setValue(QStringLiteral("GridSize"), gridSize);
     s.setValue(QStringLiteral("ShowGrid"), showGrid);
     s.setValue(QStringLiteral("SnapToGrid"), snapToGrid);
+    s.setValue(QStringLiteral("Units"), units);
     s.setValue(QStringLiteral("LastFolder"), lastFolder);
     s.setValue(QStringLiteral("Geometry"), geometry);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The designer's preferences of the current user (organisation and
 // application "tagpress", group "Designer"): zoom, grid and snap, the
-// window's geometry and the folder of the last template.
+// inspector's unit, the window's geometry and the folder of the last
+// template.
 #include <QByteArray>
 #include <QString>
 
@@ -10,6 +11,8 @@ struct TfrxDesignerSettings {
     double gridSize = 8; // report pixels (about 2 mm)
     bool showGrid = true;
     bool snapToGrid = true;
+    // The inspector's unit of positions and sizes: "mm", "in" or "px".
+    QString units = QStringLiteral("mm");
     QString lastFolder;
     QByteArray geometry;
 

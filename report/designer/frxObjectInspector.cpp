@@ -3,7 +3,9 @@
 #include "platform/Color.h"
 #include "report/designer/frxDesignerDocument.h"
 #include "report/frxClass.h"
+#include "report/frxDialogControls.h"
 #include "report/frxFont.h"
+#include "report/frxPage.h"
 #include "report/frxXMLValue.h"
 
 #include <QColorDialog>
@@ -11,22 +13,49 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaEnum>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
 using Kind = TfrxObjectInspector::Kind;
 
 constexpr int kMaxDepth = 4;
+
+struct UnitInfo {
+    const char* suffix;
+    double pixels; // report pixels per unit
+    int decimals;
+};
+constexpr UnitInfo kUnits[] = { { "mm", 96.0 / 25.4, 2 }, { "in", 96.0, 3 }, { "px", 1.0, 2 } };
+
+const UnitInfo& unitInfo(TfrxObjectInspector::Unit unit) { return kUnits[static_cast<int>(unit)]; }
+
+// Positions and sizes of what lies on a report page: bands and views. Pages
+// keep their millimetres, dialogs their screen pixels.
+bool isLength(const QObject& object, const QString& name)
+{
+    if (!qobject_cast<const TfrxComponent*>(&object) || qobject_cast<const TfrxPage*>(&object)
+        || qobject_cast<const TfrxDialogControl*>(&object))
+        return false;
+    static const QStringList common { QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"),
+        QStringLiteral("Height") };
+    static const QStringList band { QStringLiteral("ColumnWidth"), QStringLiteral("ColumnGap"),
+        QStringLiteral("RowGap") };
+    return common.contains(name) || (qobject_cast<const TfrxBand*>(&object) && band.contains(name));
+}
 
 QColor toQColor(int c) { return QColor(platform::redOf(c), platform::greenOf(c), platform::blueOf(c)); }
 int fromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
@@ -120,6 +149,7 @@ TfrxObjectInspector::TfrxObjectInspector(TfrxDesignerDocument& document, QWidget
     : QWidget(parent)
     , document_(document)
     , title_(new QLabel(this))
+    , unitBox_(new QComboBox(this))
     , tree_(new QTreeWidget(this))
     , error_(new QLabel(this))
 {
@@ -138,9 +168,19 @@ TfrxObjectInspector::TfrxObjectInspector(TfrxDesignerDocument& document, QWidget
     tree_->setEditTriggers(
         QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     tree_->setItemDelegate(new ValueDelegate(*this));
+    unitBox_->setObjectName(QStringLiteral("unitBox"));
+    unitBox_->addItem(tr("mm"), static_cast<int>(Unit::Millimetres));
+    unitBox_->addItem(tr("inches"), static_cast<int>(Unit::Inches));
+    unitBox_->addItem(tr("pixels"), static_cast<int>(Unit::Pixels));
+    unitBox_->setToolTip(tr("Unit of positions and sizes"));
+    connect(unitBox_, &QComboBox::activated, this,
+        [this](int i) { SetUnit(static_cast<Unit>(unitBox_->itemData(i).toInt())); });
+    auto* top = new QHBoxLayout;
+    top->addWidget(title_, 1);
+    top->addWidget(unitBox_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(title_);
+    layout->addLayout(top);
     layout->addWidget(tree_, 1);
     layout->addWidget(error_);
 
@@ -279,8 +319,12 @@ void TfrxObjectInspector::addProperties(QTreeWidgetItem* parent, QObject& object
             item->setIcon(1, swatch(value.toInt()));
         }
         item->setData(1, KindRole, static_cast<int>(rowKind));
+        const bool length = prefix.isEmpty() && isLength(object, name);
+        item->setData(1, LengthRole, length);
         // Sizes a drawing left at 71.39999999999999 read as 71.4.
-        if (rowKind == Kind::Color)
+        if (length)
+            item->setText(1, LengthText(value.toDouble(), unit_));
+        else if (rowKind == Kind::Color)
             item->setText(1, colorText(value.toInt()));
         else if (rowKind == Kind::Lines)
             item->setText(1, value.toStringList().join(QStringLiteral(" | ")));
@@ -316,9 +360,56 @@ void TfrxObjectInspector::Inspect(const QString& openPath)
     tree_->setFocus(Qt::OtherFocusReason);
 }
 
+void TfrxObjectInspector::SetUnit(Unit unit)
+{
+    unitBox_->setCurrentIndex(unitBox_->findData(static_cast<int>(unit)));
+    if (unit == unit_)
+        return;
+    unit_ = unit;
+    Refresh();
+    emit UnitChanged(unit);
+}
+
+QString TfrxObjectInspector::LengthText(double pixels, Unit unit)
+{
+    const UnitInfo& u = unitInfo(unit);
+    return QStringLiteral("%1 %2").arg(
+        QString::number(
+            std::round(pixels / u.pixels * std::pow(10, u.decimals)) / std::pow(10, u.decimals), 'f', u.decimals),
+        QLatin1String(u.suffix));
+}
+
+std::optional<double> TfrxObjectInspector::ParseLength(const QString& text, Unit unit)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*([-+]?[0-9]*[.,]?[0-9]+)\s*(mm|in|px)?\s*$)"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double number = QString(m.captured(1)).replace(u',', u'.').toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return std::nullopt;
+    const QString suffix = m.captured(2).toLower();
+    double perUnit = unitInfo(unit).pixels;
+    for (const UnitInfo& u : kUnits)
+        if (suffix == QLatin1String(u.suffix))
+            perUnit = u.pixels;
+    return number * perUnit;
+}
+
 bool TfrxObjectInspector::Commit(const QString& path, const QString& text)
 {
     QString why;
+    if (QTreeWidgetItem* item = ItemFor(path); item && item->data(1, LengthRole).toBool()) {
+        const std::optional<double> pixels = ParseLength(text, unit_);
+        const bool ok = pixels && document_.SetProperty(path, *pixels, &why);
+        error_->setText(ok ? QString()
+                : pixels   ? why
+                           : tr("%1: a length is a number, with mm, in or px after it if it is not in %2.")
+                               .arg(path, QLatin1String(unitInfo(unit_).suffix)));
+        return ok;
+    }
     const bool ok = document_.SetPropertyText(path, text, &why);
     error_->setText(ok ? QString() : why);
     return ok;
@@ -366,7 +457,11 @@ bool TfrxObjectInspector::ChooseFor(const QString& path)
         auto* font = shown_->property(path.toLatin1().constData()).value<TfrxFont*>();
         if (!font)
             return false;
-        QFont current(font->Name());
+        // The dialog lists the installed families: a template's "Arial"
+        // shows as the family that stands in for it, and stays "Arial"
+        // unless the user picks another.
+        const QFont named(font->Name());
+        QFont current(QFontInfo(named).family());
         current.setPointSize(std::max(1, font->Size()));
         current.setBold(font->Style() & 1);
         current.setItalic(font->Style() & 2);
@@ -375,12 +470,22 @@ bool TfrxObjectInspector::ChooseFor(const QString& path)
         const std::optional<QFont> chosen = fontChooser_(current);
         if (!chosen)
             return false;
-        const int style = (chosen->bold() ? 1 : 0) | (chosen->italic() ? 2 : 0) | (chosen->underline() ? 4 : 0)
-            | (chosen->strikeOut() ? 8 : 0);
+        int style = font->Style();
+        const auto keep = [&style](int bit, bool was, bool now) {
+            if (was != now)
+                style = now ? (style | bit) : (style & ~bit);
+        };
+        keep(1, current.bold(), chosen->bold());
+        keep(2, current.italic(), chosen->italic());
+        keep(4, current.underline(), chosen->underline());
+        keep(8, current.strikeOut(), chosen->strikeOut());
+        const bool newFamily = chosen->family().compare(current.family(), Qt::CaseInsensitive) != 0;
+        const QString name = newFamily ? chosen->family() : font->Name();
+        const int size = chosen->pointSize() > 0 ? chosen->pointSize() : font->Size();
         bool ok = true;
         document_.Edit(tr("Font"), [&] {
-            ok = document_.SetProperty(path + QStringLiteral(".Name"), chosen->family())
-                && document_.SetProperty(path + QStringLiteral(".Size"), chosen->pointSize())
+            ok = document_.SetProperty(path + QStringLiteral(".Name"), name)
+                && document_.SetProperty(path + QStringLiteral(".Size"), size)
                 && document_.SetProperty(path + QStringLiteral(".Style"), style);
         });
         return ok;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QComboBox;
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -19,12 +20,27 @@ class TfrxDesignerDocument;
 class TfrxObjectInspector : public QWidget {
     Q_OBJECT
 public:
-    enum Role { PathRole = Qt::UserRole + 1, KindRole, KeysRole };
+    enum Role { PathRole = Qt::UserRole + 1, KindRole, KeysRole, LengthRole };
     enum class Kind { Text, Enum, Bool, Color, Node, Font, Lines };
 
     explicit TfrxObjectInspector(TfrxDesignerDocument& document, QWidget* parent = nullptr);
 
     [[nodiscard]] QTreeWidget* Tree() const { return tree_; }
+    // The unit positions and sizes on report pages are shown and typed in;
+    // the template keeps report pixels.
+    enum class Unit { Millimetres, Inches, Pixels };
+    void SetUnit(Unit unit);
+    [[nodiscard]] Unit LengthUnit() const { return unit_; }
+    [[nodiscard]] QComboBox* UnitBox() const { return unitBox_; }
+    // A length in report pixels as shown ("18.52 mm"), and a typed length
+    // back to report pixels (a unit typed after it wins: "1 in").
+    [[nodiscard]] static QString LengthText(double pixels, Unit unit);
+    [[nodiscard]] static std::optional<double> ParseLength(const QString& text, Unit unit);
+
+signals:
+    void UnitChanged(TfrxObjectInspector::Unit unit);
+
+public:
     [[nodiscard]] QTreeWidgetItem* ItemFor(const QString& path) const;
     // The object shown, and the property row chosen with its node open.
     [[nodiscard]] QObject* Shown() const { return shown_; }
@@ -56,6 +72,8 @@ private:
 
     TfrxDesignerDocument& document_;
     QLabel* title_;
+    QComboBox* unitBox_;
+    Unit unit_ = Unit::Millimetres;
     QTreeWidget* tree_;
     QLabel* error_;
     QObject* shown_ = nullptr;

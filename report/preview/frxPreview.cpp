@@ -2,10 +2,13 @@
 
 #include "report/frxExport.h"
 #include "report/frxExportMail.h"
+#include "report/frxMailMessage.h"
+#include "report/frxMailSettings.h"
 #include "report/frxModuleSize.h"
 #include "report/frxReport.h"
 #include "report/preview/frxMailDialog.h"
 #include "report/preview/frxPreviewFind.h"
+#include "report/preview/frxPreviewIcons.h"
 #include "report/preview/frxPreviewPages.h"
 #include "report/preview/frxPreviewPrint.h"
 #include "report/preview/frxShowReport.h"
@@ -26,6 +29,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -107,6 +111,29 @@ private:
 
 } // namespace
 
+QString frxWrittenFilesText(const QStringList& files, const QString& fileName)
+{
+    const QStringList written = files.isEmpty() ? QStringList { fileName } : files;
+    const QString folder = QDir::toNativeSeparators(QFileInfo(written.first()).absolutePath());
+    const QString first = QFileInfo(written.first()).fileName();
+    if (written.size() == 1)
+        return TfrxPreviewForm::tr("%1 written to %2").arg(first, folder);
+    const QString last = QFileInfo(written.last()).fileName();
+    const QString between = written.size() == 2 ? QStringLiteral(", ") : QStringLiteral(" ... ");
+    return TfrxPreviewForm::tr("%1%2%3 written to %4").arg(first, between, last, folder);
+}
+
+QString frxMailSettingsProblem(const TfrxLoadedMailSettings& settings)
+{
+    QStringList problems = settings.problems;
+    if (settings.settings.server.host.empty())
+        problems << QStringLiteral("No mail server is set ([mail] host in tagpress.ini or TAGPRESS_MAIL_HOST)");
+    QString bad;
+    if (frxMailRecipients(settings.settings.from, &bad).size() != 1 || !bad.isEmpty())
+        problems << QStringLiteral("No valid sender is set ([mail] from in tagpress.ini or TAGPRESS_MAIL_FROM)");
+    return problems.join(u'\n');
+}
+
 TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
     : QDialog(parent)
     , report_(report)
@@ -125,6 +152,10 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
     layout->addWidget(toolBar_);
     layout->addWidget(findBar_);
     layout->addWidget(pages_, 1);
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("previewStatus"));
+    statusBar_->setSizeGripEnabled(false);
+    layout->addWidget(statusBar_);
     findBar_->hide();
     findBar_->SetText(settings_.findText);
     findBar_->SetCaseSensitive(settings_.findCaseSensitive);
@@ -154,15 +185,21 @@ void TfrxPreviewForm::buildToolBar()
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         return action;
     };
-    auto add = [this](const char* name, const QString& text, QStyle::StandardPixmap icon, auto slot) {
-        QAction* action = toolBar_->addAction(style()->standardIcon(icon), text);
+    auto addIcon = [this](const char* name, const QString& text, const QIcon& icon, auto slot) {
+        QAction* action = toolBar_->addAction(icon, text);
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
+    auto add = [this, addIcon](const char* name, const QString& text, QStyle::StandardPixmap icon, auto slot) {
+        return addIcon(name, text, style()->standardIcon(icon), slot);
+    };
+    auto drawn = [addIcon](const char* name, const QString& text, TfrxPreviewIcon icon, auto slot) {
+        return addIcon(name, text, frxPreviewIcon(icon), slot);
+    };
 
     if (buttons & frx::pbPrint)
-        withText(add("actionPrint", tr("Print"), QStyle::SP_DialogSaveButton, [this] {
+        withText(drawn("actionPrint", tr("Print"), TfrxPreviewIcon::Print, [this] {
             Print();
         }))->setShortcut(QKeySequence::Print);
     if (buttons & frx::pbLoad)
@@ -189,7 +226,8 @@ void TfrxPreviewForm::buildToolBar()
         auto* button = new QToolButton(this);
         button->setObjectName(QStringLiteral("exportButton"));
         button->setText(tr("Export"));
-        button->setIcon(style()->standardIcon(QStyle::SP_DriveFDIcon));
+        button->setIcon(frxPreviewIcon(TfrxPreviewIcon::Export));
+        button->setToolTip(tr("Export the labels to a file, or send them by e-mail"));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setMenu(menu);
         button->setPopupMode(QToolButton::InstantPopup);
@@ -207,13 +245,13 @@ void TfrxPreviewForm::buildToolBar()
         }))->setToolTip(tr("Start on a part-used sheet"));
 
     if (buttons & frx::pbFind)
-        add("actionFind", tr("Find"), QStyle::SP_FileDialogContentsView, [this] {
+        drawn("actionFind", tr("Find"), TfrxPreviewIcon::Find, [this] {
             ShowFindBar();
         })->setShortcut(QKeySequence::Find);
 
     if (buttons & frx::pbZoom) {
         toolBar_->addSeparator();
-        add("actionZoomOut", tr("Zoom out"), QStyle::SP_ArrowDown, [this] {
+        drawn("actionZoomOut", tr("Zoom out"), TfrxPreviewIcon::ZoomOut, [this] {
             ZoomOut();
         })->setShortcut(QKeySequence::ZoomOut);
         zoomBox_ = new QComboBox(this);
@@ -231,18 +269,22 @@ void TfrxPreviewForm::buildToolBar()
         connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { SetZoomText(zoomBox_->lineEdit()->text()); });
         toolBar_->addWidget(zoomBox_);
-        add("actionZoomIn", tr("Zoom in"), QStyle::SP_ArrowUp, [this] { ZoomIn(); })->setShortcut(QKeySequence::ZoomIn);
-        add("actionPageWidth", pageWidthText(), QStyle::SP_TitleBarMaxButton,
+        drawn("actionZoomIn", tr("Zoom in"), TfrxPreviewIcon::ZoomIn, [this] {
+            ZoomIn();
+        })->setShortcut(QKeySequence::ZoomIn);
+        drawn("actionPageWidth", pageWidthText(), TfrxPreviewIcon::PageWidth,
             [this] { pages_->SetZoomMode(TfrxZoomMode::PageWidth); });
-        add("actionWholePage", wholePageText(), QStyle::SP_TitleBarNormalButton,
+        drawn("actionWholePage", wholePageText(), TfrxPreviewIcon::WholePage,
             [this] { pages_->SetZoomMode(TfrxZoomMode::WholePage); });
     }
 
     if (buttons & frx::pbNavigator) {
         toolBar_->addSeparator();
-        first_ = add("actionFirstPage", tr("First"), QStyle::SP_MediaSkipBackward, [this] { pages_->GoToPage(0); });
-        prior_ = add("actionPriorPage", tr("Previous"), QStyle::SP_MediaSeekBackward,
+        first_ = drawn("actionFirstPage", tr("First page"), TfrxPreviewIcon::First, [this] { pages_->GoToPage(0); });
+        first_->setShortcuts({ QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Home) });
+        prior_ = drawn("actionPriorPage", tr("Previous page"), TfrxPreviewIcon::Prior,
             [this] { pages_->GoToPage(pages_->CurrentPage() - 1); });
+        prior_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
         pageBox_ = new QLineEdit(this);
         pageBox_->setObjectName(QStringLiteral("pageBox"));
         pageBox_->setAlignment(Qt::AlignRight);
@@ -254,16 +296,31 @@ void TfrxPreviewForm::buildToolBar()
         pageCountLabel_->setObjectName(QStringLiteral("pageCountLabel"));
         pageCountLabel_->setContentsMargins(4, 0, 4, 0);
         toolBar_->addWidget(pageCountLabel_);
-        next_ = add("actionNextPage", tr("Next"), QStyle::SP_MediaSeekForward,
+        next_ = drawn("actionNextPage", tr("Next page"), TfrxPreviewIcon::Next,
             [this] { pages_->GoToPage(pages_->CurrentPage() + 1); });
-        last_ = add("actionLastPage", tr("Last"), QStyle::SP_MediaSkipForward,
+        next_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+        last_ = drawn("actionLastPage", tr("Last page"), TfrxPreviewIcon::Last,
             [this] { pages_->GoToPage(pages_->PageCount() - 1); });
+        last_->setShortcuts({ QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End) });
     }
 
     if (!(buttons & frx::pbNoClose)) {
         toolBar_->addSeparator();
         add("actionClose", tr("Close"), QStyle::SP_DialogCloseButton, [this] { reject(); });
     }
+
+    // Every command says its keys where the pointer rests on it.
+    for (QAction* action : toolBar_->actions()) {
+        if (action->shortcuts().isEmpty())
+            continue;
+        QStringList keys;
+        for (const QKeySequence& key : action->shortcuts())
+            keys << key.toString(QKeySequence::NativeText);
+        const QString tip = action->toolTip().isEmpty() ? action->text() : action->toolTip();
+        action->setToolTip(QStringLiteral("%1 (%2)").arg(tip, keys.join(QStringLiteral(", "))));
+    }
+    if (zoomBox_)
+        zoomBox_->setToolTip(tr("Zoom (Ctrl+wheel)"));
 }
 
 void TfrxPreviewForm::updateNavigation(int current)
@@ -353,11 +410,14 @@ bool TfrxPreviewForm::Export(TfrxExportKind kind)
         ProgressScope progress(report_, this, tr("Exporting pages..."));
         result = formatOf(kind).run(report_, fileName);
     }
-    settings_.exportFolder = QFileInfo(fileName).absolutePath();
     if (!result.ok) {
         showError(result.error);
         return false;
     }
+    // Kept at once: the next export, in this preview or the next, starts there.
+    settings_.exportFolder = QFileInfo(fileName).absolutePath();
+    settings_.Save();
+    statusBar_->showMessage(frxWrittenFilesText(result.files, fileName));
     return true;
 }
 
@@ -365,29 +425,45 @@ bool TfrxPreviewForm::Mail()
 {
     if (pages_->PageCount() == 0)
         return false;
-    TfrxMailRequest request;
-    if (mailEditor_) {
-        if (!mailEditor_(request))
-            return false;
-    } else {
-        TfrxMailDialog dialog(this);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        request = dialog.Request();
-    }
+    // The installation's settings first: the user types nothing into a mail
+    // that cannot go.
     const QString iniFile = mailSettingsFile_.isEmpty()
         ? QCoreApplication::applicationDirPath() + QStringLiteral("/tagpress.ini")
         : mailSettingsFile_;
     const TfrxLoadedMailSettings settings = frxLoadMailSettings(iniFile);
+    if (const QString problem = frxMailSettingsProblem(settings); !problem.isEmpty()) {
+        showError(problem);
+        return false;
+    }
+    // A mail that could not be sent comes back as it was typed.
+    TfrxMailRequest request = lastMail_.value_or(TfrxMailRequest {});
+    // Kept even when cancelled: the next E-mail... starts from it.
+    if (mailEditor_) {
+        const bool accepted = mailEditor_(request);
+        lastMail_ = request;
+        if (!accepted)
+            return false;
+    } else {
+        TfrxMailDialog dialog(this);
+        if (lastMail_)
+            dialog.SetRequest(request);
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        request = dialog.Request();
+        lastMail_ = request;
+        if (!accepted)
+            return false;
+    }
     TfrxExportResult result;
     {
         ProgressScope progress(report_, this, tr("Sending the labels..."));
         result = frxExportMail(report_, settings.settings, request);
     }
     if (!result.ok) {
-        showError((settings.problems + QStringList { result.error }).join(QLatin1Char('\n')));
+        showError(result.error);
         return false;
     }
+    lastMail_.reset();
+    statusBar_->showMessage(tr("The labels were sent to %1").arg(request.to));
     return true;
 }
 

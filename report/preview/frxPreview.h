@@ -5,8 +5,11 @@
 // report's PreviewOptions.Buttons.
 #include "report/preview/frxPreviewSettings.h"
 
+#include "report/frxExportMail.h"
+
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -14,13 +17,21 @@ class QLabel;
 class QLineEdit;
 class QPageLayout;
 class QPrinter;
+class QStatusBar;
 class QToolBar;
 class TfrxPreviewFindBar;
 class TfrxPreviewPages;
 class TfrxReport;
 
 enum class TfrxExportKind { PDF, PNG, SVG, HTML, XML, XLSX };
-struct TfrxMailRequest;
+struct TfrxLoadedMailSettings;
+
+// What an export tells the user: "labels.pdf written to /home/x", or the
+// first and last of several files ("labels-1.png ... labels-14.png written
+// to /home/x").
+[[nodiscard]] QString frxWrittenFilesText(const QStringList& files, const QString& fileName);
+// Why mail cannot be sent with these settings; empty when it can.
+[[nodiscard]] QString frxMailSettingsProblem(const TfrxLoadedMailSettings& settings);
 // What a prepared report file is chosen for.
 enum class TfrxReportFileAction { Open, Save };
 
@@ -33,6 +44,8 @@ public:
     [[nodiscard]] TfrxPreviewPages* Pages() const { return pages_; }
     [[nodiscard]] QToolBar* ToolBar() const { return toolBar_; }
     [[nodiscard]] TfrxPreviewFindBar* FindBar() const { return findBar_; }
+    // Where the preview says what its last command did (files written, mail sent).
+    [[nodiscard]] QStatusBar* StatusBar() const { return statusBar_; }
 
     // Where the user chooses files and printers. By default the file and
     // print dialogs; a replacement returns an empty name or false to cancel
@@ -49,7 +62,8 @@ public:
     void SetStartLabelChooser(StartLabelChooser chooser) { startLabelChooser_ = std::move(chooser); }
     // Where the user fills in the mail (by default the mail dialog); false
     // to cancel. The mail server comes from tagpress.ini beside the program
-    // unless a file is named here.
+    // unless a file is named here; it is checked before the mail is asked
+    // for, and a mail that could not be sent is offered again as typed.
     using MailEditor = std::function<bool(TfrxMailRequest& request)>;
     void SetMailEditor(MailEditor editor) { mailEditor_ = std::move(editor); }
     void SetMailSettingsFile(const QString& iniFile) { mailSettingsFile_ = iniFile; }
@@ -92,6 +106,8 @@ private:
     TfrxPreviewPages* pages_;
     QToolBar* toolBar_;
     TfrxPreviewFindBar* findBar_;
+    QStatusBar* statusBar_ = nullptr;
+    std::optional<TfrxMailRequest> lastMail_;
     QComboBox* zoomBox_ = nullptr;
     QLineEdit* pageBox_ = nullptr;
     QLabel* pageCountLabel_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -104,6 +105,18 @@ void TfrxPreviewPages::SetZoom(double zoom)
 {
     mode_ = TfrxZoomMode::Percent;
     setZoomValue(zoom);
+}
+
+void TfrxPreviewPages::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    const int delta = event->angleDelta().y();
+    if (delta != 0)
+        SetZoom(zoom_ * std::pow(kWheelZoomStep, delta / 120.0));
+    event->accept();
 }
 
 void TfrxPreviewPages::SetZoomMode(TfrxZoomMode mode)

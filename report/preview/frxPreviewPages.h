@@ -52,6 +52,7 @@ public:
     static constexpr double kMaxZoom = 8.0;
     static constexpr int kGap = 10; // screen pixels between and around pages
     static constexpr std::size_t kCachedPages = 8;
+    static constexpr double kWheelZoomStep = 1.25; // per notch of the wheel
 
 signals:
     void currentPageChanged(int index);
@@ -61,6 +62,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Ctrl+wheel zooms, a notch by a quarter; the plain wheel scrolls.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct CachedPage {

@@ -1,6 +1,7 @@
 // The e-mail export against a real SMTP server on loopback (aiosmtpd): the
 // messages it received read back with Python's email package, their PDF
-// checked with pdfinfo; refused addresses, STARTTLS and login.
+// checked with pdfinfo; refused addresses, STARTTLS, implicit TLS with a
+// private authority made here by openssl, and login.
 #include "SmtpServer.h"
 #include "report/frxExportMail.h"
 #include "report/frxMemoView.h"
@@ -138,8 +139,15 @@ TEST(MailServer, LoginStartTlsAndAbsentServersEachSayWhatWentWrong)
 
     EXPECT_FALSE(r.error.contains(QStringLiteral("pa55"))) << r.error.toStdString();
 
-    // Turned off by choice, the login goes through.
+    // Turned off, the password would go in the clear: refused unless plain
+    // login is allowed too, and the server never hears of it.
     s.server.startTls = platform::StartTls::Off;
+    r = frxExportMail(sheet.report, s, request);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("allow_plain_login=true"))) << r.error.toStdString();
+    EXPECT_TRUE(server.logins().isEmpty());
+    EXPECT_TRUE(server.messages().isEmpty());
+    s.server.allowPlainLogin = true;
     r = frxExportMail(sheet.report, s, request);
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(server.logins(), QStringLiteral("labels\n"));
@@ -156,6 +164,105 @@ TEST(MailServer, LoginStartTlsAndAbsentServersEachSayWhatWentWrong)
     s.server.host = "127.0.0.1/evil?x";
     EXPECT_EQ(frxExportMail(sheet.report, s, request).error,
         QStringLiteral("The mail server \"127.0.0.1/evil?x\" is no host name or address"));
+}
+
+TEST(MailServer, ARefusedRecipientIsNamedWithTheServersReplyAndNoOneGetsTheMail)
+{
+    QTemporaryDir dir;
+    testsupport::SmtpServer server(dir.path(), {}, { "--reject", "nobody@example.com" });
+    Sheet sheet(3);
+    ASSERT_TRUE(sheet.report.PrepareReport());
+    TfrxMailRequest request;
+    request.to = QStringLiteral("stock@example.com, nobody@example.com, office@example.org");
+    request.subject = QStringLiteral("Labels");
+    const TfrxExportResult r = frxExportMail(sheet.report, settingsFor(server.port()), request);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error,
+        QStringLiteral("The mail could not be sent: the server refused the recipient \"nobody@example.com\" (550 5.1.1 "
+                       "<nobody@example.com>: Recipient address rejected: no such mailbox); it went to no one"));
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
+// A private certificate authority and a server certificate for 127.0.0.1
+// signed by it, as PEM files in `dir`: ca.pem, server.pem, server.key.
+void makeCertificates(const QString& dir)
+{
+    const std::string d = dir.toStdString();
+    {
+        QFile ext(dir + QStringLiteral("/server.ext"));
+        ASSERT_TRUE(ext.open(QIODevice::WriteOnly));
+        ext.write("basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n");
+    }
+    const std::vector<std::vector<std::string>> steps = {
+        { "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+            d + "/ca.key", "-out", d + "/ca.pem", "-days", "2", "-subj", "/CN=tagpress test authority" },
+        { "openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+            d + "/server.key", "-out", d + "/server.csr", "-subj", "/CN=127.0.0.1" },
+        { "openssl", "x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.pem", "-CAkey", d + "/ca.key",
+            "-CAcreateserial", "-out", d + "/server.pem", "-days", "2", "-extfile", d + "/server.ext" },
+    };
+    for (const auto& step : steps) {
+        const auto r = testsupport::runProcess(step);
+        ASSERT_EQ(r.exitCode, 0) << step[1] << ": " << r.err;
+    }
+}
+
+TEST(MailServer, StartTlsAndImplicitTlsTrustAPrivateAuthorityOnlyWhenItIsNamed)
+{
+    QTemporaryDir certificates;
+    ASSERT_NO_FATAL_FAILURE(makeCertificates(certificates.path()));
+    const std::string pem = certificates.filePath(QStringLiteral("server.pem")).toStdString();
+    const std::string key = certificates.filePath(QStringLiteral("server.key")).toStdString();
+    Sheet sheet(3);
+    ASSERT_TRUE(sheet.report.PrepareReport());
+    TfrxMailRequest request;
+    request.to = QStringLiteral("stock@example.com");
+    request.subject = QStringLiteral("Labels");
+
+    const struct {
+        const char* tls;
+        platform::StartTls mode;
+    } cases[] = { { "starttls", platform::StartTls::Auto }, { "starttls", platform::StartTls::Required },
+        { "implicit", platform::StartTls::Implicit } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tls);
+        QTemporaryDir dir;
+        // The server takes a login only over TLS.
+        testsupport::SmtpServer server(dir.path(), "labels:pa55word", { "--tls", c.tls, "--cert", pem, "--key", key });
+        TfrxMailSettings s = settingsFor(server.port());
+        s.server.startTls = c.mode;
+        s.server.user = "labels";
+        s.server.password = "pa55word";
+
+        // The system's authorities do not know this one.
+        TfrxExportResult r = frxExportMail(sheet.report, s, request);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.startsWith(
+            QStringLiteral("The mail could not be sent: the mail server's certificate cannot be trusted")))
+            << r.error.toStdString();
+        EXPECT_TRUE(server.logins().isEmpty());
+
+        s.server.caFile = certificates.filePath(QStringLiteral("ca.pem")).toStdString();
+        r = frxExportMail(sheet.report, s, request);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(server.logins(), QStringLiteral("labels\n"));
+        ASSERT_EQ(server.messages().size(), 1);
+        EXPECT_EQ(readMail(server.messages()[0])["attachments"].toArray().size(), 1);
+
+        // A refused login quotes the server, never the login's lines.
+        s.server.password = "wrong";
+        r = frxExportMail(sheet.report, s, request);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("the server answered AUTH with \"535"))) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains(QStringLiteral("wrong"))) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains(QStringLiteral("AGxhYmVscwB3cm9uZw"))) << r.error.toStdString();
+    }
+
+    // A CA file that is not there fails before anything is sent.
+    TfrxMailSettings s = settingsFor(1);
+    s.server.caFile = certificates.filePath(QStringLiteral("missing.pem")).toStdString();
+    EXPECT_EQ(frxExportMail(sheet.report, s, request).error,
+        QStringLiteral("The CA file \"%1\" cannot be read").arg(QString::fromStdString(s.server.caFile)));
 }
 
 } // namespace

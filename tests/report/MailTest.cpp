@@ -127,8 +127,44 @@ TEST(MailSettings, TheEnvironmentOverridesTheFileAndBadValuesKeepTheDefault)
         QStringList(
             { QStringLiteral("TAGPRESS_MAIL_PORT: port \"70000\" is not a whole number from 1 to 65535; using 25"),
                 QStringLiteral(
-                    "TAGPRESS_MAIL_STARTTLS: starttls \"sometimes\" is none of auto, required, off; using auto") }));
+                    "TAGPRESS_MAIL_STARTTLS: starttls \"sometimes\" is none of auto, required, off, implicit; using "
+                    "auto") }));
     EXPECT_EQ(frxLoadMailSettings(ini, QProcessEnvironment()).settings.server.timeoutSeconds, 60);
+}
+
+TEST(MailSettings, ImplicitTlsPlainLoginAndTheCaFile)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("tagpress.ini"));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[mail]\nstarttls=Implicit\nallow_plain_login=yes\nca_file=certs/../ca.pem\n");
+    }
+    auto s = frxLoadMailSettings(ini, QProcessEnvironment());
+    EXPECT_TRUE(s.problems.isEmpty()) << s.problems.join(u'\n').toStdString();
+    EXPECT_EQ(s.settings.server.startTls, platform::StartTls::Implicit);
+    EXPECT_EQ(s.settings.server.port, 465); // SMTPS's own, as no port is set
+    EXPECT_TRUE(s.settings.server.allowPlainLogin);
+    // Relative to the ini's folder, not to where the program started.
+    EXPECT_EQ(s.settings.server.caFile, dir.filePath(QStringLiteral("ca.pem")).toStdString());
+
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("TAGPRESS_MAIL_ALLOW_PLAIN_LOGIN"), QStringLiteral("maybe"));
+    env.insert(QStringLiteral("TAGPRESS_MAIL_CA_FILE"), QStringLiteral("/etc/tagpress/ca.pem"));
+    env.insert(QStringLiteral("TAGPRESS_MAIL_PORT"), QStringLiteral("2465"));
+    s = frxLoadMailSettings(ini, env);
+    EXPECT_EQ(s.settings.server.port, 2465);
+    EXPECT_FALSE(s.settings.server.allowPlainLogin);
+    EXPECT_EQ(s.settings.server.caFile, "/etc/tagpress/ca.pem");
+    EXPECT_EQ(s.problems,
+        QStringList({ QStringLiteral(
+            "TAGPRESS_MAIL_ALLOW_PLAIN_LOGIN: allow_plain_login \"maybe\" is neither true nor false; using false") }));
+
+    // Nothing set: no plain login, the system's authorities.
+    s = frxLoadMailSettings(dir.filePath(QStringLiteral("none.ini")), QProcessEnvironment());
+    EXPECT_FALSE(s.settings.server.allowPlainLogin);
+    EXPECT_EQ(s.settings.server.caFile, "");
 }
 
 } // namespace

@@ -27,14 +27,17 @@ namespace testsupport {
 
 class SmtpServer {
 public:
-    // `auth` "user:password" makes a login required.
-    explicit SmtpServer(const QString& folder, const std::string& auth = {})
+    // `auth` "user:password" makes a login required; `options` go to the
+    // server as they are (--tls, --cert, --key, --reject).
+    explicit SmtpServer(
+        const QString& folder, const std::string& auth = {}, const std::vector<std::string>& options = {})
         : folder_(folder)
     {
         std::vector<std::string> args
             = { "/usr/bin/python3", TAGPRESS_SOURCE_DIR "/tests/report/smtp_server.py", "--dir", folder.toStdString() };
         if (!auth.empty())
             args.insert(args.end(), { "--auth", auth });
+        args.insert(args.end(), options.begin(), options.end());
         server_.emplace(args, folder.toStdString() + "/server.stderr", "SMTP");
     }
     ~SmtpServer() { stop(); }

@@ -33,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -321,6 +323,215 @@ TEST_F(BarcodeDesigner, ScreenshotsOfTheDemoTemplate)
     QApplication::processEvents();
     EXPECT_TRUE(form->Inspector()->grab().save(outDir() + "/inspector.png"));
     EXPECT_FALSE(doc().IsModified());
+}
+
+// --- the label template as the manager designs it
+
+class DemoTemplate : public BarcodeDesigner {
+protected:
+    void SetUp() override
+    {
+        BarcodeDesigner::SetUp();
+        ASSERT_TRUE(sheet.report.LoadFromFile(QStringLiteral(TAGPRESS_SOURCE_DIR "/demo/EN/barcodeqr.fr3")));
+        open();
+    }
+    TfrxComponent* named(const char* name) const { return sheet.report.FindObject(QLatin1String(name)); }
+    // What the canvas draws is what the template holds: painting changes
+    // nothing of it.
+    void expectPaintingChangesNothing()
+    {
+        const QByteArray before = doc().Snapshot();
+        (void)canvas->grab();
+        EXPECT_EQ(doc().Snapshot(), before);
+    }
+};
+
+TEST_F(DemoTemplate, ClickingPriceOrTheEanSelectsAndChangesNothing)
+{
+    for (const char* name : { "Price", "Ean13", "QR" }) {
+        SCOPED_TRACE(name);
+        TfrxComponent* c = named(name);
+        const QRectF was(c->Left(), c->Top(), c->Width(), c->Height());
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, centreOf(*c));
+        EXPECT_EQ(doc().Selection(), QList<TfrxComponent*>({ c }));
+        // A hand that trembles by a pixel is still a click.
+        QTest::mousePress(canvas, Qt::LeftButton, {}, centreOf(*c));
+        QTest::mouseMove(canvas, centreOf(*c) + QPoint(1, 1));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, centreOf(*c) + QPoint(1, 1));
+        EXPECT_EQ(QRectF(c->Left(), c->Top(), c->Width(), c->Height()), was);
+        EXPECT_FALSE(doc().IsModified());
+        EXPECT_EQ(doc().UndoStack().count(), 0);
+        EXPECT_FALSE(form->Action(QStringLiteral("undo"))->isEnabled());
+    }
+    // A real drag moves, as one step.
+    const QPoint from = centreOf(*named("Price"));
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    QTest::mouseMove(canvas, from + QPoint(10, 0));
+    QTest::mouseMove(canvas, from + QPoint(20, 0));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(20, 0));
+    EXPECT_GT(named("Price")->Left(), 9);
+    EXPECT_EQ(doc().UndoStack().count(), 1);
+}
+
+TEST_F(DemoTemplate, InspectorAndDrawingShowOneWidth)
+{
+    doc().Select({ named("Ean13") });
+    TfrxObjectInspector* inspector = form->Inspector();
+    auto shownWidth = [&] {
+        QApplication::processEvents();
+        QTreeWidgetItem* row = inspector->ItemFor(QStringLiteral("Width"));
+        return row ? row->text(1) : QString();
+    };
+    auto widthOf = [&](const char* name) {
+        return TfrxObjectInspector::LengthText(named(name)->Width(), inspector->LengthUnit());
+    };
+    // EAN-13 at Zoom 1.3: (8 + 95) x 1.3 report pixels.
+    EXPECT_NEAR(named("Ean13")->Width(), 103 * 1.3, 1e-9);
+    EXPECT_EQ(shownWidth(), widthOf("Ean13"));
+    EXPECT_FALSE(doc().IsModified()) << "a size the drawing gives is no edit";
+    const struct {
+        const char* path;
+        const char* value;
+        double width;
+    } edits[] = {
+        { "BarType", "bcCodeEAN8", 67 * 1.3 },
+        { "Zoom", "2", 67 * 2.0 },
+        { "BarType", "bcCodeUPC_A", (8 + 95 + 9) * 2.0 },
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.path);
+        ASSERT_TRUE(inspector->Commit(QLatin1String(e.path), QLatin1String(e.value)));
+        EXPECT_NEAR(named("Ean13")->Width(), e.width, 1e-9);
+        EXPECT_EQ(shownWidth(), widthOf("Ean13"));
+        expectPaintingChangesNothing();
+    }
+    // Undo brings the symbol and its width back together.
+    doc().UndoStack().undo();
+    EXPECT_NEAR(named("Ean13")->Width(), 67 * 2.0, 1e-9);
+    EXPECT_EQ(shownWidth(), widthOf("Ean13"));
+
+    // The two-dimensional symbol: both sizes are its drawing's.
+    doc().Select({ named("QR") });
+    ASSERT_TRUE(inspector->Commit(QStringLiteral("Zoom"), QStringLiteral("1.5")));
+    EXPECT_EQ(shownWidth(), widthOf("QR"));
+    expectPaintingChangesNothing();
+}
+
+TEST_F(DemoTemplate, DraggingABarcodesWidthHandleScalesItsSymbol)
+{
+    auto* ean = qobject_cast<TfrxBarCodeView*>(named("Ean13"));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, centreOf(*ean));
+    const double left = ean->Left();
+    const double height = ean->Height();
+    const double width = ean->Width();
+    // The right handle, pulled to about half as wide again.
+    const QRectF r = canvas->WidgetRect(*ean);
+    const QPoint handle(qRound(r.right()), qRound(r.center().y()));
+    const QPoint to = handle + QPoint(qRound(width / 2 * canvas->Zoom()), 0);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(canvas, to);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    ean = qobject_cast<TfrxBarCodeView*>(named("Ean13"));
+    EXPECT_NEAR(ean->Zoom(), 1.3 * 1.5, 0.1);
+    EXPECT_NEAR(ean->Width(), 103 * ean->Zoom(), 1e-9) << "the width is the symbol's";
+    EXPECT_DOUBLE_EQ(ean->Left(), left);
+    EXPECT_DOUBLE_EQ(ean->Height(), height);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Inspector()->ItemFor(QStringLiteral("Width"))->text(1),
+        TfrxObjectInspector::LengthText(ean->Width(), form->Inspector()->LengthUnit()));
+    expectPaintingChangesNothing();
+    EXPECT_EQ(doc().UndoStack().count(), 1);
+    // The bottom handle sets the bars' height and leaves the scale.
+    const double zoom = ean->Zoom();
+    const QRectF r2 = canvas->WidgetRect(*ean);
+    const QPoint bottom(qRound(r2.center().x()), qRound(r2.bottom()));
+    QTest::mousePress(canvas, Qt::LeftButton, {}, bottom);
+    QTest::mouseMove(canvas, bottom - QPoint(0, 16));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, bottom - QPoint(0, 16));
+    ean = qobject_cast<TfrxBarCodeView*>(named("Ean13"));
+    EXPECT_DOUBLE_EQ(ean->Zoom(), zoom);
+    EXPECT_LT(ean->Height(), height);
+    doc().UndoStack().undo();
+    doc().UndoStack().undo();
+    EXPECT_DOUBLE_EQ(qobject_cast<TfrxBarCodeView*>(named("Ean13"))->Zoom(), 1.3);
+}
+
+TEST_F(BarcodeDesigner, EditorPicksFieldsPreviewsTheFirstRecordAndWarnsOfOverhang)
+{
+    TfrxBarCodeView* view = linear("Bar", 10);
+    view->SetBarType(frxBarcodeTypes::bcCodeEAN13);
+    view->SetCalcCheckSum(true);
+    TfrxBarcodeEditorForm form(*view);
+    // The palette's names.
+    const auto entries = registry.objects.InCategory(QStringLiteral("Barcode"));
+    for (int i = 0; i < form.TypeBox()->count(); ++i)
+        EXPECT_EQ(form.TypeBox()->itemText(i), entries[static_cast<std::size_t>(i)]->caption);
+    EXPECT_EQ(form.TypeBox()->currentText(), "EAN13");
+    // The field picker offers the data tree's fields and puts one in.
+    QMenu* fields = form.FieldButton()->menu();
+    ASSERT_NE(fields, nullptr);
+    QAction* codeField = nullptr;
+    for (QAction* group : fields->actions())
+        if (group->text() == "labels" && group->menu())
+            for (QAction* field : group->menu()->actions())
+                if (field->text() == "CODE")
+                    codeField = field;
+    ASSERT_NE(codeField, nullptr);
+    codeField->trigger();
+    EXPECT_EQ(form.CodeEdit()->text(), "<labels.CODE>");
+    // The first record's value is what the preview shows.
+    EXPECT_EQ(form.PreviewText(), "590123411000");
+    EXPECT_TRUE(form.PreviewNoteLabel()->text().contains("590123411000"));
+    EXPECT_TRUE(form.OverhangLabel()->text().isEmpty()) << form.OverhangLabel()->text().toStdString();
+    form.CodeEdit()->setText(QStringLiteral("<labels.NOSUCH"));
+    EXPECT_TRUE(form.PreviewNoteLabel()->text().startsWith("The Code gives no value"));
+    // Zoom 3 makes the symbol longer than the 70 mm label.
+    form.CodeEdit()->setText(QStringLiteral("<labels.CODE>"));
+    form.ZoomBox()->setValue(3);
+    EXPECT_TRUE(form.OverhangLabel()->text().contains("on the right")) << form.OverhangLabel()->text().toStdString();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(form.grab().save(outDir() + "/barcode-editor-overhang.png"));
+    form.ZoomBox()->setValue(1);
+    EXPECT_TRUE(form.OverhangLabel()->text().isEmpty());
+    // An empty table: sample records, said as such.
+    testsupport::Numbers none(0);
+    sheet.data.SetDataSource(&none);
+    form.CodeEdit()->clear();
+    form.CodeEdit()->setText(QStringLiteral("<labels.CODE>"));
+    EXPECT_EQ(form.PreviewText(), "5901234123457");
+    EXPECT_TRUE(form.PreviewNoteLabel()->text().contains("sample records"));
+    EXPECT_EQ(sheet.data.DataSource(), &none);
+    sheet.data.SetDataSource(&sheet.table);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(form.grab().save(outDir() + "/barcode-editor-first-record.png"));
+}
+
+TEST_F(BarcodeDesigner, OpensMaximisedAndItsToolBarFitsALaptopScreen)
+{
+    ASSERT_TRUE(sheet.report.LoadFromFile(QStringLiteral(TAGPRESS_SOURCE_DIR "/demo/EN/barcodeqr.fr3")));
+    bool maximised = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* designer = QApplication::activeModalWidget();
+        ASSERT_NE(designer, nullptr);
+        maximised = designer->isMaximized();
+        designer->close();
+    });
+    EXPECT_FALSE(frxDesignReport(sheet.report, nullptr, registry));
+    EXPECT_TRUE(maximised);
+
+    open();
+    form->showNormal();
+    form->resize(1366, 768);
+    doc().Select({ sheet.report.FindObject(QStringLiteral("Ean13")) });
+    QApplication::processEvents();
+    ASSERT_EQ(form->size(), QSize(1366, 768));
+    auto* overflow = form->ToolBar()->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    EXPECT_TRUE(!overflow || !overflow->isVisible()) << "commands hidden behind the tool bar's overflow";
+    for (const char* name : { "newSheet", "open", "save", "saveAs", "preview", "undo", "redo" })
+        EXPECT_TRUE(form->ToolBar()->widgetForAction(form->Action(QLatin1String(name)))) << name;
+    EXPECT_TRUE(form->grab().save(outDir() + "/designer-1366x768.png"));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The item list grid driven from the keyboard and its menus: editing in
 // place, moving on with Tab and Enter, numbers read and shown with the
-// regional separator, the footer's count and sum, deleting after a
-// confirmation, never adding a row, and columns that always fill the width.
+// regional separator, a refused number kept where it was typed, the
+// footer's rows and labels, deleting after a confirmation, never adding a
+// row, and columns that always fill the width.
 #include "labelapp/window/RowIndicatorHeader.h"
 #include "tests/labelapp/window/WindowHarness.h"
 
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QSignalSpy>
+#include <functional>
 
 namespace {
 
@@ -64,9 +66,10 @@ TEST_F(Grid, ShowsTheListWithDescriptionsAndTotals)
         return t;
     }();
     EXPECT_EQ(headers.join(u','), "item,barcode,Description,qty,Pack,Price,Sub Item");
-    EXPECT_EQ(footer(Item), "3");
-    EXPECT_EQ(footer(Qty), "3.25");
+    EXPECT_EQ(footer(Item), "Rows 3");
+    EXPECT_EQ(footer(Qty), "Labels 3");
     EXPECT_EQ(footer(Barcode), "");
+    EXPECT_EQ(h->window->footer().summary(), "Rows 3 \u00b7 Labels 3");
     // The first cell has the focus, its editor open, its row marked.
     EXPECT_EQ(h->current(), std::make_pair(0, int(Item)));
     EXPECT_NE(h->editor(), nullptr);
@@ -100,7 +103,7 @@ TEST_F(Grid, TabAndEnterSaveAndMoveOnPastTheDescriptionAndIntoTheNextRow)
         h->cell(0, Pack), h->cell(0, Price), h->cell(0, SubItem) };
     EXPECT_EQ(row0.join(u'|'), "X1|123||4.00|2.50|1.00|tiny");
     EXPECT_EQ(h->window->mitems().row(0).price(), 0.999) << "shown with two decimals, kept whole";
-    EXPECT_EQ(footer(Qty), "5.25");
+    EXPECT_EQ(footer(Qty), "Labels 5");
     // Back with Shift+Tab skips the description too.
     h->grid().focusCell(0, Qty);
     QTest::keyClick(h->editor(), Qt::Key_Backtab, Qt::ShiftModifier);
@@ -121,23 +124,79 @@ TEST_F(Grid, TheLastCellOfTheLastRowAddsNoRow)
     EXPECT_EQ(h->model().rowCount(), 3);
     EXPECT_EQ(h->current().first, 2);
     EXPECT_FALSE(h->model().insertRows(3, 1));
-    EXPECT_EQ(footer(Item), "3");
+    EXPECT_EQ(footer(Item), "Rows 3");
 }
 
-TEST_F(Grid, ANumberThatCannotBeReadIsRefusedAndTheCellKeepsItsValue)
+TEST_F(Grid, ANumberThatCannotBeReadStaysInItsEditorWithTheMessage)
 {
-    h->grid().focusCell(0, Qty);
-    h->type(QStringLiteral("2x"), Qt::Key_Tab);
-    // No full stop after the closing quote.
-    EXPECT_EQ(h->errors, QStringList { QStringLiteral("'2x' is not a valid floating point value for field 'qty'") });
-    EXPECT_EQ(h->cell(0, Qty), "2.00");
-    EXPECT_EQ(footer(Qty), "3.25");
-    // An emptied number is a null one, and adds nothing to the sum.
+    // However the editor is left, the typed text comes back into the same
+    // cell and the list keeps its value.
+    struct Leave {
+        const char* how;
+        std::function<void()> leave;
+    };
+    const Leave ways[] = {
+        { "Tab", [&] { QTest::keyClick(h->editor(), Qt::Key_Tab); } },
+        { "Enter", [&] { QTest::keyClick(h->editor(), Qt::Key_Return); } },
+        { "Down", [&] { QTest::keyClick(h->editor(), Qt::Key_Down); } },
+        { "a click on another row",
+            [&] {
+                const QRect cell = h->grid().visualRect(h->model().index(2, Item));
+                QTest::mouseClick(h->grid().viewport(), Qt::LeftButton, {}, cell.center());
+            } },
+    };
+    for (const Leave& way : ways) {
+        SCOPED_TRACE(way.how);
+        h->errors.clear();
+        h->grid().focusCell(0, Qty);
+        QLineEdit* line = h->editor();
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("2x"));
+        way.leave();
+        h->settle();
+        // No full stop after the closing quote.
+        EXPECT_EQ(
+            h->errors, QStringList { QStringLiteral("'2x' is not a valid floating point value for field 'qty'") });
+        EXPECT_EQ(h->current(), std::make_pair(0, int(Qty)));
+        ASSERT_NE(h->editor(), nullptr);
+        EXPECT_EQ(h->editor()->text(), "2x");
+        EXPECT_EQ(h->window->mitems().row(0).qty(), 2.0);
+    }
+    // Nothing prints while the cell holds it.
+    h->errors.clear();
+    h->window->RzBitBtn3Click();
+    h->settle();
+    EXPECT_TRUE(h->runs.empty());
+    EXPECT_EQ(h->errors.size(), 1);
+    EXPECT_EQ(h->editor()->text(), "2x");
+
+    // Corrected, it is saved and the next cell follows.
+    h->type(QStringLiteral("4"), Qt::Key_Tab);
+    EXPECT_EQ(h->current(), std::make_pair(0, int(Pack)));
+    EXPECT_EQ(h->cell(0, Qty), "4.00");
+    EXPECT_EQ(footer(Qty), "Labels 5");
+    // An emptied number is a null one, and prints no label.
     h->grid().focusCell(0, Qty);
     h->type(QString(), Qt::Key_Tab);
     EXPECT_EQ(h->cell(0, Qty), "");
     EXPECT_EQ(h->window->mitems().row(0).qty(), std::nullopt);
-    EXPECT_EQ(footer(Qty), "1.25");
+    EXPECT_EQ(footer(Qty), "Labels 1");
+}
+
+TEST(GridFooterLabels, CountsTheLabelsARunPrintsNotTheQtySum)
+{
+    // 2.5 gives 2, 3.5 gives 4 (halves to even); 0.4, -1 and empty give none.
+    const ProgramFolder folder;
+    folder.write(QStringLiteral("ttt.txt"),
+        windowtest::itemListText(
+            { "A	1	2.5", "B	2	3.5", "C	3	0.4", "D	4	-1", "E	5	" }));
+    WindowHarness h(folder);
+    h.show();
+    EXPECT_EQ(h.window->footer().summary(), "Rows 5 \u00b7 Labels 6");
+    h.window->RzBitBtn3Click();
+    ASSERT_EQ(h.runs.size(), 1u);
+    EXPECT_EQ(h.runs[0].size(), 6u) << "the run prints what the footer says";
 }
 
 class GridWithComma : public Grid {
@@ -151,7 +210,7 @@ protected:
 TEST_F(GridWithComma, NumbersUseTheRegionalSeparatorBothWays)
 {
     EXPECT_EQ(h->cell(1, Qty), "1,25");
-    EXPECT_EQ(h->window->footer().textUnder(Qty), "3,25");
+    EXPECT_EQ(h->window->footer().textUnder(Qty), "Labels 3");
     h->grid().focusCell(0, Qty);
     EXPECT_EQ(h->editor()->text(), "2");
     h->type(QStringLiteral("2,5"), Qt::Key_Tab);
@@ -180,8 +239,8 @@ TEST_F(Grid, DeletingAsksFirstAndTheFooterFollows)
     EXPECT_EQ(h->questions, QStringList { QStringLiteral("Delete record?") });
     ASSERT_EQ(h->model().rowCount(), 2);
     EXPECT_EQ(h->cell(1, Item), "C3");
-    EXPECT_EQ(footer(Item), "2");
-    EXPECT_EQ(footer(Qty), "2.00");
+    EXPECT_EQ(footer(Item), "Rows 2");
+    EXPECT_EQ(footer(Qty), "Labels 2");
 
     // A selection of rows: the plain Delete key, since more than one cell is selected.
     h->questions.clear();
@@ -189,10 +248,10 @@ TEST_F(Grid, DeletingAsksFirstAndTheFooterFollows)
         QItemSelection(h->model().index(0, Item), h->model().index(1, Pack)), QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(h->grid().openEditor() ? h->grid().openEditor() : &h->grid(), Qt::Key_Delete);
     h->settle();
-    EXPECT_EQ(h->questions, QStringList { QStringLiteral("Delete all selected records?") });
+    EXPECT_EQ(h->questions, QStringList { QStringLiteral("Delete 2 records?") });
     EXPECT_EQ(h->model().rowCount(), 0);
-    EXPECT_EQ(footer(Item), "0");
-    EXPECT_EQ(footer(Qty), "");
+    EXPECT_EQ(footer(Item), "Rows 0");
+    EXPECT_EQ(footer(Qty), "Labels 0");
 }
 
 TEST_F(Grid, RowsScatteredThroughTheListGoTogether)
@@ -202,10 +261,10 @@ TEST_F(Grid, RowsScatteredThroughTheListGoTogether)
         h->grid().selectionModel()->select(h->model().index(row, Qty), QItemSelectionModel::Select);
     EXPECT_EQ(h->grid().rowsToDelete(), (std::vector<int> { 0, 2 }));
     h->grid().deleteSelectedRows();
-    EXPECT_EQ(h->questions, QStringList { QStringLiteral("Delete all selected records?") });
+    EXPECT_EQ(h->questions, QStringList { QStringLiteral("Delete 2 records?") });
     ASSERT_EQ(h->model().rowCount(), 1);
     EXPECT_EQ(h->cell(0, Item), "B2");
-    EXPECT_EQ(footer(Qty), "1.25");
+    EXPECT_EQ(footer(Qty), "Labels 1");
 }
 
 TEST_F(Grid, ColumnsFillTheWidthInProportionAndTheFooterFollowsThem)
@@ -224,9 +283,21 @@ TEST_F(Grid, ColumnsFillTheWidthInProportionAndTheFooterFollowsThem)
     std::unique_ptr<QMenu> menu = grid.makeColumnMenu();
     ASSERT_EQ(menu->actions().size(), ItemListModel::kColumnCount);
     EXPECT_EQ(menu->actions()[Description]->text(), "Description");
+    const int itemBefore = grid.columnWidth(Item);
     menu->actions()[Description]->trigger();
     EXPECT_TRUE(grid.isColumnHidden(Description));
     EXPECT_EQ(widths(), grid.viewport()->width());
+    // Shown again, it takes its old share back and nothing is pushed out.
+    grid.makeColumnMenu()->actions()[Description]->trigger();
+    h->settle();
+    EXPECT_FALSE(grid.isColumnHidden(Description));
+    EXPECT_EQ(widths(), grid.viewport()->width());
+    EXPECT_NEAR(grid.columnWidth(Item), itemBefore, 1);
+    EXPECT_NEAR(double(grid.columnWidth(Description)) / grid.columnWidth(Item), 246.0 / 105, 0.05);
+    const int lastRight = grid.horizontalHeader()->sectionViewportPosition(SubItem) + grid.columnWidth(SubItem);
+    EXPECT_LE(lastRight, grid.viewport()->width());
+    EXPECT_GT(grid.columnWidth(SubItem), 20);
+    grid.makeColumnMenu()->actions()[Description]->trigger();
 
     h->window->resize(1000, 479);
     h->settle();
@@ -257,7 +328,7 @@ TEST(GridLarge, AHundredThousandRowsEditAndDeleteWithoutResettingTheView)
     WindowHarness h(folder);
     h.show();
     ASSERT_EQ(h.model().rowCount(), 100000);
-    EXPECT_EQ(h.window->footer().textUnder(Qty), "100000.00");
+    EXPECT_EQ(h.window->footer().textUnder(Qty), "Labels 100000");
 
     QSignalSpy resets(&h.model(), &QAbstractItemModel::modelReset);
     QSignalSpy changes(&h.model(), &QAbstractItemModel::dataChanged);
@@ -266,13 +337,13 @@ TEST(GridLarge, AHundredThousandRowsEditAndDeleteWithoutResettingTheView)
     EXPECT_EQ(resets.count(), 0);
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes[0][0].toModelIndex(), h.model().index(99999, Qty));
-    EXPECT_EQ(h.window->footer().textUnder(Qty), "100002.00");
+    EXPECT_EQ(h.window->footer().textUnder(Qty), "Labels 100002");
 
     h.grid().selectAll();
     h.grid().deleteSelectedRows();
     EXPECT_EQ(h.model().rowCount(), 0);
-    EXPECT_EQ(h.window->footer().textUnder(Item), "0");
-    EXPECT_EQ(h.window->footer().textUnder(Qty), "");
+    EXPECT_EQ(h.window->footer().textUnder(Item), "Rows 0");
+    EXPECT_EQ(h.window->footer().textUnder(Qty), "Labels 0");
 }
 
 } // namespace

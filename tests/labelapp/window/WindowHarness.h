@@ -79,6 +79,10 @@ public:
             questions << question;
             return answer;
         };
+        hooks.closeAnyway = [this](QWidget*, const QString& question) {
+            closeQuestions << question;
+            return closeAnyway;
+        };
         hooks.printAnyway = [this](QWidget*, const std::vector<labelapp::LabelProblem>& problems) {
             checked.push_back(problems);
             return printAnyway;
@@ -103,6 +107,7 @@ public:
     }
     ~WindowHarness()
     {
+        closeAnyway = true;
         if (window)
             window->close();
     }
@@ -154,6 +159,8 @@ public:
     QStringList errors;
     QStringList questions;
     bool answer = true;
+    QStringList closeQuestions; // asked before closing with edits
+    bool closeAnyway = true;
     std::vector<std::vector<std::string>> runs;
     std::vector<std::vector<labelapp::LabelProblem>> checked; // what "Check labels" listed
     std::vector<std::pair<QString, QString>> dialogValues; // typed into the template's dialogs

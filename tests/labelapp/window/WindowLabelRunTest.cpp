@@ -1,7 +1,7 @@
 // The print button of the label window: what the open editor holds counts,
 // the report sees one record per label with the descriptions of the stock
-// table, the table is empty again after every run, and the list ends on its
-// last row. Also the window's picture with data, for a look.
+// table, the table is empty again after every run, and the list stays where
+// the user left it. Also the window's picture with data, for a look.
 #include "labelapp/window/LabelCheckDialog.h"
 #include "labelapp/window/RowIndicatorHeader.h"
 #include "report/designer/frxDesigner.h"
@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -24,10 +25,18 @@ using windowtest::WindowHarness;
 
 std::vector<std::string> lines(std::initializer_list<const char*> texts) { return { texts.begin(), texts.end() }; }
 
+// A template with a band over the label records and nothing on it.
+const QByteArray kPlainTemplate
+    = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n <TfrxReportPage Name=\"Page1\">\n"
+      "  <TfrxMasterData Name=\"Labels\" DataSetName=\"frxsttemp\" Width=\"200\" Height=\"40\"/>\n"
+      " </TfrxReportPage>\n</TfrxReport>\n";
+
 class LabelRunWindow : public testing::Test {
 protected:
     LabelRunWindow()
     {
+        EXPECT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("EN")));
+        folder.write(QStringLiteral("EN/barcodeqr.fr3"), kPlainTemplate);
         folder.write(QStringLiteral("ttt.txt"),
             windowtest::itemListText(
                 { "A1\tA1\t2\t1.23456\t2.5\tsmall", "B2\tnone\t0.4\t3\t1\t", "ZZ\t4000001\t1\t\t3.5\tlarge" }));
@@ -65,9 +74,9 @@ TEST_F(LabelRunWindow, TheButtonHandsTheReportOneRecordPerLabel)
         }));
     EXPECT_EQ(h->module.sttmp.RecordCount(), 0) << "the table is emptied after the preview";
     EXPECT_FALSE(h->module.sttmp.isOpen());
-    EXPECT_EQ(h->current(), std::make_pair(2, int(ItemListModel::QtyColumn))) << "the list ends on its last row";
+    EXPECT_EQ(h->current(), std::make_pair(2, int(ItemListModel::QtyColumn)));
     EXPECT_EQ(h->cell(2, ItemListModel::QtyColumn), "2.00");
-    EXPECT_TRUE(h->errors.isEmpty()) << "a missing template is no error of the window";
+    EXPECT_TRUE(h->errors.isEmpty()) << h->errors.join(u'|').toStdString();
 
     // A second run starts from an empty table.
     h->grid().focusCell(0, ItemListModel::QtyColumn);
@@ -76,7 +85,118 @@ TEST_F(LabelRunWindow, TheButtonHandsTheReportOneRecordPerLabel)
     ASSERT_EQ(h->runs.size(), 2u);
     EXPECT_EQ(h->runs[1].size(), 3u);
     EXPECT_EQ(h->runs[1][0], "A1\t\tA1\t1\t1.2346\t\t\t\t\t\t2\tWidget\tsmall");
-    EXPECT_EQ(h->current().first, 2);
+    EXPECT_EQ(h->current(), std::make_pair(0, int(ItemListModel::PackColumn))) << "the cell the user was in";
+}
+
+TEST_F(LabelRunWindow, CtrlPF9AndAltBPrintFromInsideACellWithoutTypingIntoIt)
+{
+    h->window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h->window.get()));
+    h->grid().focusCell(0, ItemListModel::ItemColumn);
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        { "Ctrl+P", Qt::Key_P, Qt::ControlModifier },
+        { "F9", Qt::Key_F9, Qt::NoModifier },
+        { "Alt+B", Qt::Key_B, Qt::AltModifier },
+    };
+    std::size_t runs = 0;
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        QLineEdit* editor = h->editor();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, k.key, k.modifiers);
+        // Alt+B clicks the button a moment later, as a mnemonic does.
+        ++runs;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return h->runs.size() >= runs; }, 2000));
+        EXPECT_EQ(h->runs.size(), runs);
+        runs = h->runs.size();
+        h->settle();
+        EXPECT_EQ(h->cell(0, ItemListModel::ItemColumn), "A1");
+        ASSERT_NE(h->editor(), nullptr);
+        EXPECT_EQ(h->editor()->text(), "A1");
+    }
+}
+
+TEST_F(LabelRunWindow, TheListKeepsItsRowAndScrollAcrossThePreview)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.push_back("I" + std::to_string(i) + "\t" + std::to_string(4000000 + i) + "\t1");
+    folder.write(QStringLiteral("ttt.txt"), windowtest::itemListText(rows));
+    h = std::make_unique<WindowHarness>(folder);
+    h->show();
+    h->grid().focusCell(120, ItemListModel::PriceColumn);
+    QScrollBar* scroll = h->grid().verticalScrollBar();
+    scroll->setValue(scroll->value() - 3); // the current row a little way down
+    const int scrolled = scroll->value();
+    QTest::keyClick(h->editor(), Qt::Key_F9, Qt::NoModifier);
+    h->settle();
+    ASSERT_EQ(h->runs.size(), 1u);
+    EXPECT_EQ(h->runs[0].size(), 300u);
+    EXPECT_EQ(h->current(), std::make_pair(120, int(ItemListModel::PriceColumn)));
+    EXPECT_EQ(scroll->value(), scrolled);
+    EXPECT_NE(h->editor(), nullptr);
+}
+
+TEST_F(LabelRunWindow, WhatLoadingTheTemplateFoundIsShownBeforeThePreview)
+{
+    const struct {
+        const char* name;
+        QByteArray file; // empty: no template at all
+        QString expected;
+        bool listed; // the reader's words follow
+    } cases[] = {
+        { "unknown class and property",
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n <TfrxReportPage Name=\"Page1\">\n"
+            "  <TfrxMasterData Name=\"Labels\" DataSetName=\"frxsttemp\" Width=\"200\" Height=\"40\" Shine=\"1\">\n"
+            "   <TfrxSparkleView Name=\"S1\"/>\n  </TfrxMasterData>\n </TfrxReportPage>\n</TfrxReport>\n",
+            QStringLiteral("TfrxSparkleView"), true },
+        { "damaged", "<?xml version=\"1.0\"?>\n<TfrxReport>\n <TfrxReportPage Name=\"Page1\">\n",
+            QStringLiteral("barcodeqr.fr3"), true },
+        { "absent", QByteArray(), QStringLiteral("does not exist"), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file.isEmpty())
+            QFile::remove(folder.path() + QStringLiteral("EN/barcodeqr.fr3"));
+        else
+            folder.write(QStringLiteral("EN/barcodeqr.fr3"), c.file);
+        h->errors.clear();
+        h->runs.clear();
+        h->window->RzBitBtn3Click();
+        ASSERT_EQ(h->errors.size(), 1);
+        EXPECT_TRUE(h->errors[0].contains(c.expected)) << h->errors[0].toStdString();
+        // The preview still opens, with what could be read.
+        EXPECT_EQ(h->runs.size(), 1u);
+    }
+    // The unknown property is named too, each problem on a line of its own.
+    folder.write(QStringLiteral("EN/barcodeqr.fr3"), cases[0].file);
+    h->errors.clear();
+    h->window->RzBitBtn3Click();
+    ASSERT_EQ(h->errors.size(), 1);
+    EXPECT_TRUE(h->errors[0].contains(QStringLiteral("Shine"))) << h->errors[0].toStdString();
+    EXPECT_GE(h->errors[0].count(u'\n'), 1);
+}
+
+TEST_F(LabelRunWindow, TheDesignerNeverOpensOnATemplateItCouldNotRead)
+{
+    folder.write(QStringLiteral("EN/barcodeqr.fr3"), "<?xml version=\"1.0\"?>\n<TfrxReport>\n <TfrxRepo");
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* designer = qobject_cast<TfrxDesignerForm*>(QApplication::activeModalWidget())) {
+            opened = true;
+            designer->reject();
+        }
+    });
+    h->window->d1Click();
+    h->settle();
+    EXPECT_FALSE(opened) << "saving an empty design would replace the file";
+    ASSERT_EQ(h->errors.size(), 1);
+    EXPECT_TRUE(h->errors[0].contains(QStringLiteral("barcodeqr.fr3"))) << h->errors[0].toStdString();
+    EXPECT_TRUE(h->module.frxReport1.FileName().isEmpty());
 }
 
 TEST_F(LabelRunWindow, AnErrorWhileShowingIsDroppedAndTheTableStillCloses)
@@ -100,14 +220,8 @@ TEST_F(LabelRunWindow, AnErrorWhileShowingIsDroppedAndTheTableStillCloses)
     EXPECT_FALSE(h->module.sttmp.isOpen());
 }
 
-TEST_F(LabelRunWindow, DesignReportOpensTheDesignerOnTheReportInMemory)
+TEST_F(LabelRunWindow, DesignReportOpensTheDesignerOnTheLabelTemplateBeforeAndAfterARun)
 {
-    // Before any run the report is empty; after one it holds the run's template.
-    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("EN")));
-    folder.write(QStringLiteral("EN/barcodeqr.fr3"),
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n <TfrxReportPage Name=\"Page1\">\n"
-        "  <TfrxMasterData Name=\"Labels\" DataSetName=\"frxsttemp\" Width=\"200\" Height=\"40\"/>\n"
-        " </TfrxReportPage>\n</TfrxReport>\n");
     for (const int run : { 0, 1 }) {
         SCOPED_TRACE(run);
         if (run == 1)
@@ -121,12 +235,19 @@ TEST_F(LabelRunWindow, DesignReportOpensTheDesignerOnTheReportInMemory)
                 designer->reject();
             }
         });
-        const QList<QAction*> items = h->window->popupMenu().actions();
-        ASSERT_EQ(items.size(), 1);
-        items[0]->trigger();
+        // The pop-up menu before the run, the button beside "Bar Code " after it.
+        if (run == 0) {
+            const QList<QAction*> items = h->window->popupMenu().actions();
+            ASSERT_EQ(items.size(), 1);
+            items[0]->trigger();
+        } else {
+            EXPECT_TRUE(h->window->designButton().isVisible());
+            QTest::mouseClick(&h->window->designButton(), Qt::LeftButton);
+        }
         EXPECT_TRUE(modal);
-        EXPECT_EQ(hasTemplate, run == 1);
+        EXPECT_TRUE(hasTemplate);
     }
+    EXPECT_TRUE(h->errors.isEmpty()) << h->errors.join(u'|').toStdString();
 }
 
 // An EAN-13 of the barcode on every label: "none" on row 2 cannot be one.
@@ -301,6 +422,27 @@ TEST(LabelCheckWindow, PictureOfTheCheckList)
     const QString dir = QStringLiteral(TAGPRESS_BINARY_DIR "/test-out");
     QDir().mkpath(dir);
     EXPECT_TRUE(dialog.grab().save(dir + QStringLiteral("/check-labels.png")));
+}
+
+TEST(LabelWindowPicture, AtTheCommonLaptopSizeWithoutTheDatabase)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.push_back("I" + std::to_string(i) + "\t" + std::to_string(4000000 + i) + "\t" + std::to_string(1 + i % 3)
+            + "\t1.5\t2\tbox");
+    const ProgramFolder folder;
+    folder.write(QStringLiteral("ttt.txt"), windowtest::itemListText(rows));
+    WindowHarness h(folder);
+    h.window->resize(1366, 768);
+    h.show();
+    h.grid().focusCell(4, ItemListModel::QtyColumn);
+    h.settle();
+    EXPECT_EQ(h.window->footer().summary(), "Rows 300 \u00b7 Labels 600");
+    EXPECT_TRUE(h.window->designButton().isVisible());
+    EXPECT_FALSE(h.window->statusText().isEmpty());
+    const QString dir = QStringLiteral(TAGPRESS_BINARY_DIR "/test-out");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(h.window->grab().save(dir + QStringLiteral("/window-1366x768.png")));
 }
 
 TEST_F(LabelRunWindow, PictureOfTheWindowWithData)

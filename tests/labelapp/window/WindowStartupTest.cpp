@@ -76,6 +76,13 @@ TEST(WindowStart, EveryFailureShowsItsErrorAndTheWindowStillOpens)
             ASSERT_EQ(h.errors.size(), 1) << h.errors.join(u'|').toStdString();
             EXPECT_TRUE(h.errors[0].startsWith(expected)) << h.errors[0].toStdString();
         }
+        // Without the database the box and the status line say what it costs.
+        EXPECT_EQ(h.window->statusText().contains(QStringLiteral("descriptions are empty")), !c.connected)
+            << h.window->statusText().toStdString();
+        if (!c.connected)
+            EXPECT_TRUE(h.errors.value(0).endsWith(QStringLiteral("the item descriptions will be empty, in the list "
+                                                                  "and on the labels.")))
+                << h.errors.value(0).toStdString();
         EXPECT_EQ(h.module.FDConnection1.isConnected(), c.connected);
         EXPECT_EQ(h.module.FDQuery1.isOpen(), c.connected);
         ASSERT_EQ(h.model().rowCount(), c.rows);
@@ -119,7 +126,7 @@ TEST(WindowStart, TheLayoutIsTheListWindows)
     ASSERT_TRUE(top && bottom);
     EXPECT_EQ(top->geometry(), QRect(0, 0, 816, 31));
     EXPECT_EQ(bottom->geometry(), QRect(0, 479 - 41, 816, 41));
-    EXPECT_EQ(w.barCodeButton().text(), "Bar Code ");
+    EXPECT_EQ(w.barCodeButton().text(), "&Bar Code ") << "\"Bar Code \" with Alt+B";
     EXPECT_EQ(w.barCodeButton().size(), QSize(135, 37));
     EXPECT_EQ(w.exitButton().text(), "Exit");
     EXPECT_EQ(w.exitButton().size(), QSize(110, 37));
@@ -136,6 +143,69 @@ TEST(WindowStart, TheLayoutIsTheListWindows)
         return texts;
     }();
     EXPECT_EQ(menu, QStringList { QStringLiteral("Design Report") });
+}
+
+} // namespace
+
+namespace {
+
+TEST(WindowClose, EditsThatAreKeptNowhereAskBeforeTheWindowCloses)
+{
+    const ProgramFolder folder;
+    folder.write(QStringLiteral("ttt.txt"), kTwoRows);
+    folder.write(QStringLiteral("barcode.txt"), databaseLine());
+    WindowHarness h(folder);
+    h.show();
+    // Untouched: closes without a question.
+    h.window->close();
+    EXPECT_TRUE(h.closeQuestions.isEmpty());
+    EXPECT_FALSE(h.window->isVisible());
+
+    const struct {
+        const char* edit;
+        std::function<void(WindowHarness&)> change;
+    } edits[] = {
+        { "a changed cell", [](WindowHarness& w) { w.type(QStringLiteral("9"), Qt::Key_Tab); } },
+        { "a deleted row", [](WindowHarness& w) { w.grid().deleteSelectedRows(); } },
+        // Typed, not yet moved on from: it counts too.
+        { "an open editor", [](WindowHarness& w) { QTest::keyClicks(w.editor(), QStringLiteral("7")); } },
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.edit);
+        WindowHarness w(folder);
+        w.show();
+        w.grid().focusCell(0, ItemListModel::QtyColumn);
+        e.change(w);
+        w.closeAnyway = false;
+        w.window->close();
+        ASSERT_EQ(w.closeQuestions.size(), 1);
+        EXPECT_TRUE(w.closeQuestions[0].contains(QStringLiteral("ttt.txt")));
+        EXPECT_TRUE(w.window->isVisible()) << "staying keeps the window and its edits";
+        EXPECT_TRUE(w.module.FDConnection1.isConnected());
+        w.closeAnyway = true;
+        w.window->close();
+        EXPECT_FALSE(w.window->isVisible());
+        EXPECT_FALSE(w.module.FDConnection1.isConnected());
+    }
+
+    // A number that cannot be read: said once while the user stays, and
+    // not again after the window has gone.
+    WindowHarness w(folder);
+    w.show();
+    w.grid().focusCell(0, ItemListModel::QtyColumn);
+    QTest::keyClicks(w.editor(), QStringLiteral("x"));
+    w.closeAnyway = false;
+    w.window->close();
+    w.settle();
+    EXPECT_EQ(w.closeQuestions.size(), 1);
+    EXPECT_EQ(w.errors.size(), 1);
+    ASSERT_NE(w.editor(), nullptr);
+    EXPECT_EQ(w.editor()->text(), "x");
+    w.closeAnyway = true;
+    w.window->close();
+    w.settle();
+    EXPECT_FALSE(w.window->isVisible());
+    EXPECT_EQ(w.errors.size(), 1) << w.errors.join(u'|').toStdString();
 }
 
 } // namespace

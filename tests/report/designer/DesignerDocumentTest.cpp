@@ -7,21 +7,31 @@
 #include "report/designer/frxDesignerDocument.h"
 #include "report/designer/frxDesignerRegistry.h"
 #include "report/designer/frxLabelStocks.h"
+#include "report/designer/frxNewLabelSheet.h"
 #include "report/designer/frxObjectInspector.h"
+#include "report/designer/frxPreviewRecords.h"
 #include "report/frxClassFactory.h"
 #include "report/frxCrypt.h"
 #include "report/frxMemoView.h"
 #include "report/frxViews.h"
 #include "report/frxXMLValue.h"
+#include "report/preview/frxPreview.h"
 #include "support/LabelSheet.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -342,8 +352,6 @@ TEST_F(Designer, FurtherElementKindsInsertFromThePaletteAndEditInTheInspector)
     }
 }
 
-} // namespace
-
 TEST_F(Designer, SaveEncryptedWritesTheTemplateSealedAndKeepsItSo)
 {
     sheet.report.SetPassphraseSource([] { return QByteArray("designer pass"); });
@@ -401,3 +409,263 @@ TEST_F(Designer, ASubreportsPageIsEditedLikeTheFirst)
     EXPECT_TRUE(frxPageComponents(*doc().Page()).contains(find("A")));
     EXPECT_TRUE(doc().Selection().isEmpty());
 }
+
+// --- the designer never loses or changes work by itself
+
+class DesignerOnRunTemplate : public Designer {
+protected:
+    // The designer as the label program opens it: on the template the run
+    // prints with.
+    void reopenOn(const QString& fileName)
+    {
+        form.reset();
+        QDir().mkpath(QFileInfo(fileName).absolutePath());
+        ASSERT_TRUE(sheet.report.SaveToFile(fileName));
+        form = std::make_unique<TfrxDesignerForm>(sheet.report, registry);
+        form->SetSaveQuestion([this] {
+            ++questions;
+            return answer;
+        });
+        form->SetFileChooser([this](bool, const QString&) {
+            ++chosen;
+            return dir.filePath(QStringLiteral("chosen.fr3"));
+        });
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        canvas = form->Canvas();
+    }
+    QByteArray bytesOf(const QString& fileName) const
+    {
+        QFile f(fileName);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    int chosen = 0;
+};
+
+TEST_F(DesignerOnRunTemplate, NewLabelSheetAsksFirstAndStartsAnUnnamedDocument)
+{
+    const QString run = dir.filePath(QStringLiteral("EN/barcodeqr.fr3"));
+    reopenOn(run);
+    const QByteArray before = bytesOf(run);
+    doc().Select({ find("A") });
+    doc().MoveSelection(8, 0);
+
+    answer = TfrxDesignerForm::SaveAnswer::Cancel;
+    EXPECT_FALSE(form->NewLabelSheet());
+    EXPECT_EQ(questions, 1);
+    ASSERT_NE(find("A"), nullptr);
+    EXPECT_DOUBLE_EQ(find("A")->Left(), 24);
+
+    answer = TfrxDesignerForm::SaveAnswer::Discard;
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TfrxNewLabelSheetDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->ChooseStock(QStringLiteral("L7160")));
+        dialog->accept();
+    });
+    EXPECT_TRUE(form->NewLabelSheet());
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(find("A"), nullptr);
+    EXPECT_TRUE(sheet.report.FileName().isEmpty());
+    EXPECT_TRUE(form->windowTitle().contains("(new template)"));
+    // Save asks for a name; the run's template stays as it was.
+    EXPECT_TRUE(form->Save());
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(bytesOf(run), before);
+    EXPECT_FALSE(QFile::exists(TfrxDesignerForm::BackupName(run)));
+    EXPECT_TRUE(bytesOf(dir.filePath(QStringLiteral("chosen.fr3"))).contains("TfrxMasterData"));
+}
+
+TEST_F(DesignerOnRunTemplate, DiscardingAnUnsavedNewSheetLeavesTheOpenTemplate)
+{
+    const QString run = dir.filePath(QStringLiteral("EN/barcodeqr.fr3"));
+    reopenOn(run);
+    for (const auto& s : frxLabelStocks())
+        if (QLatin1String(s.code) == QLatin1String("L7160"))
+            form->StartLabelSheet(s, QStringLiteral("labels"));
+    ASSERT_EQ(find("A"), nullptr);
+    answer = TfrxDesignerForm::SaveAnswer::Discard;
+    form->reject();
+    EXPECT_NE(find("A"), nullptr);
+    EXPECT_EQ(sheet.report.FileName(), run);
+}
+
+TEST_F(DesignerOnRunTemplate, SavingOverTheRunTemplateKeepsTheOneBefore)
+{
+    const QString run = dir.filePath(QStringLiteral("EN/barcodeqr.fr3"));
+    reopenOn(run);
+    const QByteArray first = bytesOf(run);
+    doc().Select({ find("A") });
+    ASSERT_TRUE(form->Inspector()->Commit(QStringLiteral("Text"), QStringLiteral("Second")));
+    ASSERT_TRUE(form->Save());
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(bytesOf(TfrxDesignerForm::BackupName(run)), first);
+    EXPECT_TRUE(bytesOf(run).contains(R"(Text="Second")"));
+    EXPECT_TRUE(form->StatusLine()->text().contains("barcodeqr.fr3.bak")) << form->StatusLine()->text().toStdString();
+    // The backup is always the template before the last save.
+    const QByteArray second = bytesOf(run);
+    ASSERT_TRUE(form->Inspector()->Commit(QStringLiteral("Text"), QStringLiteral("Third")));
+    ASSERT_TRUE(form->Save());
+    EXPECT_EQ(bytesOf(TfrxDesignerForm::BackupName(run)), second);
+    // Another file is no template of the run: no backup beside it.
+    ASSERT_TRUE(form->SaveAs());
+    EXPECT_FALSE(QFile::exists(TfrxDesignerForm::BackupName(dir.filePath(QStringLiteral("chosen.fr3")))));
+    // A backup that cannot be written stops the save: the template stays.
+    ASSERT_TRUE(form->Inspector()->Commit(QStringLiteral("Text"), QStringLiteral("Fourth")));
+    sheet.report.SetFileName(run);
+    QFile::remove(TfrxDesignerForm::BackupName(run));
+    ASSERT_TRUE(QDir().mkpath(TfrxDesignerForm::BackupName(run) + QStringLiteral("/in-the-way")));
+    const QByteArray third = bytesOf(run);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text().contains("not saved");
+            box->accept();
+        }
+    });
+    EXPECT_FALSE(form->Save());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(bytesOf(run), third);
+    EXPECT_TRUE(doc().IsModified());
+}
+
+TEST_F(Designer, AfterARunTheTemplateIsShownNotTheLastLabel)
+{
+    form.reset();
+    a->SetText(QStringLiteral("[<labels.CODE>]"));
+    ASSERT_TRUE(sheet.report.PrepareReport(true, true));
+    ASSERT_EQ(a->ShownText(), "590123411002") << "the run's last label";
+    form = std::make_unique<TfrxDesignerForm>(sheet.report, registry);
+    auto* shown = qobject_cast<TfrxMemoView*>(find("A"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->ShownText(), "[<labels.CODE>]");
+    EXPECT_FALSE(doc().IsModified());
+}
+
+TEST_F(Designer, FontDialogStartsFromTheElementsFontAndKeepsWhatWasNotChanged)
+{
+    auto* price = qobject_cast<TfrxMemoView*>(find("A"));
+    price->Font()->SetName(QStringLiteral("Arial"));
+    price->Font()->SetSize(13);
+    price->Font()->SetStyle(1);
+    doc().Select({ price });
+    form->Inspector()->Refresh();
+    QFont shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->currentFont();
+        QFont bigger = shown;
+        bigger.setPointSize(15);
+        dialog->setCurrentFont(bigger);
+        dialog->accept();
+    });
+    ASSERT_TRUE(form->Inspector()->ChooseFor(QStringLiteral("Font")));
+    // The dialog shows the family that stands in for Arial, bold, 13 points.
+    EXPECT_EQ(shown.family(), QFontInfo(QFont(QStringLiteral("Arial"))).family());
+    EXPECT_TRUE(shown.bold());
+    EXPECT_EQ(shown.pointSize(), 13);
+    auto* after = qobject_cast<TfrxMemoView*>(find("A"));
+    EXPECT_EQ(after->Font()->Name(), "Arial");
+    EXPECT_EQ(after->Font()->Size(), 15);
+    EXPECT_EQ(after->Font()->Style(), 1);
+    // Another family, italic on, bold off: exactly that is written.
+    form->Inspector()->SetFontChooser([](const QFont& current) {
+        QFont f = current;
+        f.setFamily(QStringLiteral("Liberation Serif"));
+        f.setBold(false);
+        f.setItalic(true);
+        return std::optional<QFont>(f);
+    });
+    ASSERT_TRUE(form->Inspector()->ChooseFor(QStringLiteral("Font")));
+    after = qobject_cast<TfrxMemoView*>(find("A"));
+    EXPECT_EQ(after->Font()->Name(), "Liberation Serif");
+    EXPECT_EQ(after->Font()->Size(), 15);
+    EXPECT_EQ(after->Font()->Style(), 2);
+}
+
+TEST_F(Designer, SizesShowInMillimetresOrTheChosenUnit)
+{
+    doc().Select({ find("A") });
+    TfrxObjectInspector* inspector = form->Inspector();
+    inspector->Refresh();
+    // 80 report pixels wide, 16 from the band's left edge.
+    EXPECT_EQ(inspector->ItemFor(QStringLiteral("Width"))->text(1), "21.17 mm");
+    EXPECT_EQ(inspector->ItemFor(QStringLiteral("Left"))->text(1), "4.23 mm");
+    EXPECT_EQ(inspector->ItemFor(QStringLiteral("Font.Size"))->text(1), "9") << "not a length";
+    const struct {
+        const char* typed;
+        double pixels;
+    } cases[] = { { "30", 30 * 96 / 25.4 }, { "30,5 mm", 30.5 * 96 / 25.4 }, { "1 in", 96 }, { "50px", 50 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_TRUE(inspector->Commit(QStringLiteral("Width"), QLatin1String(c.typed)));
+        EXPECT_NEAR(find("A")->Width(), c.pixels, 1e-9);
+    }
+    EXPECT_FALSE(inspector->Commit(QStringLiteral("Width"), QStringLiteral("3 feet")));
+    EXPECT_TRUE(inspector->LastError().startsWith("Width:"));
+    EXPECT_NEAR(find("A")->Width(), 50, 1e-9);
+    // Inches, and the choice is kept for the next time.
+    inspector->UnitBox()->setCurrentIndex(inspector->UnitBox()->findText(QStringLiteral("inches")));
+    emit inspector->UnitBox()->activated(inspector->UnitBox()->currentIndex());
+    QApplication::processEvents();
+    EXPECT_EQ(inspector->ItemFor(QStringLiteral("Width"))->text(1), "0.521 in");
+    form->reject();
+    form = std::make_unique<TfrxDesignerForm>(sheet.report, registry);
+    EXPECT_EQ(form->Inspector()->LengthUnit(), TfrxObjectInspector::Unit::Inches);
+    // Pages keep their millimetres: the paper is not converted again.
+    doc().Select({});
+    form->Inspector()->Refresh();
+    EXPECT_EQ(form->Inspector()->ItemFor(QStringLiteral("PaperWidth"))->text(1), "210");
+}
+
+TEST_F(Designer, PreviewBorrowsTheLastRunsOrSampleRecordsForAnEmptyTable)
+{
+    auto* code = memo(sheet.master, "Code", 16, 120);
+    code->SetText(QStringLiteral("[<labels.CODE>]"));
+    testsupport::Numbers none(0);
+    QStringList texts;
+    form->SetPreviewRunner([&](TfrxReport& report) {
+        texts.clear();
+        ASSERT_TRUE(report.PrepareReport(true, true));
+        for (const TfrxPageText& t : report.PageTexts(0))
+            texts << t.text;
+    });
+    // A run filled the table, then emptied it.
+    frxRememberRunRecords(sheet.report);
+    sheet.data.SetDataSource(&none);
+    form->Preview();
+    EXPECT_EQ(form->PreviewNote(), "the last run's records");
+    EXPECT_TRUE(texts.contains("590123411002")) << texts.join(u' ').toStdString();
+    EXPECT_EQ(sheet.data.DataSource(), &none);
+    // Without a run: samples, said as such.
+    frxForgetRunRecords();
+    form->Preview();
+    EXPECT_EQ(form->PreviewNote(), "sample records");
+    EXPECT_TRUE(texts.contains("5901234123457")) << texts.join(u' ').toStdString();
+    EXPECT_EQ(sheet.data.RecordCount(), 0);
+    // The table's own records when it has some.
+    sheet.data.SetDataSource(&sheet.table);
+    form->Preview();
+    EXPECT_TRUE(form->PreviewNote().isEmpty());
+    EXPECT_FALSE(doc().IsModified());
+    // The preview window's title says where the records came from.
+    sheet.data.SetDataSource(&none);
+    form->SetPreviewRunner({});
+    form = std::make_unique<TfrxDesignerForm>(sheet.report, registry);
+    QString title;
+    QTimer poll;
+    poll.callOnTimeout([&] {
+        if (auto* preview = qobject_cast<TfrxPreviewForm*>(QApplication::activeModalWidget())) {
+            title = preview->windowTitle();
+            preview->reject();
+        }
+    });
+    poll.start(20);
+    form->Preview();
+    poll.stop();
+    EXPECT_EQ(title, "Preview — sample records");
+    sheet.data.SetDataSource(&sheet.table);
+}
+
+} // namespace

@@ -32,11 +32,13 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -236,6 +238,9 @@ TEST_F(Preview, ExportsThroughTheToolBar)
     action(form, "actionExportPDF")->trigger();
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf")); // the extension is added
     ASSERT_TRUE(QFile::exists(pdf));
+    // The preview says what it wrote, and keeps the folder at once.
+    EXPECT_EQ(form.StatusBar()->currentMessage(), QStringLiteral("labels.pdf written to %1").arg(dir.path()));
+    EXPECT_EQ(TfrxPreviewSettings::Load().exportFolder, dir.path());
     const auto info = testsupport::runProcess({ "pdfinfo", pdf.toStdString() });
     EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
     const auto text = testsupport::runProcess({ "pdftotext", "-layout", pdf.toStdString(), "-" });
@@ -246,6 +251,8 @@ TEST_F(Preview, ExportsThroughTheToolBar)
     action(form, "actionExportSVG")->trigger();
     EXPECT_EQ(QFileInfo(proposed).absolutePath(), dir.path());
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("sheet-2.svg"))));
+    EXPECT_EQ(
+        form.StatusBar()->currentMessage(), QStringLiteral("sheet-1.svg, sheet-2.svg written to %1").arg(dir.path()));
     answer = dir.filePath(QStringLiteral("sheet.png"));
     action(form, "actionExportPNG")->trigger();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("sheet-1.png"))));
@@ -280,25 +287,158 @@ TEST_F(Preview, TheExportMenuOffersEveryFormatAndMail)
         action(form, f.action)->trigger();
         EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(f.written)))) << f.action;
     }
-    // Mail: the editor's entries go out; no server set is said in the error box.
-    int edits = 0;
+    // Mail: without a server nothing is asked of the user, the error box
+    // says what is missing.
+    std::vector<TfrxMailRequest> offered;
     form.SetMailEditor([&](TfrxMailRequest& r) {
-        ++edits;
-        r.to = QStringLiteral("stock@example.com");
+        offered.push_back(r);
+        if (r.to.isEmpty()) {
+            r.to = QStringLiteral("stock@example.com");
+            r.subject = QStringLiteral("Shelf 4");
+            r.text = QStringLiteral("The labels for shelf 4.");
+        }
         return true;
     });
     form.SetMailSettingsFile(dir.filePath(QStringLiteral("none.ini")));
-    QString shown;
-    QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->accept();
-        }
-    });
+    QStringList shown;
+    auto answerBox = [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown << box->text();
+                box->accept();
+            }
+        });
+    };
     ASSERT_NE(action(form, "actionExportMail"), nullptr);
+    answerBox();
     EXPECT_FALSE(form.Mail());
-    EXPECT_EQ(edits, 1);
-    EXPECT_EQ(shown, QStringLiteral("No mail server is set ([mail] host in tagpress.ini or TAGPRESS_MAIL_HOST)"));
+    EXPECT_TRUE(offered.empty());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0],
+        QStringLiteral("No mail server is set ([mail] host in tagpress.ini or TAGPRESS_MAIL_HOST)\n"
+                       "No valid sender is set ([mail] from in tagpress.ini or TAGPRESS_MAIL_FROM)"));
+
+    // A server that refuses: the mail typed comes back as it was, next time.
+    QFile ini(dir.filePath(QStringLiteral("refusing.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[mail]\nhost=127.0.0.1\nport=1\nfrom=labels@example.com\n");
+    ini.close();
+    form.SetMailSettingsFile(ini.fileName());
+    answerBox();
+    EXPECT_FALSE(form.Mail());
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(shown.size(), 2);
+    answerBox();
+    EXPECT_FALSE(form.Mail());
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[1].to, "stock@example.com");
+    EXPECT_EQ(offered[1].subject, "Shelf 4");
+    EXPECT_EQ(offered[1].text, "The labels for shelf 4.");
+
+    // Cancelled half-way, the mail is still there the next time.
+    form.SetMailEditor([&](TfrxMailRequest& r) {
+        offered.push_back(r);
+        r.subject = QStringLiteral("Shelf 5");
+        return false;
+    });
+    EXPECT_FALSE(form.Mail());
+    EXPECT_FALSE(form.Mail());
+    ASSERT_EQ(offered.size(), 4u);
+    EXPECT_EQ(offered[3].subject, "Shelf 5");
+    EXPECT_EQ(offered[3].to, "stock@example.com");
+}
+
+TEST(PreviewExportText, NamesTheFirstAndLastOfManyFiles)
+{
+    const QString d = QStringLiteral("/tmp/out");
+    QStringList pngs;
+    for (int i = 1; i <= 14; ++i)
+        pngs << QStringLiteral("%1/labels-%2.png").arg(d).arg(i);
+    EXPECT_EQ(frxWrittenFilesText(pngs, d + QStringLiteral("/labels.png")),
+        "labels-1.png ... labels-14.png written to /tmp/out");
+    EXPECT_EQ(frxWrittenFilesText({}, d + QStringLiteral("/labels.pdf")), "labels.pdf written to /tmp/out");
+}
+
+TEST_F(Preview, KeysAndTheWheelMoveAndZoomAndTheToolTipsSayTheKeys)
+{
+    Sheet sheet(24 * 5); // five pages
+    TfrxPreviewForm form(sheet.report);
+    open(form);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TfrxPreviewPages& pages = *form.Pages();
+    pages.setFocus();
+    ASSERT_EQ(pages.PageCount(), 5);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } moves[] = { { Qt::Key_End, Qt::NoModifier, 4 }, { Qt::Key_Home, Qt::NoModifier, 0 },
+        { Qt::Key_End, Qt::ControlModifier, 4 }, { Qt::Key_Home, Qt::ControlModifier, 0 } };
+    for (const auto& m : moves) {
+        QTest::keyClick(&pages, m.key, m.modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pages.CurrentPage(), m.page) << m.key << " " << m.modifiers;
+    }
+
+    // Ctrl+wheel zooms a quarter per notch either way; the plain wheel scrolls.
+    pages.SetZoom(1.0);
+    const QPointF at(pages.viewport()->rect().center());
+    auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(at, pages.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+            Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(pages.viewport(), &event);
+    };
+    wheel(120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(pages.Zoom(), 1.25);
+    wheel(-240, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(pages.Zoom(), 0.8);
+    const int top = pages.verticalScrollBar()->value();
+    wheel(-120, Qt::NoModifier);
+    EXPECT_DOUBLE_EQ(pages.Zoom(), 0.8);
+    EXPECT_GT(pages.verticalScrollBar()->value(), top);
+
+    const struct {
+        const char* action;
+        const char* tip;
+    } tips[] = { { "actionPrint", "Print (Ctrl+P)" }, { "actionFirstPage", "First page (Home, Ctrl+Home)" },
+        { "actionLastPage", "Last page (End, Ctrl+End)" }, { "actionFind", "Find (Ctrl+F)" } };
+    for (const auto& t : tips)
+        EXPECT_EQ(action(form, t.action)->toolTip(), QString::fromLatin1(t.tip));
+    EXPECT_TRUE(action(form, "actionZoomIn")->toolTip().startsWith(QStringLiteral("Zoom in (Ctrl+")));
+}
+
+TEST_F(Preview, PictureAtTheCommonLaptopSizeShowsTheWholeToolBar)
+{
+    Sheet sheet(30);
+    TfrxPreviewForm form(sheet.report);
+    form.resize(1366, 768);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    // Nothing is folded away behind the tool bar's extension button.
+    QToolBar* bar = form.ToolBar();
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator())
+            continue;
+        QWidget* w = bar->widgetForAction(a);
+        ASSERT_NE(w, nullptr) << a->objectName().toStdString();
+        EXPECT_TRUE(w->isVisible()) << a->objectName().toStdString();
+        EXPECT_LE(w->geometry().right(), bar->width()) << a->objectName().toStdString();
+    }
+    // Each picture says its command: no two alike, none the floppy of Save.
+    const char* const drawn[] = { "actionPrint", "actionZoomIn", "actionZoomOut", "actionPageWidth", "actionWholePage",
+        "actionFirstPage", "actionLastPage" };
+    QList<QImage> seen { action(form, "actionSave")->icon().pixmap(16, 16).toImage() };
+    for (const char* name : drawn) {
+        const QImage picture = action(form, name)->icon().pixmap(16, 16).toImage();
+        EXPECT_FALSE(picture.isNull()) << name;
+        EXPECT_FALSE(seen.contains(picture)) << name;
+        seen << picture;
+    }
+    form.StatusBar()->showMessage(QStringLiteral("labels-1.png ... labels-14.png written to /home/stock/labels"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(QStringLiteral(TAGPRESS_BINARY_DIR "/test-out/preview-1366x768.png")));
 }
 
 TEST_F(Preview, TheMailDialogRefusesAddressesAndSubjectsThatCouldChangeTheMessage)
