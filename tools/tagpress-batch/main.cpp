@@ -1,6 +1,7 @@
 // tagpress-batch: what starting the label window and pressing "Bar Code "
 // do, without a window. Start-up errors are printed as the error box would
 // show them and the run goes on, as the window does.
+#include "labelapp/core/GeometryProblems.h"
 #include "labelapp/core/InstallationIni.h"
 #include "labelapp/core/ItemList.h"
 #include "labelapp/core/LabelCheck.h"
@@ -13,6 +14,7 @@
 #include "labelapp/core/TemplateClasses.h"
 #include "labelapp/module/p_mymodule.h"
 #include "labelapp/verify/LabelVerify.h"
+#include "platform/PrintableText.h"
 #include "report/frxDialogControls.h"
 #include "report/frxExport.h"
 #include "report/frxExportMail.h"
@@ -37,7 +39,10 @@ namespace {
 
 enum Exit { kDone = 0, kRunFailed = 1, kUsage = 2, kStartupError = 3, kCheckFailed = 4 };
 
-void say(const QString& message) { std::fprintf(stderr, "tagpress-batch: %s\n", message.toLocal8Bit().constData()); }
+void say(const QString& message)
+{
+    std::fprintf(stderr, "tagpress-batch: %s\n", platform::printableText(message).toLocal8Bit().constData());
+}
 
 QString withSlash(const QString& folder)
 {
@@ -183,15 +188,17 @@ int main(int argc, char** argv)
                         return;
                 // A check before printing: only labels that pass go out.
                 if (opts.verify) {
-                    problems = labelapp::groupRepeatedProblems(
-                        labelapp::checkAndVerifyLabels(
-                            list, r, opts.dpiGiven ? opts.dpi : settings.verifyDpi, progressLine("verifying row")),
-                        list);
+                    problems = labelapp::withGeometryProblems(r,
+                        labelapp::groupRepeatedProblems(
+                            labelapp::checkAndVerifyLabels(
+                                list, r, opts.dpiGiven ? opts.dpi : settings.verifyDpi, progressLine("verifying row")),
+                            list));
                     if (!opts.print || labelapp::hasFailures(problems))
                         return;
                 } else if (opts.check) {
-                    problems = labelapp::groupRepeatedProblems(
-                        labelapp::checkLabels(list, r, {}, progressLine("checking row")), list);
+                    problems = labelapp::withGeometryProblems(r,
+                        labelapp::groupRepeatedProblems(
+                            labelapp::checkLabels(list, r, {}, progressLine("checking row")), list));
                     if (!opts.print || labelapp::hasFailures(problems))
                         return;
                 }
@@ -238,7 +245,7 @@ int main(int argc, char** argv)
         }
     if (opts.check) {
         for (const labelapp::LabelProblem& p : problems)
-            std::cout << labelapp::problemLine(p).toLocal8Bit().constData() << '\n';
+            std::cout << platform::printableText(labelapp::problemLine(p)).toLocal8Bit().constData() << '\n';
         std::cout.flush();
         if (!std::cout)
             return kRunFailed;
@@ -250,7 +257,8 @@ int main(int argc, char** argv)
             return status;
     }
     if (!written.ok) {
-        say(written.error.isEmpty() ? QStringLiteral("the template has no page to lay out") : written.error);
+        if (!written.error.isEmpty() || status != kRunFailed) // else the layout's errors said why
+            say(written.error.isEmpty() ? QStringLiteral("the template has no page to lay out") : written.error);
         return kRunFailed;
     }
     if (!opts.mailTo.isEmpty() && isatty(STDERR_FILENO))
