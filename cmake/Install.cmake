@@ -71,10 +71,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Opened on first use (mail, encrypted templates, XLSX export, verifying
+# Opened on first use (mail, printing, encrypted templates, XLSX export, verifying
 # what will print), so shlibdeps cannot see them; the computed dependencies
 # are added to these.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libssl3, libxlsxwriter4, libzbar0, libdmtx0b")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libssl3, libxlsxwriter4, libzbar0, libdmtx0b, libcups2")
 # Templates name Windows fonts, which Liberation stands in for; a database
 # path without a host needs the embedded Firebird engine.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, firebird3.0-server-core")

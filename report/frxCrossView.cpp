@@ -12,6 +12,9 @@ namespace {
 // Keys of one cross-tab at most, across and down: a data set of a million
 // distinct keys must not make a grid of a million columns.
 constexpr int kMaxKeys = 1000;
+// Cells of one cross-tab at most: every label that shows it works them all
+// out again, and a label shows a few dozen.
+constexpr qint64 kMaxCells = 10'000;
 
 QChar decimalOf(const TfrxReport* report)
 {
@@ -52,6 +55,19 @@ std::optional<double> TfrxCustomCrossView::NumberOf(const QVariant& value, const
         return std::nullopt;
     }
     return v;
+}
+
+bool TfrxCustomCrossView::withinLimits(qsizetype rows, qsizetype columns)
+{
+    if (rows <= kMaxKeys && columns <= kMaxKeys && static_cast<qint64>(rows) * columns <= kMaxCells)
+        return true;
+    reportError(QStringLiteral("the cross-tab has %1 rows and %2 columns (at most %3 each and %4 cells); not shown")
+                    .arg(rows)
+                    .arg(columns)
+                    .arg(kMaxKeys)
+                    .arg(kMaxCells));
+    matrix_.Clear();
+    return false;
 }
 
 QString TfrxCustomCrossView::numberText(double v) const
@@ -159,7 +175,9 @@ void TfrxCrossView::GetData()
         return;
     TfrxReport* report = Report();
     const QStringList columns = Cells.front().split(QLatin1Char('\t')).mid(1);
-    for (int r = 1; r < std::min<int>(Cells.size(), kMaxKeys + 1); ++r) {
+    if (!withinLimits(Cells.size() - 1, columns.size()))
+        return;
+    for (int r = 1; r < Cells.size(); ++r) {
         const QStringList line = Cells[r].split(QLatin1Char('\t'));
         const QString& rowKey = line.front();
         for (int c = 1; c < line.size() && c <= columns.size(); ++c) {
@@ -213,5 +231,6 @@ void TfrxDBCrossView::GetData()
             matrix_.AddValue(row, column, *v);
     }
     ds->SetRecNo(outerRecord);
-    matrix_.Sort();
+    if (withinLimits(matrix_.RowKeys().size(), matrix_.ColumnKeys().size()))
+        matrix_.Sort();
 }

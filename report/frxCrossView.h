@@ -9,7 +9,9 @@
 // values, separated by tabs; a value may hold expressions in square
 // brackets. TfrxDBCrossView is bound: it walks its data set and sums
 // CellField by RowField and ColumnField, keys in ascending order.
-// A value that is not a number is left out and reported once.
+// A value that is not a number is left out and reported once. A grid of
+// more than 1000 keys across or down, or more than 10,000 cells, is not
+// shown but reported.
 #include "report/frxClass.h"
 #include "report/frxCrossMatrix.h"
 
@@ -45,6 +47,9 @@ protected:
     // A value's number, or nullopt (reported once) for one that is not.
     [[nodiscard]] std::optional<double> NumberOf(const QVariant& value, const QString& where);
     void reportError(const QString& message);
+    // False (reported, and the matrix emptied) for a grid larger than a
+    // label can hold.
+    bool withinLimits(qsizetype rows, qsizetype columns);
 
     TfrxCrossMatrix matrix_;
 

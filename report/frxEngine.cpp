@@ -7,6 +7,7 @@
 // template objects.
 #include "platform/Canvas.h"
 #include "report/frxDBComponents.h"
+#include "report/frxGeometry.h"
 #include "report/frxMemoView.h"
 #include "report/frxReport.h"
 #include "report/frxReportContext.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -22,6 +24,12 @@ namespace {
 // Master records on one page at most; a band of no height would otherwise
 // put every record of a huge data set on one page.
 constexpr int kMaxBandsPerPage = 10000;
+
+// Bands and the views on them that one layout places at most: a million
+// labels of nine elements each. A template asking for more (a band repeated
+// two billion times, a band of ten thousand views for each of a million
+// records) would take the machine's memory and hours; it is refused.
+constexpr qint64 kMaxLaidOutObjects = 10'000'000;
 
 struct PageBands {
     std::vector<TfrxReportTitle*> titles;
@@ -74,11 +82,10 @@ template <class Wanted, class Step> void forEachView(TfrxReport& report, TfrxBan
 
 double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
-// Paper from 1 mm up to the 200 inches a PDF page may measure: a template
-// with a paper of no size (or a wild one) still lays out and exports.
+// The layout refuses a page whose paper cannot print (frxGeometry); a
+// prepared report read from a file is held to the same sizes here.
 constexpr double kMinPaperMm = 1;
-constexpr double kMaxPaperMm = 5080;
-double paperMm(double mm, double fallback) { return std::clamp(finiteOr(mm, fallback), kMinPaperMm, kMaxPaperMm); }
+double paperMm(double mm, double fallback) { return std::clamp(finiteOr(mm, fallback), kMinPaperMm, kFrxMaxPaperMm); }
 
 } // namespace
 
@@ -99,13 +106,46 @@ public:
         labelsToSkip_ = std::max(0, report_.EngineOptions()->StartLabel - 1);
         // A page that subreports show is drawn inside them, not on its own.
         const auto shown = frxSubreportPages(report_);
-        for (TfrxReportPage* page : pages)
-            if (!shown.contains(page) && !layoutPage(*page))
-                return false; // stopped through the progress callback
+        for (TfrxReportPage* page : pages) {
+            if (shown.contains(page))
+                continue;
+            // Geometry that cannot print is said, and the page is left out.
+            if (const QStringList problems = frxPageGeometryProblems(*page); !problems.isEmpty()) {
+                for (const QString& p : problems)
+                    report_.AddError(p);
+                continue;
+            }
+            if (!layoutPage(*page))
+                return false; // stopped through the progress callback, or refused
+        }
         return true;
     }
 
+    [[nodiscard]] bool Refused() const { return refused_; }
+
 private:
+    // Counts `times` placements of the band with its views; false once the
+    // report passes kMaxLaidOutObjects, and the layout then stops. A master
+    // data band counts all its records before the first is placed.
+    bool withinLimit(const TfrxBand& band, qint64 times)
+    {
+        auto [it, added] = viewCounts_.try_emplace(&band, 0);
+        if (added)
+            for (QObject* child : band.children())
+                it->second += qobject_cast<TfrxView*>(child) ? 1 : 0;
+        laidOut_ += times * (1 + it->second);
+        if (laidOut_ <= kMaxLaidOutObjects)
+            return true;
+        if (!refused_) {
+            refused_ = true;
+            report_.AddError(QStringLiteral("%1: the report would lay out more than %2 bands and views; no labels "
+                                            "were made")
+                                 .arg(band.objectName())
+                                 .arg(kMaxLaidOutObjects));
+        }
+        return false;
+    }
+
     bool layoutPage(TfrxReportPage& page)
     {
         page_ = &page;
@@ -195,6 +235,8 @@ private:
         } else {
             count = std::max(0, master.RowCount);
         }
+        if (!withinLimit(master, count))
+            return false;
         const int columns = std::clamp(master.Columns, 1, 1000);
         const double bandHeight = std::max(0.0, finiteOr(master.Height(), 0));
         const double rowHeight = bandHeight + std::max(0.0, finiteOr(master.RowGap, 0));
@@ -269,6 +311,8 @@ private:
                 columnTop_ = y_;
             const double x = left_ + pageColumn_ * pageColumnWidth_ + column * columnStep;
             placeAt(master, rec, x, y_);
+            if (refused_)
+                return false;
             if (ds)
                 runData(master, ds, rec);
             ++onPage;
@@ -294,6 +338,8 @@ private:
 
     void placeAt(TfrxBand& band, int recNo, double x, double y)
     {
+        if (refused_ || (recNo < 0 && !withinLimit(band, 1)))
+            return;
         report_.prepared_.back().bands.push_back({ &band, recNo, static_cast<float>(x), static_cast<float>(y) });
         ++placedOnPage_;
     }
@@ -324,6 +370,9 @@ private:
     int pageColumn_ = 0;
     int placedOnPage_ = 0;
     int labelsToSkip_ = 0;
+    qint64 laidOut_ = 0;
+    std::unordered_map<const TfrxBand*, int> viewCounts_;
+    bool refused_ = false;
     bool firstPage_ = true;
     bool pendingHeaders_ = false;
 };
@@ -340,6 +389,9 @@ bool TfrxReport::PrepareReport(bool clearLastReport, bool runDataSteps)
     const int before = static_cast<int>(prepared_.size());
     TfrxEngine engine(*this, runDataSteps);
     const bool ok = engine.Run();
+    // A refused layout leaves no pages: half a run printed is no run.
+    if (engine.Refused())
+        prepared_.resize(static_cast<std::size_t>(before));
     context_->totalPages = static_cast<int>(prepared_.size());
     prepared_.shrink_to_fit();
     return ok && static_cast<int>(prepared_.size()) > before;

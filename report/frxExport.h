@@ -25,8 +25,10 @@ struct TfrxExportResult {
 // export", fonts embedded, symbols as vector paths.
 TfrxExportResult frxExportPDF(TfrxReport& report, const QString& fileName);
 TfrxExportResult frxExportPDF(TfrxReport& report, const QString& fileName, TfrxExportFiles& staging);
-// The same PDF into any device (a mail attachment); false with the reason.
-bool frxWritePDF(TfrxReport& report, QIODevice& out, QString& error);
+// The same PDF into any device (a mail attachment, a print job), of pages
+// fromPage..toPage (1-based; 0 for the first or last), `copies` times one
+// after another; false with the reason.
+bool frxWritePDF(TfrxReport& report, QIODevice& out, QString& error, int fromPage = 0, int toPage = 0, int copies = 1);
 
 // One picture per page at `dpi` (PNG, or any format Qt writes by the file
 // name's extension). A single page is written under the name given; more

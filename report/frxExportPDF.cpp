@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -103,9 +104,11 @@ QPageSize pageSizeOf(const QSizeF& pixels)
 
 } // namespace
 
-bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error)
+bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error, int fromPage, int toPage, int copies)
 {
-    if (report.PageCount() == 0) {
+    const int first = fromPage > 0 ? fromPage - 1 : 0;
+    const int last = toPage > 0 ? std::min(toPage, report.PageCount()) - 1 : report.PageCount() - 1;
+    if (report.PageCount() == 0 || first > last) {
         error = frxNoPagesText();
         return false;
     }
@@ -119,7 +122,7 @@ bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error)
         const int resolution = frx::ResolutionMultiple(frx::TargetDpiOf(report), kResolution);
         writer.setResolution(resolution);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setPageSize(pageSizeOf(report.PageSizePixels(0)));
+        writer.setPageSize(pageSizeOf(report.PageSizePixels(first)));
         QPainter painter;
         if (!painter.begin(&writer)) {
             error = QStringLiteral("The PDF writer cannot start");
@@ -128,16 +131,16 @@ bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error)
         const double scale = resolution / 96.0;
         platform::Canvas canvas(painter, false, resolution);
         const auto& progress = report.ProgressCallback();
-        for (int i = 0; i < report.PageCount(); ++i) {
-            if (i > 0) {
+        const int pages = last - first + 1;
+        const int total = pages * std::max(1, copies);
+        for (int n = 0; n < total && !cancelled; ++n) {
+            const int i = first + n % pages;
+            if (n > 0) {
                 writer.setPageSize(pageSizeOf(report.PageSizePixels(i)));
                 writer.newPage();
             }
             report.DrawPage(i, canvas, scale, scale, 0, 0, true);
-            if (progress && !progress(i + 1, report.PageCount())) {
-                cancelled = true;
-                break;
-            }
+            cancelled = progress && !progress(n + 1, total);
         }
         painter.end();
     }

@@ -83,6 +83,14 @@ void TfrxMemoView::GetData()
         if (report)
             report->AddError(objectName() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
+    if (shown_.size() > kMaxShownLength) {
+        if (report)
+            report->AddError(QStringLiteral("%1: the text has %2 characters (maximum %3); not shown")
+                                 .arg(objectName())
+                                 .arg(shown_.size())
+                                 .arg(kMaxShownLength));
+        shown_.clear();
+    }
 }
 
 void TfrxMemoView::Draw(platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY)
@@ -95,7 +103,7 @@ void TfrxMemoView::Draw(platform::Canvas& canvas, double scaleX, double scaleY, 
 
 void TfrxMemoView::drawText(platform::Canvas& canvas)
 {
-    if (shown_.isEmpty())
+    if (shown_.isEmpty() || shown_.size() > kMaxShownLength)
         return;
     const int turn = quarterTurn(Rotation);
     // One pixel size for the whole text at this scale: the font's points at

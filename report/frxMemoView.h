@@ -18,6 +18,11 @@ class TfrxMemoView : public TfrxView {
     Q_PROPERTY(double GapY MEMBER GapY FINAL)
 
 public:
+    // The longest text a memo shows. Setting a text lays all of it out, and
+    // a text of megabytes (a template's, or a field's blob) would take
+    // seconds for every label; a longer text is not drawn but reported.
+    static constexpr qsizetype kMaxShownLength = 256 * 1024;
+
     Q_INVOKABLE explicit TfrxMemoView(QObject* owner = nullptr);
 
     [[nodiscard]] QString Text() const { return text_; }

@@ -94,6 +94,140 @@ void blankImages(QTextDocument& doc)
             }
 }
 
+// What a rich text may ask of the layout. QTextDocument builds every cell of
+// a table's grid and lays nested blocks out recursively: a colspan of a
+// million, or ten thousand nested tables, in a few bytes of HTML would keep
+// the run busy for minutes. A label's text needs a small table at most.
+constexpr qint64 kMaxTableCells = 10'000;
+constexpr int kMaxNesting = 100;
+
+// Elements that close an open one of the same name by starting (a new
+// paragraph, list item, cell or row), and elements that never hold any.
+bool closesItsLike(QStringView name)
+{
+    for (const char* n : { "p", "li", "td", "th", "tr", "dt", "dd", "option" })
+        if (name == QLatin1String(n))
+            return true;
+    return false;
+}
+
+bool isVoid(QStringView name)
+{
+    for (const char* n :
+        { "br", "img", "hr", "meta", "input", "link", "col", "area", "base", "param", "source", "wbr" })
+        if (name == QLatin1String(n))
+            return true;
+    return false;
+}
+
+// A span attribute's value as the HTML reader takes it; at least 1.
+qint64 spanOf(QStringView tag, QLatin1StringView attribute)
+{
+    qsizetype at = 0;
+    while ((at = tag.indexOf(attribute, at, Qt::CaseInsensitive)) >= 0) {
+        qsizetype i = at + attribute.size();
+        at = i;
+        while (i < tag.size() && tag[i].isSpace())
+            ++i;
+        if (i >= tag.size() || tag[i] != u'=')
+            continue;
+        ++i;
+        while (i < tag.size() && (tag[i].isSpace() || tag[i] == u'"' || tag[i] == u'\''))
+            ++i;
+        qint64 value = 0;
+        while (i < tag.size() && tag[i].isDigit() && value < 1'000'000'000)
+            value = value * 10 + tag[i++].digitValue();
+        return std::max<qint64>(1, value);
+    }
+    return 1;
+}
+
+// Why the HTML asks more than a label's text may, or empty. A quick scan of
+// the tags, before QTextDocument sees any of it; expressions are protected
+// first, so "[<items.NAME>]" is no element.
+QString layoutDemand(const QString& html)
+{
+    struct Table {
+        qint64 rows = 0; // rows started, and rows that cells span into
+        qint64 columns = 0; // widest row so far
+        qint64 row = 0; // columns of the current row
+        qint64 rowIndex = -1;
+    };
+    std::vector<Table> tables;
+    std::vector<QString> open;
+    qint64 cells = 0;
+    const auto finishTable = [&] {
+        const Table& t = tables.back();
+        cells += std::max(t.rows, t.rowIndex + 1) * std::max(t.columns, t.row);
+        tables.pop_back();
+    };
+    const QStringView text(html);
+    qsizetype i = 0;
+    while ((i = text.indexOf(u'<', i)) >= 0) {
+        if (text.mid(i, 4) == u"<!--") {
+            const qsizetype end = text.indexOf(u"-->", i + 4);
+            i = end < 0 ? text.size() : end + 3;
+            continue;
+        }
+        const qsizetype end = text.indexOf(u'>', i + 1);
+        if (end < 0)
+            break;
+        const QStringView tag = text.mid(i + 1, end - i - 1);
+        i = end + 1;
+        const bool closing = tag.startsWith(u'/');
+        qsizetype n = closing ? 1 : 0;
+        const qsizetype nameStart = n;
+        while (n < tag.size() && tag[n].isLetterOrNumber())
+            ++n;
+        const QString name = tag.mid(nameStart, n - nameStart).toString().toLower();
+        if (name.isEmpty())
+            continue;
+        if (closing) {
+            for (qsizetype k = open.size() - 1; k >= 0; --k)
+                if (open[static_cast<std::size_t>(k)] == name) {
+                    open.resize(static_cast<std::size_t>(k));
+                    break;
+                }
+            if (name == u"table" && !tables.empty())
+                finishTable();
+            continue;
+        }
+        if (isVoid(name) || tag.endsWith(u'/'))
+            continue;
+        if (closesItsLike(name) && !open.empty() && open.back() == name)
+            open.pop_back();
+        open.push_back(name);
+        if (open.size() > static_cast<std::size_t>(kMaxNesting))
+            return QStringLiteral("the rich text nests more than %1 elements").arg(kMaxNesting);
+        if (name == u"table") {
+            tables.emplace_back();
+        } else if (tables.empty()) {
+            continue;
+        } else if (name == u"tr") {
+            Table& t = tables.back();
+            t.columns = std::max(t.columns, t.row);
+            t.row = 0;
+            ++t.rowIndex;
+            t.rows = std::max(t.rows, t.rowIndex + 1);
+        } else if (name == u"td" || name == u"th") {
+            Table& t = tables.back();
+            t.row = std::min<qint64>(t.row + spanOf(tag, QLatin1StringView("colspan")), 1'000'000'000);
+            t.rows = std::max(t.rows, std::max<qint64>(t.rowIndex, 0) + spanOf(tag, QLatin1StringView("rowspan")));
+        }
+        if (!tables.empty()) {
+            const Table& t = tables.back();
+            const qint64 grid = std::max(t.rows, t.rowIndex + 1) * std::max(t.columns, t.row);
+            if (cells + grid > kMaxTableCells)
+                return QStringLiteral("the rich text's tables have more than %1 cells").arg(kMaxTableCells);
+        }
+    }
+    while (!tables.empty())
+        finishTable();
+    if (cells > kMaxTableCells)
+        return QStringLiteral("the rich text's tables have more than %1 cells").arg(kMaxTableCells);
+    return {};
+}
+
 struct Run {
     int position;
     int length;
@@ -185,6 +319,12 @@ void TfrxRichView::GetData()
         refusedReported_ = true;
         return;
     }
+    if (const QString demand = layoutDemand(protectExpressions(html_)); !demand.isEmpty()) {
+        if (!refusedReported_)
+            reportOnce(demand);
+        refusedReported_ = true;
+        return;
+    }
     TfrxReport* report = Report();
     std::function<QString(const QString&)> expand;
     if (AllowExpressions && report)
@@ -202,7 +342,8 @@ void TfrxRichView::Draw(platform::Canvas& canvas, double scaleX, double scaleY, 
     BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
     DrawBackground(canvas);
     // Before any data step (the designer) the text shows as written.
-    if (!shown_ && !html_.isEmpty() && html_.size() <= kMaxHtmlLength)
+    if (!shown_ && !html_.isEmpty() && html_.size() <= kMaxHtmlLength
+        && layoutDemand(protectExpressions(html_)).isEmpty())
         shown_ = frxRichDocument(html_, {});
     if (shown_ && FX1 > FX && FY1 > FY && FScaleX > 0 && FScaleY > 0) {
         QTextDocument& doc = *shown_;

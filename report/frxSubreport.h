@@ -8,7 +8,8 @@
 // to move it to); what stands out at the right is cut off. A page shown by
 // a subreport is not laid out as a page of its own. A subreport reached
 // again while it is being drawn (a page that shows itself) draws nothing
-// the second time.
+// the second time. Subreports nest 8 deep at most, and one outermost
+// subreport draws at most 100,000 views; what passes is said.
 #include "report/frxClass.h"
 
 #include <QSet>
@@ -33,8 +34,9 @@ public:
 
 private:
     // Draws the band's views with the band's top-left corner at `top`
-    // report pixels below the view's top.
-    void drawBand(platform::Canvas& canvas, TfrxBand& band, double top);
+    // report pixels below the view's top; false once the views drawn
+    // inside the outermost subreport pass their bound.
+    bool drawBand(platform::Canvas& canvas, TfrxBand& band, double top);
 
     bool drawing_ = false;
 };

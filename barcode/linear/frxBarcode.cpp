@@ -23,6 +23,11 @@ int rightMargin(TfrxBarcodeType t) { return t == bcCodeUPC_A || t == bcCodeUPC_E
 // The encoder's messages quote its text, which is in the ANSI code page.
 QString failureText(const std::exception& e) { return QString::fromStdU16String(platform::fromAnsi(e.what())); }
 
+// No label holds a linear symbol of more characters: a text of megabytes
+// (a template's, or a field's blob) would take seconds and a gigabyte of
+// bars for every label before it could fail for its length.
+constexpr qsizetype kMaxTextLength = 4096;
+
 } // namespace
 
 TfrxBarCodeView::TfrxBarCodeView(QObject* owner)
@@ -70,8 +75,13 @@ QString TfrxBarCodeView::Encode()
     bc.SetRatio(FWideBarRatio);
     bc.SetColor(platform::clWhite);
     const double w0 = Width();
-    bc.SetText(platform::toAnsi(FText.toStdU16String()));
     FErrorText.clear();
+    if (FText.size() > kMaxTextLength) {
+        bc.SetText("12345678");
+        FErrorText = QStringLiteral("Text too long: %1 characters (maximum %2)").arg(FText.size()).arg(kMaxTextLength);
+        return FErrorText;
+    }
+    bc.SetText(platform::toAnsi(FText.toStdU16String()));
 
     if (FZoom < 0.0001)
         FZoom = 1;

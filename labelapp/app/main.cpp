@@ -4,8 +4,6 @@
 #include "labelapp/core/TemplateClasses.h"
 #include "labelapp/module/p_mymodule.h"
 #include "labelapp/window/p_barcodeqr.h"
-#include "report/preview/frxPreviewPrint.h"
-#include "report/zpl/frxExportZPL.h"
 
 #include "platform/StopSignals.h"
 
@@ -37,8 +35,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("tagpress"));
     QApplication::setOrganizationName(QStringLiteral("tagpress"));
     labelapp::registerTemplateClasses();
-    // A label printer's raw queue gets ZPL from the preview's print.
-    frxSetRawPrinter(frxPrintZPL);
     labelapp::Tmodule module(labelapp::programFolder());
     labelapp::Tf_barcode f_barcode(module);
     f_barcode.show();

@@ -1,5 +1,6 @@
 #include "labelapp/window/p_barcodeqr.h"
 
+#include "labelapp/core/GeometryProblems.h"
 #include "labelapp/core/LabelRun.h"
 #include "labelapp/core/StartupFiles.h"
 #include "labelapp/module/p_mymodule.h"
@@ -10,6 +11,7 @@
 #include "labelapp/window/ItemListModel.h"
 #include "labelapp/window/LabelCheckDialog.h"
 #include "labelapp/window/ReportDesign.h"
+#include "platform/PrintableText.h"
 #include "report/designer/frxPreviewRecords.h"
 #include "report/preview/frxDialogForm.h"
 #include "report/preview/frxShowReport.h"
@@ -215,7 +217,7 @@ void Tf_barcode::showError(const QString& message)
     // to close without it.
     if (closed_)
         return;
-    hooks_.errorBox(isVisible() ? this : nullptr, errorBoxText(message));
+    hooks_.errorBox(isVisible() ? this : nullptr, errorBoxText(platform::printableText(message)));
 }
 
 // An error ends the step where it happens and goes to the error box; the
@@ -290,9 +292,10 @@ void Tf_barcode::RzBitBtn3Click()
                 // Verifying is asked for on its own, so it checks even when
                 // the plain check is turned off.
                 if (settings.checkBeforePrinting || settings.verifyBeforePrinting) {
-                    const auto problems = checkBeforePrinting(this, mitems_, report, settings);
+                    auto problems = checkBeforePrinting(this, mitems_, report, settings);
                     if (!problems)
                         return; // cancelled: back to the list
+                    *problems = withGeometryProblems(report, std::move(*problems));
                     if (!problems->empty() && !hooks_.printAnyway(this, *problems)) {
                         backToRow = problems->front().row - 1;
                         return;

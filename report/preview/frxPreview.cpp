@@ -553,19 +553,20 @@ bool TfrxPreviewForm::Print()
             from = to = pages_->CurrentPage() + 1;
         }
     }
-    QString error;
-    // A label printer's raw queue gets its own language, not pages.
-    if (frxRawPrinter() && frxIsRawQueue(printer.printerName())) {
-        if (!frxRawPrinter()(report_, printer.printerName(), from, to, std::max(1, printer.copyCount()), error)) {
-            showError(error);
-            return false;
-        }
-        return true;
-    }
-    if (!frxPrintPages(report_, printer, from, to, &error)) {
-        showError(error);
+    const QString iniFile = mailSettingsFile_.isEmpty()
+        ? QCoreApplication::applicationDirPath() + QStringLiteral("/tagpress.ini")
+        : mailSettingsFile_;
+    // The scheduler is asked off the window's thread: the window keeps
+    // drawing, and takes no input until the job is in or has failed.
+    setEnabled(false);
+    const TfrxPreviewPrintResult printed = frxPrintFromPreview(report_, printer, from, to, iniFile);
+    setEnabled(true);
+    if (!printed.ok) {
+        statusBar_->clearMessage();
+        showError(printed.message);
         return false;
     }
+    statusBar_->showMessage(printed.message);
     return true;
 }
 

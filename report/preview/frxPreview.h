@@ -66,10 +66,12 @@ public:
     // for, and a mail that could not be sent is offered again as typed.
     using MailEditor = std::function<bool(TfrxMailRequest& request)>;
     void SetMailEditor(MailEditor editor) { mailEditor_ = std::move(editor); }
+    // tagpress.ini also gives the print time-out ([print] timeout).
     void SetMailSettingsFile(const QString& iniFile) { mailSettingsFile_ = iniFile; }
 
     // The tool bar's commands. Failures are shown in the error box; the
-    // result says whether the command was carried out.
+    // result says whether the command was carried out. A print that the
+    // scheduler took is confirmed in the status line under the pages.
     bool Print();
     bool Export(TfrxExportKind kind);
     // The report as a PDF attachment by e-mail.

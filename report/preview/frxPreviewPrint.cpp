@@ -3,11 +3,13 @@
 #include "platform/Canvas.h"
 #include "report/frxModuleSize.h"
 #include "report/frxReport.h"
+#include "report/print/frxPrint.h"
 
+#include <QEventLoop>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
+#include <QThread>
 #include <algorithm>
 
 namespace {
@@ -108,23 +110,36 @@ QPageLayout frxTemplatePageLayout(const TfrxReport& report)
         QMarginsF(page.LeftMargin, page.TopMargin, page.RightMargin, page.BottomMargin), QPageLayout::Millimeter);
 }
 
-namespace {
-TfrxRawPrinter& rawPrinter()
+void frxWaitOffThread(const std::function<void()>& step)
 {
-    static TfrxRawPrinter printer;
-    return printer;
+    QEventLoop loop;
+    QThread* thread = QThread::create(step);
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    delete thread;
 }
-} // namespace
 
-void frxSetRawPrinter(TfrxRawPrinter printer) { rawPrinter() = std::move(printer); }
-
-const TfrxRawPrinter& frxRawPrinter() { return rawPrinter(); }
-
-bool frxIsRawQueue(const QString& queue)
+TfrxPreviewPrintResult frxPrintFromPreview(
+    TfrxReport& report, QPrinter& printer, int fromPage, int toPage, const QString& iniFile)
 {
-    if (queue.isEmpty())
-        return false;
-    const QString model = QPrinterInfo::printerInfo(queue).makeAndModel().toLower();
-    return model.contains(QStringLiteral("raw")) || model.contains(QStringLiteral("zpl"))
-        || model.contains(QStringLiteral("zebra"));
+    TfrxPreviewPrintResult result;
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        result.ok = frxPrintPages(report, printer, fromPage, toPage, &result.message);
+        if (result.ok)
+            result.message = QObject::tr("Printed to %1").arg(printer.outputFileName());
+        return result;
+    }
+    TfrxPrintRequest request;
+    request.queue = printer.printerName(); // empty: the scheduler's default
+    request.fromPage = fromPage;
+    request.toPage = toPage;
+    request.copies = std::max(1, printer.copyCount());
+    request.timeoutSeconds = frxLoadPrintTimeout(iniFile);
+    const TfrxPrintResult printed = frxPrintReport(report, request, frxWaitOffThread);
+    result.ok = printed.ok;
+    result.message
+        = printed.ok ? QObject::tr("Sent to %1 as job %2").arg(printed.queue).arg(printed.jobId) : printed.error;
+    return result;
 }

@@ -22,12 +22,18 @@ void frxApplyPageLayout(TfrxReport& report, const QPageLayout& layout);
 // The page layout of the template's first page (A4 portrait when it has none).
 [[nodiscard]] QPageLayout frxTemplatePageLayout(const TfrxReport& report);
 
-// Queues that take the printer's own language, not pages: a raw CUPS queue
-// of a label printer. The application installs what writes for them (ZPL);
-// without one such a queue prints pages like any other.
-using TfrxRawPrinter = std::function<bool(
-    TfrxReport& report, const QString& queue, int fromPage, int toPage, int copies, QString& error)>;
-void frxSetRawPrinter(TfrxRawPrinter printer);
-[[nodiscard]] const TfrxRawPrinter& frxRawPrinter();
-// A queue without a driver ("Local Raw Printer") or one for a Zebra/ZPL model.
-[[nodiscard]] bool frxIsRawQueue(const QString& queue);
+// Prints from the preview: a printer that writes a file (Qt's PDF
+// printer) draws the pages itself; a CUPS queue gets the job through the
+// print layer (raw queues ZPL, the others PDF), with the scheduler asked
+// on another thread while this one keeps handling events. The message
+// confirms the job ("Sent to QUEUE as job N") or says why it failed.
+struct TfrxPreviewPrintResult {
+    bool ok = false;
+    QString message;
+};
+[[nodiscard]] TfrxPreviewPrintResult frxPrintFromPreview(
+    TfrxReport& report, QPrinter& printer, int fromPage, int toPage, const QString& iniFile);
+
+// Runs `step` on a thread of its own and handles this thread's events
+// (except user input) until it ends.
+void frxWaitOffThread(const std::function<void()>& step);

@@ -1,5 +1,6 @@
 #include "report/preview/frxShowReport.h"
 
+#include "platform/PrintableText.h"
 #include "report/frxReport.h"
 #include "report/preview/frxDialogForm.h"
 #include "report/preview/frxPreview.h"
@@ -28,7 +29,8 @@ void frxShowReportErrors(TfrxReport& report, QWidget* parent)
 {
     if (report.Errors().isEmpty())
         return;
-    QMessageBox::critical(parent, QStringLiteral("tagpress"), report.Errors().join(QLatin1Char('\n')));
+    QMessageBox::critical(
+        parent, QStringLiteral("tagpress"), platform::printableText(report.Errors().join(QLatin1Char('\n'))));
 }
 
 void frxShowReport(TfrxReport& report, QWidget* parent, bool askDialogs)

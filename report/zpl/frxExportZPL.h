@@ -23,8 +23,3 @@ bool frxWriteZPL(TfrxReport& report, QIODevice& out, int dpi, QString& error, in
 // The same into a file, staged as every export's (frxExport.h).
 TfrxExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int dpi);
 TfrxExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int dpi, TfrxExportFiles& staging);
-
-// Sends the labels of pages fromPage..toPage to a CUPS queue as a raw job
-// (`lp -o raw`), at the template's target resolution (frx::TargetDpiOf: 300
-// when it names none); one that no ZPL printer has is an error. `copies` times.
-bool frxPrintZPL(TfrxReport& report, const QString& queue, int fromPage, int toPage, int copies, QString& error);

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -456,3 +457,121 @@ TEST(CrossTab, KeysSortByNumberWhenAllAreNumbers)
 }
 
 } // namespace
+
+namespace {
+
+// A template of one page whose title band holds `views`, and `pages` after it.
+QByteArray titleTemplate(const QString& views, const QString& pages = {})
+{
+    return (QStringLiteral("<TfrxReport><TfrxReportPage Name=\"Page1\">"
+                           "<TfrxReportTitle Name=\"Title\" Width=\"700\" Height=\"300\">%1</TfrxReportTitle>"
+                           "</TfrxReportPage>%2</TfrxReport>")
+                .arg(views, pages))
+        .toUtf8();
+}
+
+QString escaped(const QString& html) { return html.toHtmlEscaped(); }
+
+// Pages P<from> to P<to>: each title band holds `fanOut` subreports of the
+// next page; the last holds a text.
+QString subreportPages(int from, int to, int fanOut)
+{
+    QString pages;
+    for (int n = from; n <= to; ++n) {
+        QString views;
+        if (n == to)
+            views = QStringLiteral("<TfrxMemoView Name=\"End\" Width=\"100\" Height=\"20\" Text=\"end\"/>");
+        else
+            for (int k = 0; k < fanOut; ++k)
+                views += QStringLiteral("<TfrxSubreport Name=\"Sub%1_%2\" Width=\"100\" Height=\"20\" Page=\"P%3\"/>")
+                             .arg(n)
+                             .arg(k)
+                             .arg(n + 1);
+        pages += QStringLiteral("<TfrxReportPage Name=\"P%1\"><TfrxReportTitle Name=\"T%1\" Width=\"100\" "
+                                "Height=\"20\">%2</TfrxReportTitle></TfrxReportPage>")
+                     .arg(n)
+                     .arg(views);
+    }
+    return pages;
+}
+
+} // namespace
+
+// What a template asks beyond what any label needs is left out with the
+// element named, and the run goes on at once: no element keeps the layout
+// or the drawing busy for minutes (ctest's time-out is the bound).
+TEST(Limits, WhatATemplateAsksBeyondAnyLabelIsNamedAndLeftOut)
+{
+    QString cells = QStringLiteral("Corner");
+    for (int c = 0; c < 200; ++c)
+        cells += QStringLiteral("&#9;C%1").arg(c);
+    for (int r = 0; r < 100; ++r) {
+        cells += QStringLiteral("&#10;R%1").arg(r);
+        for (int c = 0; c < 200; ++c)
+            cells += QStringLiteral("&#9;1");
+    }
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString error; // the error, or the end of it for a subreport whose name depends on the walk
+    };
+    const Case cases[] = {
+        { "a table of a million columns",
+            titleTemplate(QStringLiteral("<TfrxRichView Name=\"Rich\" Width=\"300\" Height=\"100\" RichText=\"%1\"/>")
+                              .arg(escaped(QStringLiteral("<table><tr><td colspan=1000000>a</td></tr><tr><td>b</td>"
+                                                          "</tr><tr><td>c</td></tr><tr><td>d</td></tr></table>")))),
+            QStringLiteral("Rich: the rich text's tables have more than 10000 cells") },
+        { "tables nested in tables",
+            titleTemplate(QStringLiteral("<TfrxRichView Name=\"Rich\" Width=\"300\" Height=\"100\" RichText=\"%1\"/>")
+                              .arg(escaped(QStringLiteral("<table><tr><td>").repeated(150)))),
+            QStringLiteral("Rich: the rich text nests more than 100 elements") },
+        { "a text of three megabytes",
+            titleTemplate(QStringLiteral("<TfrxMemoView Name=\"Memo\" Width=\"300\" Height=\"100\" Text=\"%1\"/>")
+                              .arg(QString(3'000'000, u'x'))),
+            QStringLiteral("Memo: the text has 3000000 characters (maximum 262144); not shown") },
+        { "a cross-tab of 20,000 cells",
+            titleTemplate(
+                QStringLiteral("<TfrxCrossView Name=\"Cross\" Width=\"300\" Height=\"100\" Cells=\"%1\"/>").arg(cells)),
+            QStringLiteral("Cross: the cross-tab has 100 rows and 200 columns (at most 1000 each and 10000 cells); "
+                           "not shown") },
+        { "subreports eleven deep",
+            titleTemplate(QStringLiteral("<TfrxSubreport Name=\"Sub1\" Width=\"100\" Height=\"20\" Page=\"P2\"/>"),
+                subreportPages(2, 12, 1)),
+            QStringLiteral("Sub9_0: subreports nested more than 8 deep; the deeper ones are not drawn") },
+        { "subreports ten times ten times ...",
+            titleTemplate(QStringLiteral("<TfrxSubreport Name=\"Sub1\" Width=\"100\" Height=\"20\" Page=\"P2\"/>"),
+                subreportPages(2, 8, 10)),
+            QStringLiteral(": a subreport draws more than 100000 views; the rest are not drawn") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loaded t(c.bytes);
+        ASSERT_TRUE(t.ok) << t.report.Errors().join(u'\n').toStdString();
+        ASSERT_TRUE(t.report.PrepareReport());
+        QImage image(800, 400, QImage::Format_RGB32);
+        QPainter painter(&image);
+        platform::Canvas canvas(painter);
+        t.report.DrawPage(0, canvas, 1, 1);
+        painter.end();
+        const QStringList errors = t.report.Errors();
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const QString& e) { return e.endsWith(c.error); }))
+            << errors.join(u'\n').toStdString();
+    }
+}
+
+// Ordinary HTML is not taken for deep nesting: paragraphs and list items
+// close one another without their end tags, expressions are no elements,
+// and a table of a few cells spanning a few columns is well inside.
+TEST(Limits, OrdinaryRichTextStaysWithinThem)
+{
+    const QString html = QStringLiteral("<ul>") + QStringLiteral("<li>item").repeated(300) + QStringLiteral("</ul>")
+        + QStringLiteral("<p>line").repeated(300) + QStringLiteral("[<items.NAME>] ").repeated(150)
+        + QStringLiteral("<table><tr><td colspan=\"3\">a</td></tr><tr><td>b<td>c<td>d</table>");
+    Loaded t(titleTemplate(QStringLiteral("<TfrxRichView Name=\"Rich\" Width=\"300\" Height=\"100\" RichText=\"%1\"/>")
+                               .arg(escaped(html))));
+    ASSERT_TRUE(t.ok);
+    ASSERT_TRUE(t.report.PrepareReport());
+    EXPECT_TRUE(t.report.Errors().isEmpty()) << t.report.Errors().join(u'\n').toStdString();
+    ASSERT_NE(t.find<TfrxRichView>("Rich")->Document(), nullptr);
+    EXPECT_TRUE(t.find<TfrxRichView>("Rich")->Document()->toPlainText().contains(QStringLiteral("d")));
+}

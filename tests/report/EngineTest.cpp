@@ -2,6 +2,7 @@
 // label sheet built in code: A4, 3 x 8 labels of 70 x 37 mm, no margins.
 #include "barcode/linear/frxBarcode.h"
 #include "report/frxExport.h"
+#include "report/frxGeometry.h"
 #include "report/frxReport.h"
 #include "support/LabelSheet.h"
 #include "support/LabelSymbols.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -225,21 +227,68 @@ TEST(EngineExport, ACancelledExportLeavesTheOldFile)
 
 namespace {
 
-TEST(EngineLayout, WildPaperSizesStillLayOutAndExport)
+// Geometry that cannot print is refused with the element and the value
+// named, never bent into pages: a page left out, no pages from it, and the
+// same messages for the check before printing.
+TEST(EngineLayout, GeometryThatCannotPrintIsRefusedAndNamed)
 {
-    const double wild[] = { -5, 0, std::numeric_limits<double>::quiet_NaN(), 1e9 };
-    for (const double mm : wild) {
-        Sheet sheet(5);
-        sheet.page->SetPaperWidth(mm);
-        sheet.page->SetPaperHeight(mm);
-        ASSERT_TRUE(sheet.report.PrepareReport()) << mm;
-        const QSizeF size = sheet.report.PageSizePixels(0);
-        EXPECT_GE(size.width(), frxMmToPixels(1)) << mm;
-        EXPECT_LE(size.height(), frxMmToPixels(5080)) << mm;
-        QTemporaryDir dir;
-        const TfrxExportResult r = frxExportPDF(sheet.report, dir.filePath(QStringLiteral("w.pdf")));
-        EXPECT_TRUE(r.ok) << mm << " " << r.error.toStdString();
+    struct Case {
+        const char* what;
+        std::function<void(Sheet&)> change;
+        const char* message;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        { "no paper", [](Sheet& s) { s.page->SetPaperWidth(0); },
+            "Page1: PaperWidth is 0 mm; a paper measures more than 0 and at most 5080 mm" },
+        { "negative paper", [](Sheet& s) { s.page->SetPaperHeight(-5); },
+            "Page1: PaperHeight is -5 mm; a paper measures more than 0 and at most 5080 mm" },
+        { "paper not a number", [nan](Sheet& s) { s.page->SetPaperWidth(nan); },
+            "Page1: PaperWidth is nan mm; a paper measures more than 0 and at most 5080 mm" },
+        { "oversized paper", [](Sheet& s) { s.page->SetPaperHeight(1e9); },
+            "Page1: PaperHeight is 1000000000 mm; a paper measures more than 0 and at most 5080 mm" },
+        { "margins", [](Sheet& s) { s.page->LeftMargin = 150, s.page->RightMargin = 60; },
+            "Page1: LeftMargin 150 mm and RightMargin 60 mm leave no room on a paper of 210 mm" },
+        { "negative band", [](Sheet& s) { s.master->SetHeight(-20); },
+            "MasterData1: Height is -20; a band's size cannot be below 0" },
+        { "columns beyond counting", [](Sheet& s) { s.master->Columns = 1000000000; },
+            "MasterData1: Columns is 1000000000; a band has at most 1000" },
+        { "columns off the paper", [](Sheet& s) { s.master->Columns = 5; },
+            "MasterData1: Columns is 5, but only 3 start on the paper of 210 mm" },
+        { "page columns", [](Sheet& s) { s.page->Columns = 1000; }, "Page1: Columns is 1000; a page has at most 100" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sheet sheet(50);
+        sheet.page->setObjectName(QStringLiteral("Page1"));
+        c.change(sheet);
+        EXPECT_EQ(frxGeometryProblems(sheet.report), QStringList { QString::fromUtf8(c.message) });
+        EXPECT_FALSE(sheet.report.PrepareReport());
+        EXPECT_EQ(sheet.report.PageCount(), 0);
+        EXPECT_EQ(sheet.report.Errors(), QStringList { QString::fromUtf8(c.message) });
     }
+    // A sheet filled to the paper's very edge, and a band of no height
+    // (a spacer), print as they are.
+    Sheet sound(5);
+    auto* spacer = new TfrxReportTitle(sound.page);
+    spacer->SetHeight(0);
+    EXPECT_TRUE(frxGeometryProblems(sound.report).isEmpty());
+    EXPECT_TRUE(sound.report.PrepareReport());
+    EXPECT_TRUE(sound.report.Errors().isEmpty());
+}
+
+// A band repeated two billion times is refused before its first placement,
+// not after gigabytes of them.
+TEST(EngineLayout, ALayoutBeyondTenMillionObjectsIsRefusedAtOnce)
+{
+    Sheet sheet(0);
+    sheet.master->DataSetName.clear();
+    sheet.master->RowCount = 2'000'000'000;
+    EXPECT_FALSE(sheet.report.PrepareReport());
+    EXPECT_EQ(sheet.report.PageCount(), 0);
+    EXPECT_EQ(sheet.report.Errors(),
+        QStringList { QStringLiteral(
+            "MasterData1: the report would lay out more than 10000000 bands and views; no labels were made") });
 }
 
 } // namespace

@@ -44,6 +44,9 @@ public:
     [[nodiscard]] const std::string& Queue() const { return queue_; }
     [[nodiscard]] std::string Server() const { return "127.0.0.1:" + std::to_string(port_); }
     [[nodiscard]] std::filesystem::path OutputFolder() const { return dir_ / "out"; }
+    // The scheduler's process: a test stops it (SIGSTOP) to see a client
+    // give up on a scheduler that takes connections and never answers.
+    [[nodiscard]] pid_t Pid() const { return pid_; }
 
     // A raw queue (what a label printer's queue is); an error text, empty
     // when it stands. What it is sent stays in the spool (SpooledDocument).

@@ -72,6 +72,12 @@ std::string bashScript(const std::string& program, const std::vector<CompletionO
         case ValueKind::Folder:
             action = "compopt -o filenames 2>/dev/null; " + reply("-d");
             break;
+        case ValueKind::Printer:
+            // The value may be left out: a word that starts like an option
+            // is completed as one.
+            s += "    " + patterns(o) + ")\n        if [[ $cur != -* ]]; then\n            "
+                + reply("-W \"$(lpstat -e 2>/dev/null)\"") + "\n            return\n        fi\n        ;;\n";
+            continue;
         }
         s += "    " + patterns(o) + ")\n        " + action + "\n        return\n        ;;\n";
     }

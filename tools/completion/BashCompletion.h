@@ -12,6 +12,7 @@ enum class ValueKind {
     Word, // one of `words`
     File,
     Folder,
+    Printer, // an optional CUPS queue name: the queues lpstat lists
 };
 
 struct CompletionOption {

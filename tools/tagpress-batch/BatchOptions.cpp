@@ -1,5 +1,7 @@
 #include "tools/tagpress-batch/BatchOptions.h"
 
+#include "platform/CupsClient.h"
+
 #include <QFileInfo>
 #include <charconv>
 
@@ -23,6 +25,14 @@ namespace {
             "send the labels as a PDF attachment to ADDRESS (several separated by commas) through the mail server of "
             "tagpress.ini [mail]; no file is written unless -o is given too" },
         { "--subject", nullptr, "TEXT", "subject of the mail (default: Labels)" },
+        { "--printer", nullptr, "[QUEUE]",
+            "print the labels on the CUPS queue QUEUE, or on the default queue when no name (or --printer=) is "
+            "given; a raw queue of a label printer gets ZPL, any other queue the pages. Waits until the scheduler "
+            "has taken the job (at most tagpress.ini [print] timeout seconds, default 30) and says its number" },
+        { "--title", nullptr, "TEXT", "name of the print job (default: tagpress: N labels)" },
+        { "--list-printers", nullptr, nullptr,
+            "list the CUPS queues, one a line: the name, then \"default\" for the default queue, \"raw\" for a "
+            "raw one, \"rejecting\" for one that does not accept jobs (separated by tabs)" },
         { "--set", nullptr, "NAME=VALUE",
             "value of the template's dialog control NAME (or DIALOG.NAME): an edit's or combo box's text, true or "
             "false for a check box, yyyy-mm-dd for a date; may be given several times. Dialogs are never shown" },
@@ -60,6 +70,7 @@ std::vector<completion::CompletionOption> completionOptions()
         const ValueKind value = argument.empty()      ? ValueKind::None
             : argument == "DIR"                       ? ValueKind::Folder
             : argument == "FILE" || argument == "OUT" ? ValueKind::File
+            : argument == "[QUEUE]"                   ? ValueKind::Printer
                                                       : ValueKind::Free;
         options.push_back({ o.name, o.alias ? o.alias : "", value, {} });
     }
@@ -81,7 +92,13 @@ BatchOptions parseOptions(const std::vector<std::string>& args)
         const OptionEntry* option = find(arg);
         if (!option)
             throw UsageError("unknown option '" + args[i] + "'");
-        if (option->argument && !inlineValue) {
+        // An optional value ("[QUEUE]") is the next word unless that is an
+        // option; the tool takes no plain arguments, so nothing else is lost.
+        const bool optionalValue = option->argument && option->argument[0] == '[';
+        if (optionalValue && !inlineValue) {
+            if (i + 1 < args.size() && args[i + 1].rfind('-', 0) != 0)
+                value = args[++i];
+        } else if (option->argument && !inlineValue) {
             if (i + 1 >= args.size())
                 throw UsageError("option '" + arg + "' needs " + option->argument);
             value = args[++i];
@@ -122,6 +139,17 @@ BatchOptions parseOptions(const std::vector<std::string>& args)
             if (ec != std::errc() || end != value.data() + value.size() || start < 1 || start > 10000)
                 throw UsageError("--start takes a label number from 1 to 10000, not '" + value + "'");
             opts.start = start;
+        } else if (name == "--printer") {
+            if (!value.empty() && !platform::cupsQueueNameValid(value))
+                throw UsageError("--printer: '" + value + "' is not a name a print queue can have");
+            opts.print = true;
+            opts.printer = text;
+        } else if (name == "--title") {
+            if (text.trimmed().isEmpty())
+                throw UsageError("--title needs a text");
+            opts.title = text;
+        } else if (name == "--list-printers") {
+            opts.listPrinters = true;
         } else if (name == "--set") {
             const qsizetype eq = text.indexOf(u'=');
             if (eq <= 0)
@@ -143,6 +171,14 @@ BatchOptions parseOptions(const std::vector<std::string>& args)
     if (opts.records && opts.check)
         throw UsageError(
             std::string(opts.verify ? "--records and --verify" : "--records and --check") + " cannot be used together");
+    if (opts.print && opts.records)
+        throw UsageError("--records and --printer cannot be used together");
+    if (opts.print && !opts.mailTo.isEmpty())
+        throw UsageError("--mail-to and --printer cannot be used together");
+    if (opts.print && opts.outputGiven)
+        throw UsageError("-o and --printer cannot be used together");
+    if (!opts.title.isEmpty() && !opts.print)
+        throw UsageError("--title names a print job: it needs --printer");
     if (!opts.records && !opts.check && !opts.help && outputFormat(opts.output).isEmpty())
         throw UsageError("cannot write '" + opts.output.toStdString()
             + "': the output must end in .pdf, .png, .svg, .html, .htm, .xml, .xlsx or .zpl");
@@ -165,8 +201,8 @@ QString outputFormat(const QString& output)
 std::string usageText()
 {
     std::string text = "usage: tagpress-batch [--folder DIR] [--template FILE] [-o OUT] [--dpi N] [--start N]\n"
-                       "                      [--mail-to ADDRESS [--subject TEXT]] [--keep-going]\n"
-                       "                      [--records | --check [--verify]]\n\n"
+                       "                      [--mail-to ADDRESS [--subject TEXT]] [--printer[=QUEUE] [--title TEXT]]\n"
+                       "                      [--keep-going] [--records | --check [--verify]] | --list-printers\n\n"
                        "The label run without a window: reads barcode.txt and ttt.txt of the program folder,\n"
                        "makes one label per copy, lays the labels out with the template and writes them.\n\n";
     for (const OptionEntry& o : kOptions) {
@@ -183,7 +219,8 @@ std::string usageText()
             "(auto, required, off), or TAGPRESS_MAIL_HOST ... TAGPRESS_MAIL_STARTTLS.\n";
     text += "\nExit status: 0 done; 1 the run failed (template damaged, output not writable, errors in\n"
             "the layout); 2 bad usage; 3 done, but a start-up step reported an error; 4 --check found\n"
-            "labels that cannot print (or, with --verify, that a scanner would not read).\n";
+            "labels that cannot print (or, with --verify, that a scanner would not read); with --printer,\n"
+            "1 also when the queue is unknown or rejects jobs, or the scheduler is down or does not answer.\n";
     return text;
 }
 

@@ -37,6 +37,12 @@ struct BatchOptions {
     // order; the batch never shows a dialog.
     std::vector<std::pair<QString, QString>> dialogValues;
     bool keepGoing = false; // deliver despite errors
+    // --printer: the labels go to a CUPS queue (`printer`; empty: the
+    // default queue) as a job named `title` (empty: "tagpress: N labels").
+    bool print = false;
+    QString printer;
+    QString title;
+    bool listPrinters = false;
     bool records = false;
     bool check = false;
     bool verify = false; // implies check

@@ -1,6 +1,7 @@
 // tagpress-batch: what starting the label window and pressing "Bar Code "
 // do, without a window. Start-up errors are printed as the error box would
 // show them and the run goes on, as the window does.
+#include "labelapp/core/GeometryProblems.h"
 #include "labelapp/core/InstallationIni.h"
 #include "labelapp/core/ItemList.h"
 #include "labelapp/core/LabelCheck.h"
@@ -13,6 +14,7 @@
 #include "labelapp/core/TemplateClasses.h"
 #include "labelapp/module/p_mymodule.h"
 #include "labelapp/verify/LabelVerify.h"
+#include "platform/PrintableText.h"
 #include "platform/StopSignals.h"
 #include "report/frxDialogControls.h"
 #include "report/frxExport.h"
@@ -23,6 +25,7 @@
 #include "report/frxReport.h"
 #include "report/zpl/frxExportZPL.h"
 #include "tools/tagpress-batch/BatchOptions.h"
+#include "tools/tagpress-batch/BatchPrint.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -46,7 +49,10 @@ enum Exit { kDone = 0, kRunFailed = 1, kUsage = 2, kStartupError = 3, kCheckFail
 // Said when a run with errors delivers nothing.
 const char* const kNotDelivered = "nothing was written or sent (--keep-going delivers despite errors)";
 
-void say(const QString& message) { std::fprintf(stderr, "tagpress-batch: %s\n", message.toLocal8Bit().constData()); }
+void say(const QString& message)
+{
+    std::fprintf(stderr, "tagpress-batch: %s\n", platform::printableText(message).toLocal8Bit().constData());
+}
 
 QString withSlash(const QString& folder)
 {
@@ -186,6 +192,8 @@ int main(int argc, char** argv)
     }
     QGuiApplication app(argc, argv);
     const QString folder = opts.folder.isEmpty() ? labelapp::programFolder() : withSlash(opts.folder);
+    if (opts.listPrinters)
+        return batch::listPrinters(labelapp::installationIniPath(folder));
     labelapp::Tmodule module(folder);
     const auto mailSettings = frxLoadMailSettings(labelapp::installationIniPath(folder));
     for (const QString& problem : module.settingsProblems() + mailSettings.problems)
@@ -242,17 +250,21 @@ int main(int argc, char** argv)
                 for (const auto& [name, value] : opts.dialogValues)
                     if (dialogError = frxSetDialogValue(r, name, value); !dialogError.isEmpty())
                         return;
+                // A check before printing: only labels that pass go out.
                 if (opts.verify) {
-                    problems = labelapp::groupRepeatedProblems(
-                        labelapp::checkAndVerifyLabels(
-                            list, r, opts.dpiGiven ? opts.dpi : settings.verifyDpi, progressLine("verifying row")),
-                        list);
-                    return;
-                }
-                if (opts.check) {
-                    problems = labelapp::groupRepeatedProblems(
-                        labelapp::checkLabels(list, r, {}, progressLine("checking row")), list);
-                    return;
+                    problems = labelapp::withGeometryProblems(r,
+                        labelapp::groupRepeatedProblems(
+                            labelapp::checkAndVerifyLabels(
+                                list, r, opts.dpiGiven ? opts.dpi : settings.verifyDpi, progressLine("verifying row")),
+                            list));
+                    if (!opts.print || labelapp::hasFailures(problems))
+                        return;
+                } else if (opts.check) {
+                    problems = labelapp::withGeometryProblems(r,
+                        labelapp::groupRepeatedProblems(
+                            labelapp::checkLabels(list, r, {}, progressLine("checking row")), list));
+                    if (!opts.print || labelapp::hasFailures(problems))
+                        return;
                 }
                 if (table.RecordCount() == 0) {
                     noLabels = true;
@@ -263,7 +275,7 @@ int main(int argc, char** argv)
                 r.SetProgress(progressLine("label"));
                 if (!r.PrepareReport(true, false) || platform::stopSignal() != 0)
                     return;
-                written = deliverReport(r, opts, mailSettings.settings, [&]() -> QString {
+                const Gate gate = [&]() -> QString {
                     if (platform::stopSignal() != 0)
                         return frxCancelledText();
                     if (opts.keepGoing)
@@ -273,7 +285,14 @@ int main(int argc, char** argv)
                         failed = failed || !loadErrors.contains(e);
                     refused = failed;
                     return failed ? QString::fromLatin1(kNotDelivered) : QString();
-                });
+                };
+                if (!opts.print) {
+                    written = deliverReport(r, opts, mailSettings.settings, gate);
+                } else if (const QString why = gate(); !why.isEmpty()) {
+                    written.error = why; // a print cannot be taken back: asked before it goes
+                } else {
+                    written = batch::printReport(r, opts, labelapp::installationIniPath(folder));
+                }
             },
             settings.maxLabels,
             // No grid shows the list: its memory is better spent on the pages.
@@ -316,13 +335,16 @@ int main(int argc, char** argv)
         }
     if (opts.check) {
         for (const labelapp::LabelProblem& p : problems)
-            std::cout << labelapp::problemLine(p).toLocal8Bit().constData() << '\n';
+            std::cout << platform::printableText(labelapp::problemLine(p)).toLocal8Bit().constData() << '\n';
         std::cout.flush();
         if (!std::cout)
             return kRunFailed;
         // Warnings are listed; only a label that would not be what the list
-        // says fails the check.
-        return labelapp::hasFailures(problems) ? kCheckFailed : status;
+        // says fails the check. A check that passes goes on to the printer.
+        if (labelapp::hasFailures(problems))
+            return kCheckFailed;
+        if (!opts.print)
+            return status;
     }
     if (noLabels) {
         say(QStringLiteral("no labels to print: no row of the item list has a copy to print; nothing was written or "
@@ -330,7 +352,8 @@ int main(int argc, char** argv)
         return kRunFailed;
     }
     if (!written.ok) {
-        say(written.error.isEmpty() ? QStringLiteral("the template has no page to lay out") : written.error);
+        if (!written.error.isEmpty() || status != kRunFailed) // else the layout's errors said why
+            say(written.error.isEmpty() ? QStringLiteral("the template has no page to lay out") : written.error);
         return refused ? std::max<int>(status, kRunFailed) : kRunFailed;
     }
     if (!opts.mailTo.isEmpty() && isatty(STDERR_FILENO))
@@ -338,7 +361,7 @@ int main(int argc, char** argv)
                 .arg(run.labelCount)
                 .arg(report.PageCount())
                 .arg(opts.mailTo));
-    else if (isatty(STDERR_FILENO))
+    else if (isatty(STDERR_FILENO) && !opts.print)
         say(QStringLiteral("%1 labels on %2 pages: %3")
                 .arg(run.labelCount)
                 .arg(report.PageCount())

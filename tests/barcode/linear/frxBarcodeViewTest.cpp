@@ -112,6 +112,23 @@ TEST(LinearElement, FailureShowsTheMessageInRedAndKeepsTheSize)
     EXPECT_GT(red, 30);
 }
 
+// A text of megabytes fails at once for its length instead of taking
+// seconds and a gigabyte of bars for every label; the longest allowed
+// still encodes.
+TEST(LinearElement, ATextBeyondAnyLabelFailsForItsLength)
+{
+    TfrxBarCodeView v;
+    v.SetBarType(T::bcCode128);
+    v.SetText(QString(3'000'000, u'A'));
+    v.SetWidth(150);
+    v.SetHeight(60);
+    (void)drawOnImage(v);
+    EXPECT_EQ(v.ErrorText(), "Text too long: 3000000 characters (maximum 4096)");
+    EXPECT_EQ(v.Width(), 150);
+    v.SetText(QString(4096, u'A'));
+    EXPECT_EQ(v.Encode(), "");
+}
+
 TEST(LinearElement, BindsToTheRecordOrTheExpression)
 {
     class OneField : public TfrxDataSet {

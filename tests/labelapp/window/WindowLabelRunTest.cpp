@@ -300,6 +300,32 @@ TEST(LabelCheckWindow, ThePrintButtonListsLabelsThatCannotPrintAndGoingBackOpens
     EXPECT_EQ(h.runs.size(), 2u);
 }
 
+// The check before printing names the template's geometry that cannot
+// print, and the error box shows the item list's control characters
+// escaped.
+TEST(LabelCheckWindow, GeometryIsCheckedAndErrorBoxesShowControlCharactersEscaped)
+{
+    ProgramFolder folder;
+    folder.write(QStringLiteral("ttt.txt"),
+        windowtest::itemListText({ "A1\t590123412345\t1\t1\t1\t", "B2\t590123412345\t1\x1b[2J\t1\t1\t" }));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("EN")));
+    folder.write(QStringLiteral("EN/barcodeqr.fr3"),
+        QByteArray(kEanTemplate).replace("Name=\"Labels\"", "Name=\"Labels\" Columns=\"5000\""));
+    WindowHarness h(folder);
+    h.show();
+    ASSERT_FALSE(h.errors.isEmpty());
+    EXPECT_TRUE(h.errors.back().contains(QStringLiteral("'1\\x1b[2J' is not a valid floating point value")))
+        << h.errors.back().toStdString();
+    EXPECT_FALSE(h.errors.join(u' ').contains(QChar(0x1b)));
+
+    h.window->RzBitBtn3Click();
+    ASSERT_EQ(h.checked.size(), 1u);
+    ASSERT_EQ(h.checked[0].size(), 1u);
+    EXPECT_EQ(h.checked[0][0].row, 0);
+    EXPECT_EQ(h.checked[0][0].message, QStringLiteral("Labels: Columns is 5000; a band has at most 1000"));
+    EXPECT_TRUE(h.runs.empty());
+}
+
 TEST(LabelCheckWindow, TheCheckSeesWhatTheDialogsAnswered)
 {
     // The symbol's text comes from the dialog; its default is no EAN-13.

@@ -1,25 +1,30 @@
 // Printing from the preview through a real CUPS queue: a scheduler of the
 // test's own with a cups-pdf queue; the PDF file the queue writes is read
-// back for its pages, its texts and its symbols. A binary of its own, since
+// back for its pages, its texts and its symbols, and what the scheduler
+// refuses or never answers reaches the user. A binary of its own, since
 // the CUPS client library keeps the first server the process asks.
 #include "barcode/linear/frxBarcode.h"
 #include "report/frxMemoView.h"
 #include "report/frxReport.h"
 #include "report/preview/frxPreview.h"
-#include "report/preview/frxPreviewPrint.h"
-#include "report/zpl/frxExportZPL.h"
 #include "support/CupsServer.h"
 #include "support/DecodeImage.h"
 #include "support/LabelSheet.h"
 #include "support/LabelSymbols.h"
 #include "support/Process.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,14 +50,23 @@ struct Sheet : testsupport::LabelSheet {
     }
 };
 
-TEST(CupsPrint, APageRangeInTwoCopiesReachesTheQueueAndReadsBack)
-{
+// A scheduler of the test's own with its cups-pdf queue, and Qt's settings
+// in a folder of the test.
+class CupsPrint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!cups.Ok())
+            GTEST_SKIP() << "no CUPS scheduler here: " << cups.Error();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    }
     testsupport::CupsServer cups;
-    if (!cups.Ok())
-        GTEST_SKIP() << "no CUPS scheduler here: " << cups.Error();
     QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     const QString queue = QString::fromStdString(cups.Queue());
+};
+
+TEST_F(CupsPrint, APageRangeInTwoCopiesReachesTheQueueAndReadsBack)
+{
     ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains(queue))
         << QPrinterInfo::availablePrinterNames().join(u' ').toStdString();
 
@@ -67,6 +81,10 @@ TEST(CupsPrint, APageRangeInTwoCopiesReachesTheQueueAndReadsBack)
         return true;
     });
     ASSERT_TRUE(form.Print());
+    const auto* status = form.StatusBar();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->currentMessage().startsWith(QStringLiteral("Sent to %1 as job ").arg(queue)))
+        << status->currentMessage().toStdString();
 
     const std::filesystem::path pdf = cups.WaitForPdf(std::chrono::seconds(120));
     ASSERT_FALSE(pdf.empty()) << cups.LogTail();
@@ -97,24 +115,14 @@ TEST(CupsPrint, APageRangeInTwoCopiesReachesTheQueueAndReadsBack)
     }
 }
 
-} // namespace
-
-TEST(CupsPrint, ALabelPrintersRawQueueGetsZplFromThePreview)
+TEST_F(CupsPrint, ALabelPrintersRawQueueGetsZplFromThePreview)
 {
-    testsupport::CupsServer cups;
-    if (!cups.Ok())
-        GTEST_SKIP() << "no CUPS scheduler here: " << cups.Error();
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     const std::string rawQueue = cups.Queue() + "-zpl";
     // A raw queue passes its jobs to the printer unchanged; the spool keeps
     // what it got.
     ASSERT_EQ(cups.AddRawQueue(rawQueue, cups.OutputFolder() / "raw" / "labels.zpl"), "");
     const QString raw = QString::fromStdString(rawQueue);
-    EXPECT_TRUE(frxIsRawQueue(raw));
-    EXPECT_FALSE(frxIsRawQueue(QString::fromStdString(cups.Queue()))); // the PDF queue takes pages
 
-    frxSetRawPrinter(frxPrintZPL);
     Sheet sheet(30); // 24 labels on page 1, 6 on page 2
     sheet.report.PrintOptions()->TargetDpi = 203;
     TfrxPreviewForm form(sheet.report);
@@ -123,9 +131,7 @@ TEST(CupsPrint, ALabelPrintersRawQueueGetsZplFromThePreview)
         from = to = 2;
         return true;
     });
-    const bool printed = form.Print();
-    frxSetRawPrinter({});
-    ASSERT_TRUE(printed);
+    ASSERT_TRUE(form.Print());
     ASSERT_TRUE(cups.WaitForJobs(rawQueue, std::chrono::seconds(60))) << cups.LogTail();
     const std::filesystem::path spooled = cups.SpooledDocument();
     QFile file(QString::fromStdString(spooled.string()));
@@ -142,3 +148,72 @@ TEST(CupsPrint, ALabelPrintersRawQueueGetsZplFromThePreview)
     const QImage label(QString::fromStdString(prefix + "-1.png"));
     EXPECT_EQ(testsupport::zbarRead(label).out, withCheckDigit("590123411024"));
 }
+
+// The text of the error box that `action` opens, closing it.
+QString errorBoxOf(const std::function<bool()>& action, bool& result)
+{
+    QString text;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            box->accept();
+        }
+    });
+    closer.start(20);
+    result = action();
+    return text;
+}
+
+TEST_F(CupsPrint, ARefusedOrUnansweredJobIsAnErrorAndTheWindowKeepsRunning)
+{
+    QFile ini(settings.filePath(QStringLiteral("tagpress.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[print]\ntimeout=1\n");
+    ini.close();
+
+    Sheet sheet(3);
+    TfrxPreviewForm form(sheet.report);
+    form.SetMailSettingsFile(ini.fileName());
+    bool stopScheduler = false;
+    form.SetPrinterSetup([&](QPrinter& printer, int&, int&) {
+        printer.setPrinterName(queue);
+        // Stopped only now: Qt's own print support asks the scheduler too.
+        if (stopScheduler)
+            kill(cups.Pid(), SIGSTOP);
+        return true;
+    });
+    const auto* status = form.StatusBar();
+
+    ASSERT_EQ(
+        testsupport::runProcess({ "cupsreject", "-h", cups.Server(), "-r", "out of labels", cups.Queue() }).exitCode,
+        0);
+    bool printed = true;
+    QString error = errorBoxOf([&] { return form.Print(); }, printed);
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(error,
+        QStringLiteral("The labels were not sent to \"%1\": the queue does not accept jobs (out of labels)")
+            .arg(queue));
+    EXPECT_EQ(status->currentMessage(), QString());
+    ASSERT_EQ(testsupport::runProcess({ "cupsaccept", "-h", cups.Server(), cups.Queue() }).exitCode, 0);
+
+    // A hung scheduler: the window goes on handling events while it waits,
+    // and gives up after the time-out.
+    stopScheduler = true;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(50);
+    error = errorBoxOf([&] { return form.Print(); }, printed);
+    ticker.stop();
+    kill(cups.Pid(), SIGCONT);
+    EXPECT_FALSE(printed);
+    EXPECT_TRUE(
+        error.startsWith(QStringLiteral("The labels were not sent to \"%1\": the print server 127.0.0.1:").arg(queue)))
+        << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral("did not answer within 1 second"))) << error.toStdString();
+    EXPECT_GE(ticks, 5) << "the window's events ran while the scheduler was asked";
+    EXPECT_TRUE(form.isEnabled());
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // test's own: at the template's resolution, at the one default when it names
 // none, and never at a resolution no ZPL printer has.
 #include "report/frxModuleSize.h"
+#include "report/print/frxPrint.h"
 #include "report/zpl/frxExportZPL.h"
 #include "support/CupsServer.h"
 #include "support/LabelSheet.h"
@@ -30,7 +31,11 @@ TEST(ZplPrint, ARawQueueGetsTheTemplatesResolutionOrTheDefault)
         ASSERT_TRUE(expected.open(QIODevice::WriteOnly));
         QString error;
         ASSERT_TRUE(frxWriteZPL(sheet.report, expected, dpi, error)) << error.toStdString();
-        ASSERT_TRUE(frxPrintZPL(sheet.report, QString::fromStdString(queue), 0, 0, 1, error)) << error.toStdString();
+        TfrxPrintRequest request;
+        request.queue = QString::fromStdString(queue);
+        const TfrxPrintResult printed = frxPrintReport(sheet.report, request);
+        ASSERT_TRUE(printed.ok) << printed.error.toStdString();
+        EXPECT_TRUE(printed.raw);
         ASSERT_TRUE(cups.WaitForJobs(queue, std::chrono::seconds(60))) << cups.LogTail();
         QFile spooled(QString::fromStdString(cups.SpooledDocument().string()));
         ASSERT_TRUE(spooled.open(QIODevice::ReadOnly)) << cups.LogTail();
@@ -39,7 +44,9 @@ TEST(ZplPrint, ARawQueueGetsTheTemplatesResolutionOrTheDefault)
 
     // 400 dpi: whatever a ZPL printer made of it would be the wrong size.
     sheet.report.PrintOptions()->TargetDpi = 400;
-    QString error;
-    EXPECT_FALSE(frxPrintZPL(sheet.report, QString::fromStdString(queue), 0, 0, 1, error));
-    EXPECT_TRUE(error.contains(QStringLiteral("made for 400 dpi"))) << error.toStdString();
+    TfrxPrintRequest request;
+    request.queue = QString::fromStdString(queue);
+    const TfrxPrintResult refused = frxPrintReport(sheet.report, request);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("made for 400 dpi"))) << refused.error.toStdString();
 }

@@ -565,3 +565,51 @@ TEST(BatchTemplates, AnEncryptedTemplateReadsWithThePassphraseOfTheInstallation)
     EXPECT_FALSE(QFile::exists(html));
     EXPECT_EQ(r.err.find("shelf"), std::string::npos); // the passphrase is never shown
 }
+
+namespace {
+
+TEST(BatchRun, GeometryThatCannotPrintFailsTheRunAndTheCheckListsIt)
+{
+    ProgramFolder f;
+    f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\nA1\t590123412345\t2\n");
+    f.write(QStringLiteral("EN/barcodeqr.fr3"),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n <TfrxReportPage PaperWidth=\"0\">\n"
+        "  <TfrxMasterData Name=\"Labels\" DataSetName=\"frxsttemp\" Width=\"200\" Height=\"-20\">\n"
+        "   <TfrxMemoView Name=\"Code\" Width=\"200\" Height=\"20\" Text=\"[&lt;frxsttemp.ITEM&gt;]\"/>\n"
+        "  </TfrxMasterData>\n </TfrxReportPage>\n</TfrxReport>\n");
+    const std::string paper = "TfrxReportPage: PaperWidth is 0 mm; a paper measures more than 0 and at most 5080 mm";
+    const std::string band = "Labels: Height is -20; a band's size cannot be below 0";
+    const QString pdf = f.path(QStringLiteral("out.pdf"));
+    auto r = f.run({ "-o", pdf.toStdString() });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("tagpress-batch: " + paper + "\ntagpress-batch: " + band + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("no page to lay out"), std::string::npos) << r.err;
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    r = f.run({ "--check" });
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(r.out, "all\t\t\t\t" + paper + "\nall\t\t\t\t" + band + "\n");
+}
+
+// Control characters of the item list reach the terminal escaped, in the
+// error lines and in the check's lines alike; --records stays data.
+TEST(BatchRun, OutsideBytesInMessagesShowEscaped)
+{
+    ProgramFolder f;
+    f.write(QStringLiteral("ttt.txt"), "item\tqty\nA\t1\x1b[2J\n");
+    auto r = f.run({ "--records" });
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.err.find("'1\\x1b[2J' is not a valid floating point value"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+
+    f.write(QStringLiteral("EN/barcodeqr.fr3"), kCheckTemplate);
+    f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\nB\x1b]0;x\x07\tABC\t1\n");
+    r = f.run({ "--check" });
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(r.out.rfind("1\tB\\x1b]0;x\\x07\tABC\tEAN13\tBarcode must be numeric\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find_first_of("\x1b\x07"), std::string::npos) << r.out;
+    r = f.run({ "--records" });
+    EXPECT_EQ(r.out.rfind("ABC\t\tB\x1b]0;x\x07\t", 0), 0u) << r.out;
+}
+
+} // namespace

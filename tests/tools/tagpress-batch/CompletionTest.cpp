@@ -54,6 +54,7 @@ TEST(BatchCompletion, CompletesFoldersAndFilesWhereTheOptionWantsThem)
         { "-o as --output", { "tagpress-batch", "-o", all }, { folder, file } },
         { "--dpi: a number", { "tagpress-batch", "--dpi", "" }, {} },
         { "options narrowed", { "tagpress-batch", "--r" }, { "--records" } },
+        { "--printer: its queue may be left out", { "tagpress-batch", "--printer", "--ti" }, { "--title" } },
         { "no plain arguments", { "tagpress-batch", "" }, {} },
     };
     for (const Case& c : cases) {

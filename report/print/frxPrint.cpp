@@ -1,0 +1,185 @@
+#include "report/print/frxPrint.h"
+
+#include "platform/CupsClient.h"
+#include "report/frxExport.h"
+#include "report/frxModuleSize.h"
+#include "report/frxPage.h"
+#include "report/frxReport.h"
+#include "report/zpl/frxExportZPL.h"
+
+#include <QBuffer>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace {
+
+void runStep(const TfrxPrintWaiter& wait, const std::function<void()>& step)
+{
+    if (wait)
+        wait(step);
+    else
+        step();
+}
+
+std::pair<int, int> pageRange(const TfrxReport& report, int fromPage, int toPage)
+{
+    const int first = fromPage > 0 ? fromPage : 1;
+    const int last = toPage > 0 ? std::min(toPage, report.PageCount()) : report.PageCount();
+    return { first, last };
+}
+
+QString notSent(const QString& queue, const QString& reason)
+{
+    return queue.isEmpty() ? QStringLiteral("The labels were not printed: %1").arg(reason)
+                           : QStringLiteral("The labels were not sent to \"%1\": %2").arg(queue, reason);
+}
+
+} // namespace
+
+bool frxIsRawModel(const QString& makeAndModel)
+{
+    const QString model = makeAndModel.toLower();
+    return model.contains(QStringLiteral("raw")) || model.contains(QStringLiteral("zpl"))
+        || model.contains(QStringLiteral("zebra"));
+}
+
+int frxLabelCount(const TfrxReport& report, int fromPage, int toPage)
+{
+    const auto [first, last] = pageRange(report, fromPage, toPage);
+    int labels = 0;
+    for (int page = first; page <= last; ++page)
+        for (const TfrxPlacedBand& placed : report.PreparedPage(page - 1).bands)
+            if (placed.recNo >= 0 && qobject_cast<TfrxMasterData*>(placed.band))
+                ++labels;
+    return labels;
+}
+
+QString frxPrintTitle(const TfrxReport& report, int fromPage, int toPage)
+{
+    const int labels = frxLabelCount(report, fromPage, toPage);
+    if (labels > 0)
+        return labels == 1 ? QStringLiteral("tagpress: 1 label") : QStringLiteral("tagpress: %1 labels").arg(labels);
+    const auto [first, last] = pageRange(report, fromPage, toPage);
+    const int pages = std::max(0, last - first + 1);
+    return pages == 1 ? QStringLiteral("tagpress: 1 page") : QStringLiteral("tagpress: %1 pages").arg(pages);
+}
+
+int frxLoadPrintTimeout(const QString& iniFile, QStringList* problems)
+{
+    constexpr int kDefault = 30;
+    const QSettings ini(iniFile, QSettings::IniFormat);
+    if (!ini.contains(QStringLiteral("print/timeout")))
+        return kDefault;
+    const QString text = ini.value(QStringLiteral("print/timeout")).toString().trimmed();
+    bool ok = false;
+    const int seconds = text.toInt(&ok);
+    if (ok && seconds >= 1 && seconds <= 3600)
+        return seconds;
+    if (problems)
+        problems->append(
+            QStringLiteral("tagpress.ini [print] timeout \"%1\" is not a number of seconds from 1 to 3600; %2 is used")
+                .arg(text)
+                .arg(kDefault));
+    return kDefault;
+}
+
+bool frxPrintQueues(
+    int timeoutSeconds, std::vector<TfrxPrintQueue>& queues, QString& error, const TfrxPrintWaiter& wait)
+{
+    const platform::CupsClient cups(std::chrono::seconds(std::max(1, timeoutSeconds)));
+    std::vector<platform::CupsQueue> found;
+    std::string why;
+    bool ok = false;
+    runStep(wait, [&] { ok = cups.queues(found, why); });
+    if (!ok) {
+        error = QString::fromStdString(why);
+        return false;
+    }
+    queues.clear();
+    for (const platform::CupsQueue& q : found)
+        queues.push_back({ QString::fromStdString(q.name), q.isDefault,
+            frxIsRawModel(QString::fromStdString(q.makeAndModel)), q.accepting });
+    return true;
+}
+
+TfrxPrintResult frxPrintReport(TfrxReport& report, const TfrxPrintRequest& request, const TfrxPrintWaiter& wait)
+{
+    TfrxPrintResult result;
+    result.queue = request.queue;
+    const auto [first, last] = pageRange(report, request.fromPage, request.toPage);
+    if (report.PageCount() == 0 || first > last) {
+        result.error = notSent(request.queue, QStringLiteral("there are no pages to print"));
+        return result;
+    }
+    const platform::CupsClient cups(std::chrono::seconds(std::max(1, request.timeoutSeconds)));
+
+    // The queue first: what it takes decides what is written, and a queue
+    // that is missing or closed is known before any page is drawn.
+    platform::CupsQueue queue;
+    std::string why;
+    bool found = false;
+    runStep(wait, [&] { found = cups.queue(request.queue.toStdString(), queue, why); });
+    if (!found) {
+        result.error = notSent(request.queue, QString::fromStdString(why));
+        return result;
+    }
+    result.queue = QString::fromStdString(queue.name);
+    if (!queue.accepting) {
+        const QString reason = QString::fromStdString(queue.stateMessage);
+        result.error = notSent(result.queue,
+            reason.isEmpty() ? QStringLiteral("the queue does not accept jobs")
+                             : QStringLiteral("the queue does not accept jobs (%1)").arg(reason));
+        return result;
+    }
+    result.raw = frxIsRawModel(QString::fromStdString(queue.makeAndModel));
+
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
+    platform::CupsDocument document;
+    document.copies = std::max(1, request.copies);
+    if (result.raw) {
+        // The printer the template was made for: labels sent at another
+        // resolution would print larger or smaller than designed, so a
+        // resolution no ZPL printer has is refused rather than guessed.
+        const int dpi = frx::TargetDpiOf(report);
+        if (!frxZplResolutionSupported(dpi)) {
+            result.error = notSent(result.queue,
+                QStringLiteral("the label printer prints at 203, 300 or 600 dpi; the template is made for %1 dpi "
+                               "(PrintOptions.TargetDpi)")
+                    .arg(dpi));
+            return result;
+        }
+        if (!frxWriteZPL(report, buffer, dpi, error, first, last)) {
+            result.error = notSent(result.queue, error);
+            return result;
+        }
+        document.format = "application/vnd.cups-raw";
+    } else {
+        // The copies are in the document: a queue whose printer claims to
+        // make them itself (a PDF writer, a PostScript model behind Ghostscript)
+        // would otherwise print one.
+        if (!frxWritePDF(report, buffer, error, first, last, std::max(1, request.copies))) {
+            result.error = notSent(result.queue, error);
+            return result;
+        }
+        document.format = "application/pdf";
+        document.copies = 1;
+    }
+    buffer.close();
+    document.data = data.toStdString();
+    data.clear();
+    document.title = (request.title.isEmpty() ? frxPrintTitle(report, first, last) : request.title).toStdString();
+
+    int job = 0;
+    runStep(wait, [&] { job = cups.submit(queue, document, why); });
+    if (job <= 0) {
+        result.error = notSent(result.queue, QString::fromStdString(why));
+        return result;
+    }
+    result.jobId = job;
+    result.ok = true;
+    return result;
+}

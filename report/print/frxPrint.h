@@ -1,0 +1,64 @@
+#pragma once
+// Printing prepared labels on a CUPS queue: the one way both the preview
+// and tagpress-batch print. The layer asks the scheduler for the queue,
+// decides what it takes (a raw queue of a label printer gets ZPL at the
+// template's target resolution, any other queue the pages as PDF, each on
+// paper of its own size), hands the job over in one piece and says the
+// scheduler's job id, or the queue's name and the scheduler's reason.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class TfrxReport;
+
+struct TfrxPrintRequest {
+    QString queue; // empty: the default queue
+    QString title; // empty: "tagpress: N labels"
+    int fromPage = 0; // 1-based, inclusive; 0 for the first or last page
+    int toPage = 0;
+    int copies = 1;
+    int timeoutSeconds = 30; // for each exchange with the scheduler
+};
+
+struct TfrxPrintResult {
+    bool ok = false;
+    QString queue; // the queue the job went to (the default's name when none was asked for)
+    int jobId = 0;
+    bool raw = false; // the job was ZPL for a label printer
+    QString error; // names the queue and gives the scheduler's reason
+};
+
+struct TfrxPrintQueue {
+    QString name;
+    bool isDefault = false;
+    bool raw = false;
+    bool accepting = true;
+};
+
+// Runs a step that waits for the scheduler. The window runs it off its
+// thread and keeps drawing; without one the step runs on the caller's
+// thread. Steps never touch the report.
+using TfrxPrintWaiter = std::function<void(const std::function<void()>& step)>;
+
+[[nodiscard]] TfrxPrintResult frxPrintReport(
+    TfrxReport& report, const TfrxPrintRequest& request, const TfrxPrintWaiter& wait = {});
+
+// The scheduler's queues in its order; false with the reason.
+bool frxPrintQueues(
+    int timeoutSeconds, std::vector<TfrxPrintQueue>& queues, QString& error, const TfrxPrintWaiter& wait = {});
+
+// A queue without a driver ("Local Raw Printer") or one for a Zebra/ZPL
+// model, by the make and model the scheduler gives.
+[[nodiscard]] bool frxIsRawModel(const QString& makeAndModel);
+
+// The labels on pages fromPage..toPage (records of the data bands), and
+// the job name that says so.
+[[nodiscard]] int frxLabelCount(const TfrxReport& report, int fromPage = 0, int toPage = 0);
+[[nodiscard]] QString frxPrintTitle(const TfrxReport& report, int fromPage = 0, int toPage = 0);
+
+// The [print] group of tagpress.ini: timeout, whole seconds from 1 to 3600
+// (default 30). A value that cannot be used keeps the default and is named
+// in `problems`.
+[[nodiscard]] int frxLoadPrintTimeout(const QString& iniFile, QStringList* problems = nullptr);

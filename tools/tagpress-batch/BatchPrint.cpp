@@ -1,0 +1,62 @@
+#include "tools/tagpress-batch/BatchPrint.h"
+
+#include "report/print/frxPrint.h"
+#include "tools/tagpress-batch/BatchOptions.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace batch {
+namespace {
+
+    int printTimeout(const QString& iniFile)
+    {
+        QStringList problems;
+        const int seconds = frxLoadPrintTimeout(iniFile, &problems);
+        for (const QString& p : problems)
+            std::fprintf(stderr, "tagpress-batch: warning: %s\n", p.toLocal8Bit().constData());
+        return seconds;
+    }
+
+} // namespace
+
+TfrxExportResult printReport(TfrxReport& report, const BatchOptions& opts, const QString& iniFile)
+{
+    TfrxPrintRequest request;
+    request.queue = opts.printer;
+    request.title = opts.title;
+    request.timeoutSeconds = printTimeout(iniFile);
+    const TfrxPrintResult printed = frxPrintReport(report, request);
+    TfrxExportResult result;
+    result.ok = printed.ok;
+    result.error = printed.error;
+    if (printed.ok)
+        // Said even without a terminal: the caller may want to follow the job.
+        std::fprintf(stderr, "tagpress-batch: %d labels sent to %s as job %d\n", frxLabelCount(report),
+            printed.queue.toLocal8Bit().constData(), printed.jobId);
+    return result;
+}
+
+int listPrinters(const QString& iniFile)
+{
+    std::vector<TfrxPrintQueue> queues;
+    QString error;
+    if (!frxPrintQueues(printTimeout(iniFile), queues, error)) {
+        std::fprintf(stderr, "tagpress-batch: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    for (const TfrxPrintQueue& q : queues) {
+        std::cout << q.name.toLocal8Bit().constData();
+        if (q.isDefault)
+            std::cout << "\tdefault";
+        if (q.raw)
+            std::cout << "\traw";
+        if (!q.accepting)
+            std::cout << "\trejecting";
+        std::cout << '\n';
+    }
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
+} // namespace batch

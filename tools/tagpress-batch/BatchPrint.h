@@ -1,0 +1,25 @@
+#pragma once
+// tagpress-batch's printing: the prepared labels to a CUPS queue through
+// the same print layer as the preview's print button, and the list of
+// queues.
+#include "report/frxExport.h"
+
+#include <QString>
+
+class TfrxReport;
+
+namespace batch {
+
+struct BatchOptions;
+
+// Sends the prepared labels to the queue of --printer (at most [print]
+// timeout of `iniFile` for each exchange) and says the job's number on
+// standard error; the result's error names the queue and the reason.
+[[nodiscard]] TfrxExportResult printReport(TfrxReport& report, const BatchOptions& opts, const QString& iniFile);
+
+// --list-printers: the queues on standard output, one a line ("NAME",
+// then "default" and "raw" where they apply, separated by tabs); the exit
+// status.
+[[nodiscard]] int listPrinters(const QString& iniFile);
+
+} // namespace batch
