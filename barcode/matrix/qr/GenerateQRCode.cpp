@@ -16,6 +16,14 @@ void GenerateQRCode(std::u16string_view content, TQRCodeEncoding encoding, const
     T2DBooleanArray& elements)
 {
     ++qrinternal::generateCount;
+    // Every character takes at least a numeric digit's room, and the largest
+    // symbol holds 7089 digits: a longer text (a field's blob of megabytes)
+    // fails here at once instead of after seconds of mode choosing.
+    constexpr std::size_t kMostCharacters = 7089;
+    if (content.size() > kMostCharacters) {
+        elements.Clear();
+        return;
+    }
     TEncoder encoder;
     TQRCode qrCode;
     encoder.Encode(content, encoding, qrCode, level);
