@@ -373,6 +373,10 @@ int CupsClient::submit(const CupsQueue& queue, const CupsDocument& document, std
     c.addString(
         request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, document.format.c_str());
     c.addInteger(request.get(), IPP_TAG_JOB, IPP_TAG_INTEGER, "copies", std::clamp(document.copies, 1, 999));
+    if (!document.media.empty())
+        c.addString(request.get(), IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, document.media.c_str());
+    if (document.actualSize)
+        c.addString(request.get(), IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
     // cupsDoIORequest takes the request and frees it.
     const Ipp response(c.doIORequest(connection.http(), request.release(), resource.c_str(), fd, -1));
     // An answer that came, however late, is the job's fate: calling a job

@@ -25,6 +25,10 @@ struct CupsDocument {
     std::string format; // MIME type: "application/pdf", "application/vnd.cups-raw"
     std::string title;
     int copies = 1;
+    // A PWG media name ("custom_labels_70x37mm"), empty for the queue's own;
+    // and whether the pages keep their size rather than being fitted to it.
+    std::string media;
+    bool actualSize = false;
 };
 
 class CupsClient {

@@ -8,6 +8,7 @@
 #include "report/zpl/frxExportZPL.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <algorithm>
@@ -33,6 +34,20 @@ QString notSent(const QString& queue, const QString& reason)
 {
     return queue.isEmpty() ? QStringLiteral("The labels were not printed: %1").arg(reason)
                            : QStringLiteral("The labels were not sent to \"%1\": %2").arg(queue, reason);
+}
+
+// The PWG name of the paper all pages first..last (1-based) are on, or
+// empty when their sizes differ.
+std::string sharedMedia(const TfrxReport& report, int first, int last)
+{
+    const QSizeF size = report.PageSizePixels(first - 1);
+    for (int page = first + 1; page <= last; ++page)
+        if (report.PageSizePixels(page - 1) != size)
+            return {};
+    const auto mm = [](double pixels) {
+        return QString::number(pixels * 25.4 / 96.0, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    };
+    return QStringLiteral("custom_labels_%1x%2mm").arg(mm(size.width()), mm(size.height())).toStdString();
 }
 
 } // namespace
@@ -167,6 +182,11 @@ TfrxPrintResult frxPrintReport(TfrxReport& report, const TfrxPrintRequest& reque
         }
         document.format = "application/pdf";
         document.copies = 1;
+        // A label sheet is printed at its true size: on paper of its own size
+        // where the pages share one, and never fitted to the queue's default
+        // paper (a sheet of 70 x 37 mm labels blown up to A4).
+        document.media = sharedMedia(report, first, last);
+        document.actualSize = true;
     }
     buffer.close();
     document.data = data.toStdString();
