@@ -43,6 +43,11 @@ public:
         QFile::remove(database);
         ASSERT_EQ(createDatabase(database.toStdString(), stockTableSql(rows)), "");
         write(QStringLiteral("barcode.txt"), database.toUtf8() + "\r\n");
+        // The batch now runs the embedded engine in its own process: in a
+        // sanitizer build the leak checker's tracer crashes at its exit on the
+        // engine's thread-local storage (as for NO_LEAK_CHECK test binaries).
+        if (std::getenv("ASAN_OPTIONS"))
+            setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
     }
     [[nodiscard]] QString path(const QString& name) const { return dir_.filePath(name); }
     [[nodiscard]] std::string folder() const { return dir_.path().toStdString(); }
