@@ -70,8 +70,9 @@ mkdir -p "$folder/EN"
 cp /usr/share/tagpress/EN/barcodeqr.fr3 "$folder/EN/"
 echo "$work/no-such-database.fdb" >"$folder/barcode.txt"
 run_batch() { # expected: done, or done with the database's start-up error
+  # (a run with an error delivers only when asked to go on despite it)
   local status=0
-  env "$@" /usr/bin/tagpress-batch -o "$work/labels.pdf" 2>>"$work/batch.log" || status=$?
+  env "$@" /usr/bin/tagpress-batch --keep-going -o "$work/labels.pdf" 2>>"$work/batch.log" || status=$?
   [[ $status -eq 0 || $status -eq 3 ]] || { cat "$work/batch.log" >&2; fail "installed tagpress-batch failed ($status)"; }
   [[ $(head -c 5 "$work/labels.pdf") == %PDF- ]] || fail "installed tagpress-batch wrote no PDF"
   rm -f "$work/labels.pdf"
