@@ -165,8 +165,10 @@ for count in "${counts[@]}"; do
     if [[ $run_ours -eq 1 ]]; then
       template=$here/labels/$symbology-3x8.fr3
       if [[ -f $template ]]; then
+        # The folder names no ERP database (a start-up error, exit 3): the
+        # labels are made without descriptions, as glabels makes them.
         measure tagpress "$symbology" "$count" "$dir" \
-          "$ours" --folder "$dir" --template "$template"
+          "$ours" --folder "$dir" --template "$template" --keep-going
       else
         echo "label_run: $template missing: tagpress skipped for $symbology" >&2
       fi
