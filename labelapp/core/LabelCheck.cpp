@@ -131,6 +131,9 @@ namespace {
         }
         const std::string& printed = view.BarCode().EncodedText();
         const std::string text = given.toStdString();
+        if (text.empty() && printed.size() == length && allDigits(printed))
+            return QStringLiteral("the barcode is empty: the label would carry %1")
+                .arg(QString::fromStdString(printed));
         if (printed.size() != length || !allDigits(printed) || !allDigits(text))
             return {}; // the encoder's own message says what is wrong
         const std::string_view body = std::string_view(printed).substr(0, length - 1);

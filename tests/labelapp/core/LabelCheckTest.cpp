@@ -146,6 +146,7 @@ TEST(LabelCheck, EanAndUpcDigitsThatWouldPrintOtherwise)
             "its check digit" },
         { "bcCodeEAN13", true, "59012341234", "this barcode 11: the label would carry 0590123412342" },
         { "bcCodeEAN13", true, "59012341234570", "this barcode 14: the label would carry 5901234123457" },
+        { "bcCodeEAN13", true, "", "the barcode is empty: the label would carry 0000000000000" },
         { "bcCodeEAN8", true, "9638507", "" },
         { "bcCodeEAN8", false, "96385074", "" },
         // The EAN-8 check sum keeps the last seven digits.
