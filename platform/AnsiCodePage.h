@@ -1,5 +1,5 @@
 #pragma once
-// The system's ANSI code page of the original platform: an installation
+// The system's ANSI code page, as Windows has one: an installation
 // setting here. Default 1252; the environment variable TAGPRESS_ANSI_CODEPAGE
 // or the program's settings (setSystemAnsiCodePage) change it.
 

@@ -200,8 +200,8 @@ Canvas::Canvas(QPainter& painter, bool isPrinter, int pixelsPerInchY)
                                          : (painter.device() ? painter.device()->logicalDpiY() : kScreenPixelsPerInch))
     , fontHeight_(font_.Height(pixelsPerInchY_))
 {
-    // Symbols need crisp edges: no smoothing of shapes, as on the original
-    // platform. Text keeps the device's own rendering.
+    // Symbols need crisp edges: no smoothing of shapes, as on Windows.
+    // Text keeps the device's own rendering.
     painter_->setRenderHint(QPainter::Antialiasing, false);
 }
 
@@ -324,7 +324,7 @@ void Canvas::Polygon(std::span<const Point> points)
     QPolygonF poly;
     poly.reserve(static_cast<qsizetype>(points.size()));
     // A one-unit pen centred on the vertex lines covers the vertex pixels, as
-    // on the original platform: the outline runs through pixel centres.
+    // on Windows: the outline runs through pixel centres.
     for (const auto& p : points)
         poly << QPointF(p.X + 0.5, p.Y + 0.5);
     applyPen();
@@ -388,7 +388,7 @@ void Canvas::TextOut(int x, int y, std::u16string_view text)
 
 void Canvas::TextRect(const Rect& clip, int x, int y, std::u16string_view text)
 {
-    // As on the original platform, a solid brush fills the rectangle; a
+    // As on Windows, a solid brush fills the rectangle; a
     // transparent text background only concerns the characters' own cells.
     FillRect(clip);
     if (recording_) {

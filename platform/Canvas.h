@@ -1,6 +1,6 @@
 #pragma once
 // The drawing surface the barcode code paints on, with the meanings of the
-// original platform's graphics device interface: colours as TColor (clNone
+// Windows graphics device interface: colours as TColor (clNone
 // for "none"), rectangles whose right and bottom edges are excluded, polygons
 // filled with an outline, fonts by points or by pixel height (negative for a
 // character height) turned by an escapement in tenths of a degree, text

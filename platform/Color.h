@@ -1,5 +1,5 @@
 #pragma once
-// Colours as the original platform stored them: 0x00BBGGRR, with clNone as
+// Colours as Windows stored them: 0x00BBGGRR, with clNone as
 // the "no colour" marker.
 #include <cstdint>
 
@@ -12,7 +12,7 @@ inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clRed = 0x0000FF;
 inline constexpr TColor clNone = 0x1FFFFFFF;
 
-// The original platform also stored a system colour as its index with the
+// Windows also stored a system colour as its index with the
 // top byte set (clBtnFace = 0xFF00000F); here that is the colour the
 // platform showed by default. Other values pass unchanged.
 [[nodiscard]] constexpr TColor fromSystemColor(TColor c)

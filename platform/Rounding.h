@@ -1,7 +1,7 @@
 #pragma once
 // Every conversion of a floating value to a whole number rounds to the nearest
 // whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4), as the
-// original platform's Round did.
+// Windows program's Round did.
 #include <cmath>
 #include <cstdint>
 #include <limits>

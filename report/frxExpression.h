@@ -131,8 +131,8 @@ private:
 // quoted string or a field name of an expression does not end it; "[[" is
 // a literal "["; a "[" without its "]" is an error. Positions of errors,
 // also while evaluating, count in the whole text.
-// An expression may carry its value's own format after it, as the original
-// designer writes one: "[<x> #n%2.2f]", "[<x> #n0.00]" (a number),
+// An expression may carry its value's own format after it, as the Windows
+// program's designer writes one: "[<x> #n%2.2f]", "[<x> #n0.00]" (a number),
 // "[<d> #dyyyy-mm-dd]" (a date and time), "[<b> #bNo,Yes]" (a truth value).
 struct InlineFormat {
     QChar kind; // 'n', 'd' or 'b'

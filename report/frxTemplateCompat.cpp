@@ -12,7 +12,7 @@ namespace frx::compat {
 
 namespace {
 
-    // Written by the original designer, read by nothing that prints.
+    // Written by the Windows program's designer, read by nothing that prints.
     constexpr const char* kDropped[] = {
         "Version",
         "PropData", // the designer's binary extras (data set links)
@@ -24,7 +24,7 @@ namespace {
         "ShiftMode", // bands never stretch on a label sheet
         "HightQuality", // (sic) how a picture is smoothed on screen
         "TransparentColor", // meaningful only with Transparent, below
-        // How the original engine kept prepared pages, and its preview's
+        // How the Windows program's engine kept prepared pages, and its preview's
         // panels: nothing of a printed label.
         "EngineOptions.DoublePass", "EngineOptions.MaxMemSize", "EngineOptions.UseFileCache", "EngineOptions.TempDir",
         "EngineOptions.DestroyForms", "EngineOptions.EnableThreadSafe", "EngineOptions.UseGlobalDataSetList",
@@ -78,7 +78,7 @@ Foreign applyForeignProperty(QObject& object, QStringView name, const QString& t
     if (name.startsWith(u"Highlight.") && name != u"Highlight.Condition")
         return Foreign::Dropped; // the look of a highlight, said with its condition
     if (name == u"Memo.UTF8" || name == u"Memo.UTF8W" || name == u"Memo.Text") {
-        // Older files of the original designer stored a text view's text so.
+        // Older files of the Windows program's designer stored a text view's text so.
         if (object.metaObject()->indexOfProperty("Text") < 0)
             return Foreign::No;
         object.setProperty("Text", text);
@@ -108,7 +108,7 @@ Foreign applyForeignProperty(QObject& object, QStringView name, const QString& t
         return Foreign::Applied;
     }
     if (name == u"Picture.PropData") {
-        // The original platform's picture stream in hex: the picture class's
+        // The Windows picture stream in hex: the picture class's
         // name as a short string, then (after a length on some classes) the
         // file itself. Only a PNG or JPEG file within is taken.
         if (object.metaObject()->indexOfProperty("Picture") < 0)

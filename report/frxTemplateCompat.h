@@ -1,5 +1,5 @@
 #pragma once
-// What templates saved by the original Windows designer hold beyond this
+// What templates saved by the Windows program's designer hold beyond this
 // engine's published properties. Designer-only data and metadata that
 // change nothing printed (guides, hints, the creation date, the paper's
 // number when its size is stored as well) are read and dropped without a
@@ -25,7 +25,7 @@ enum class Foreign {
 // something (a script that is not run).
 [[nodiscard]] Foreign applyForeignProperty(QObject& object, QStringView name, const QString& text, QString& note);
 
-// Elements of the original format that are no template objects: the list
+// Elements of the Windows program's format that are no template objects: the list
 // of data sets used, the report variables, the styles, and their items.
 [[nodiscard]] bool isForeignElement(QStringView name);
 

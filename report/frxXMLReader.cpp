@@ -211,7 +211,7 @@ private:
         return created;
     }
 
-    // The original format's lists under the report: the data sets it uses
+    // The Windows program's lists under the report: the data sets it uses
     // (known here by name anyway), its variables, its styles. Nothing when
     // the element is no such list, or stands elsewhere.
     std::optional<QObject*> foreignElement(const QXmlStreamReader& xml, QObject* parent, const QString& name)
@@ -245,7 +245,7 @@ private:
     {
         const QString className = QLatin1String(object.metaObject()->className());
         // What this engine does not take as it stands may be a property of
-        // the original designer's files.
+        // the Windows program's designer's files.
         const auto foreign = [&] {
             QString message;
             const frx::compat::Foreign f = frx::compat::applyForeignProperty(object, name, text, message);
@@ -289,7 +289,7 @@ private:
             note(line, QStringLiteral("value %1 of %2.%3 skipped: %4").arg(quoted(text), className, name, why));
             return;
         }
-        // A system colour of the original platform is its default colour.
+        // A Windows system colour is its default colour.
         const std::optional<QVariant> written = frx::xml::isColorProperty(property) && value->toInt() < 0
             ? std::optional<QVariant>(QVariant(platform::fromSystemColor(value->toInt())))
             : value;

@@ -99,7 +99,7 @@ namespace {
         const QMetaEnum e = property.enumerator();
         int raw = 0;
         if (e.isFlag()) {
-            // Files of the original designer store a set as its number, or
+            // Files of the Windows program's designer store a set as its number, or
             // as names in brackets.
             bool numeric = false;
             const uint bits = text.trimmed().toUInt(&numeric);

@@ -1,5 +1,5 @@
 #pragma once
-// A circular busy indicator (the original's TAdvCircularProgress): a ring of
+// A circular busy indicator (the Windows program's TAdvCircularProgress): a ring of
 // segments in which the lit segment moves on by one every Interval ms while
 // the indicator is active. It paints no background and no border.
 #include <QColor>

@@ -1,5 +1,5 @@
 #pragma once
-// The FTP client of the updater window (it stands where the original had
+// The FTP client of the updater window (it stands where the Windows program had
 // Indy's TIdFTP), over libcurl: passive (PASV), binary, IPv4 only, no proxy.
 // Every call blocks; during a retrieval it reports the bytes received so far
 // through Work, and nowhere else, so the window handles messages only then.

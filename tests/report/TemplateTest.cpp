@@ -361,9 +361,9 @@ TEST_F(Template, WhatDoesNotFitIsListedAndSkippedWhileTheRestLoads)
     EXPECT_NE(find<TfrxBarcode2DView>(report, "PDF1"), nullptr);
 }
 
-// As the original Windows designer saves a label template: its metadata,
+// As the Windows program's designer saves a label template: its metadata,
 // lists and designer-only properties next to the ones that print.
-const QByteArray kSavedByTheOriginalDesigner = R"(<?xml version="1.0" encoding="utf-8" standalone="no"?>
+const QByteArray kSavedByTheWindowsDesigner = R"(<?xml version="1.0" encoding="utf-8" standalone="no"?>
 <TfrxReport Version="5.1.5" DotMatrixReport="False" IniFile="\Software\Fast Reports" PreviewOptions.Buttons="4095" PreviewOptions.Zoom="1" PrintOptions.Printer="Default" PrintOptions.PrintOnSheet="0" ReportOptions.Author="stock" ReportOptions.CreateDate="41000.5" ReportOptions.Description.Text="" ReportOptions.LastChange="41000.6" ScriptLanguage="PascalScript" ScriptText.Text="begin&#13;&#10;&#13;&#10;end." PropData="044C65667403" EngineOptions.DoublePass="True" PreviewOptions.OutlineWidth="180" PrintOptions.ShowDialog="False">
   <Datasets>
     <item DataSet="frxsttemp" DataSetName="frxsttemp"/>
@@ -384,10 +384,10 @@ const QByteArray kSavedByTheOriginalDesigner = R"(<?xml version="1.0" encoding="
 </TfrxReport>
 )";
 
-TEST_F(Template, ATemplateOfTheOriginalDesignerLoadsWithoutNoise)
+TEST_F(Template, ATemplateOfTheWindowsDesignerLoadsWithoutNoise)
 {
     TfrxReport report;
-    ASSERT_TRUE(load(report, kSavedByTheOriginalDesigner));
+    ASSERT_TRUE(load(report, kSavedByTheWindowsDesigner));
     EXPECT_TRUE(report.Errors().isEmpty()) << report.Errors().join(u'\n').toStdString();
     EXPECT_EQ(report.PreviewOptions()->Buttons, frx::TfrxPreviewButtons(0xFFF & int(frx::TfrxPreviewButtons(~0))));
     auto* band = find<TfrxMasterData>(report, "MasterData1");
@@ -417,7 +417,7 @@ TEST_F(Template, ATemplateOfTheOriginalDesignerLoadsWithoutNoise)
     EXPECT_EQ(again.Variables()[0].expression, QStringLiteral("'Stock'"));
 }
 
-TEST_F(Template, APictureOfTheOriginalDesignerIsTakenWhenItIsAPngOrJpeg)
+TEST_F(Template, APictureOfTheWindowsDesignerIsTakenWhenItIsAPngOrJpeg)
 {
     QImage red(2, 2, QImage::Format_RGB32);
     red.fill(Qt::red);
@@ -456,9 +456,9 @@ TEST_F(Template, APictureOfTheOriginalDesignerIsTakenWhenItIsAPngOrJpeg)
     }
 }
 
-TEST_F(Template, WhatTheOriginalDesignerSavesThatWouldPrintDifferentlyIsStillSaid)
+TEST_F(Template, WhatTheWindowsDesignerSavesThatWouldPrintDifferentlyIsStillSaid)
 {
-    QByteArray text = kSavedByTheOriginalDesigner;
+    QByteArray text = kSavedByTheWindowsDesigner;
     text.replace("ScriptText.Text=\"begin&#13;&#10;&#13;&#10;end.\"",
         "ScriptText.Text=\"procedure Memo1OnBeforePrint(Sender: TfrxComponent);&#13;&#10;begin&#13;&#10;end;&#13;&#10;"
         "begin&#13;&#10;end.\" ReportOptions.Password=\"secret\"");
@@ -505,7 +505,7 @@ TEST_F(Template, AttributeTextIsReadAsItsPropertyType)
         { "PreviewOptions.Buttons", "pbPrint, pbExport", true, "space after comma" },
         { "PreviewOptions.Buttons", "pbPrint|pbExport", false, "commas only" },
         { "PreviewOptions.Buttons", "pbPrint,pbFoo", false, "" },
-        { "PreviewOptions.Buttons", "8", true, "a number, as the original designer stores sets" },
+        { "PreviewOptions.Buttons", "8", true, "a number, as the Windows program's designer stores sets" },
         { "PreviewOptions.Buttons", "[pbPrint,pbLoad]", true, "names in brackets" },
         { "PreviewOptions.Buttons", "-8", false, "" },
     };
