@@ -7,6 +7,7 @@
 // libcups is opened on first use. Qt-free.
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -21,7 +22,7 @@ struct CupsQueue {
 };
 
 struct CupsDocument {
-    std::string data;
+    std::string_view data; // the caller's, kept until submit returns
     std::string format; // MIME type: "application/pdf", "application/vnd.cups-raw"
     std::string title;
     int copies = 1;

@@ -189,8 +189,7 @@ TfrxPrintResult frxPrintReport(TfrxReport& report, const TfrxPrintRequest& reque
         document.actualSize = true;
     }
     buffer.close();
-    document.data = data.toStdString();
-    data.clear();
+    document.data = std::string_view(data.constData(), static_cast<std::size_t>(data.size()));
     document.title = (request.title.isEmpty() ? frxPrintTitle(report, first, last) : request.title).toStdString();
 
     int job = 0;
