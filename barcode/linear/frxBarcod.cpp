@@ -163,6 +163,8 @@ int UpcECheckDigit(std::string_view sixDigits, int numberSystem)
 
 } // namespace frxbarcod_internal
 
+int Gs1CheckDigit(std::string_view digits) { return Modulo10CheckDigit(digits); }
+
 TfrxBarcode::TfrxBarcode()
 {
     FModuleString.reserve(256);

@@ -58,6 +58,9 @@ extern const TBCdata BCdata[kBarcodeTypeCount];
 
 // Enumeration names ("bcCodeEAN13"), for templates, scripts and bcgen.
 [[nodiscard]] const char* BarcodeTypeName(TfrxBarcodeType typ);
+// The EAN/UPC check digit of a string of digits (weights 3, 1, 3, ... from
+// the right), as the encoder computes it; a non-digit is an EfrxBarcodeError.
+[[nodiscard]] int Gs1CheckDigit(std::string_view digits);
 
 // Every encoding failure; what() is the message shown in place of the symbol.
 class EfrxBarcodeError : public std::runtime_error {

@@ -1,5 +1,6 @@
 #include "labelapp/core/LabelCheck.h"
 
+#include "barcode/linear/frxBarcod.h"
 #include "barcode/linear/frxBarcode.h"
 #include "barcode/linear/frxBarcodeRTTI.h"
 #include "barcode/matrix/frxBarcode2D.h"
@@ -98,16 +99,6 @@ namespace {
         return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
     }
 
-    // The GS1 check digit: weights 3 and 1 from the right.
-    int gs1CheckDigit(std::string_view digits)
-    {
-        int sum = 0;
-        bool three = true;
-        for (auto it = digits.rbegin(); it != digits.rend(); ++it, three = !three)
-            sum += (*it - '0') * (three ? 3 : 1);
-        return (10 - sum % 10) % 10;
-    }
-
     // EAN and UPC symbols pad a short text with zeros, cut a long one and,
     // with the check sum on, put their own check digit in place of the
     // given one, all without a word: the label then carries another number
@@ -137,7 +128,7 @@ namespace {
         if (printed.size() != length || !allDigits(printed) || !allDigits(text))
             return {}; // the encoder's own message says what is wrong
         const std::string_view body = std::string_view(printed).substr(0, length - 1);
-        const int check = gs1CheckDigit(body);
+        const int check = Gs1CheckDigit(body);
         const bool checkValid = printed.back() - '0' == check;
         const bool computed = view.BarCode().Checksum();
         const QString shown = QString::fromStdString(printed);

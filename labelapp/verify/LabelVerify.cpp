@@ -4,6 +4,7 @@
 #include "barcode/linear/frxBarcode.h"
 #include "barcode/matrix/frxBarcode2D.h"
 #include "barcode/matrix/pdf417/frxBarcodePDF417.h"
+#include "labelapp/core/GeometryProblems.h"
 #include "labelapp/verify/Pdf417SelfCheck.h"
 #include "labelapp/verify/SymbolGeometry.h"
 #include "labelapp/verify/SymbolPicture.h"
@@ -242,6 +243,14 @@ std::vector<LabelProblem> checkAndVerifyLabels(
 {
     return checkLabels(
         list, report, [dpi](const CheckedSymbol& s) { return verifySymbol(s, dpi); }, progress);
+}
+
+std::vector<LabelProblem> runLabelCheck(
+    const ItemList& list, TfrxReport& report, std::optional<int> verifyDpi, const CheckProgress& progress)
+{
+    std::vector<LabelProblem> rows = verifyDpi ? checkAndVerifyLabels(list, report, *verifyDpi, progress)
+                                               : checkLabels(list, report, {}, progress);
+    return withGeometryProblems(report, groupRepeatedProblems(std::move(rows), list));
 }
 
 } // namespace labelapp

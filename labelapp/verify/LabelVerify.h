@@ -8,6 +8,8 @@
 // quiet zone the label's edge cuts, a text or picture over the bars.
 #include "labelapp/core/LabelCheck.h"
 
+#include <optional>
+
 namespace labelapp {
 
 inline constexpr int kDefaultVerifyDpi = 300;
@@ -21,5 +23,11 @@ inline constexpr int kDefaultVerifyDpi = 300;
 // The check before printing with every distinct symbol verified at `dpi`.
 [[nodiscard]] std::vector<LabelProblem> checkAndVerifyLabels(
     const ItemList& list, TfrxReport& report, int dpi, const CheckProgress& progress = {});
+
+// The check as the window and the batch run it before printing: every row's
+// symbols (each distinct one verified at `verifyDpi` when given), findings
+// every printing row shares said once, the template's geometry first.
+[[nodiscard]] std::vector<LabelProblem> runLabelCheck(
+    const ItemList& list, TfrxReport& report, std::optional<int> verifyDpi, const CheckProgress& progress = {});
 
 } // namespace labelapp

@@ -103,10 +103,8 @@ std::optional<std::vector<LabelProblem>> checkBeforePrinting(
         return !progress.wasCanceled();
     };
     try {
-        std::vector<LabelProblem> problems = settings.verifyBeforePrinting
-            ? checkAndVerifyLabels(list, report, settings.verifyDpi, step)
-            : checkLabels(list, report, {}, step);
-        return groupRepeatedProblems(std::move(problems), list);
+        return runLabelCheck(
+            list, report, settings.verifyBeforePrinting ? std::optional(settings.verifyDpi) : std::nullopt, step);
     } catch (const LabelCheckCancelled&) {
         return std::nullopt;
     }

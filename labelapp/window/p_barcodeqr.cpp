@@ -1,6 +1,5 @@
 #include "labelapp/window/p_barcodeqr.h"
 
-#include "labelapp/core/GeometryProblems.h"
 #include "labelapp/core/LabelRun.h"
 #include "labelapp/core/StartupFiles.h"
 #include "labelapp/module/p_mymodule.h"
@@ -292,10 +291,9 @@ void Tf_barcode::RzBitBtn3Click()
                 // Verifying is asked for on its own, so it checks even when
                 // the plain check is turned off.
                 if (settings.checkBeforePrinting || settings.verifyBeforePrinting) {
-                    auto problems = checkBeforePrinting(this, mitems_, report, settings);
+                    const auto problems = checkBeforePrinting(this, mitems_, report, settings);
                     if (!problems)
                         return; // cancelled: back to the list
-                    *problems = withGeometryProblems(report, std::move(*problems));
                     if (!problems->empty() && !hooks_.printAnyway(this, *problems)) {
                         backToRow = problems->front().row - 1;
                         return;

@@ -33,14 +33,12 @@ bool digitsOnly(const QString& s)
     return !s.isEmpty();
 }
 
-// The UPC/EAN check digit of the digits before it.
+// The UPC/EAN check digit of the digits before it (all digits).
 bool checkDigitHolds(const QString& s)
 {
-    int sum = 0;
-    const int n = static_cast<int>(s.size()) - 1;
-    for (int i = 0; i < n; ++i)
-        sum += (s[n - 1 - i].unicode() - u'0') * (i % 2 == 0 ? 3 : 1);
-    return (10 - sum % 10) % 10 == s[n].unicode() - u'0';
+    const QByteArray digits = s.toLatin1();
+    return Gs1CheckDigit(std::string_view(digits.constData(), static_cast<std::size_t>(digits.size() - 1)))
+        == digits.back() - '0';
 }
 
 // The printer computes the check digit itself from the data digits: the

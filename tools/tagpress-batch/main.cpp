@@ -1,7 +1,6 @@
 // tagpress-batch: what starting the label window and pressing "Bar Code "
 // do, without a window. Start-up errors are printed as the error box would
 // show them and the run goes on, as the window does.
-#include "labelapp/core/GeometryProblems.h"
 #include "labelapp/core/InstallationIni.h"
 #include "labelapp/core/ItemList.h"
 #include "labelapp/core/LabelCheck.h"
@@ -251,18 +250,11 @@ int main(int argc, char** argv)
                     if (dialogError = frxSetDialogValue(r, name, value); !dialogError.isEmpty())
                         return;
                 // A check before printing: only labels that pass go out.
-                if (opts.verify) {
-                    problems = labelapp::withGeometryProblems(r,
-                        labelapp::groupRepeatedProblems(
-                            labelapp::checkAndVerifyLabels(
-                                list, r, opts.dpiGiven ? opts.dpi : settings.verifyDpi, progressLine("verifying row")),
-                            list));
-                    if (!opts.print || labelapp::hasFailures(problems))
-                        return;
-                } else if (opts.check) {
-                    problems = labelapp::withGeometryProblems(r,
-                        labelapp::groupRepeatedProblems(
-                            labelapp::checkLabels(list, r, {}, progressLine("checking row")), list));
+                if (opts.check) {
+                    const auto dpi
+                        = opts.verify ? std::optional(opts.dpiGiven ? opts.dpi : settings.verifyDpi) : std::nullopt;
+                    problems = labelapp::runLabelCheck(
+                        list, r, dpi, progressLine(opts.verify ? "verifying row" : "checking row"));
                     if (!opts.print || labelapp::hasFailures(problems))
                         return;
                 }
