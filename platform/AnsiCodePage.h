@@ -15,7 +15,8 @@ inline constexpr int kDefaultAnsiCodePage = 1252;
 bool setSystemAnsiCodePage(int codePage);
 
 // UTF-16 / UTF-8 text in the system's ANSI code page.
-[[nodiscard]] std::string toAnsi(std::u16string_view text);
+// `replaced`, when given, says whether a character the code page lacks became "?".
+[[nodiscard]] std::string toAnsi(std::u16string_view text, bool* replaced = nullptr);
 [[nodiscard]] std::string utf8ToAnsi(std::string_view utf8);
 [[nodiscard]] std::u16string fromAnsi(std::string_view bytes);
 

@@ -16,8 +16,9 @@ inline constexpr int kCodePageShiftJis = 932;
 // UTF-16 text to the code page's bytes. A character the code page lacks
 // becomes the code page's default character "?", one per character (a
 // surrogate pair is one character); an unpaired surrogate is such a character
-// too. Throws std::invalid_argument for an unsupported code page.
-[[nodiscard]] std::string toCodePage(std::u16string_view text, int codePage);
+// too; `replaced`, when given, says whether any was. Throws
+// std::invalid_argument for an unsupported code page.
+[[nodiscard]] std::string toCodePage(std::u16string_view text, int codePage, bool* replaced = nullptr);
 
 // The same from UTF-8 text (invalid UTF-8 bytes count as lacking characters).
 [[nodiscard]] std::string utf8ToCodePage(std::string_view utf8, int codePage);

@@ -266,30 +266,19 @@ void ItemList::compactWhenMostlyDead()
     deadBytes_ = 0;
 }
 
-void ItemList::setValue(int index, ItemField field, const ItemValue& value)
+void ItemList::setValue(int index, ItemField field, const ItemValue& value, bool barcodeLostCharacters)
 {
     checkIndex(index);
-    if (isPending(index)) {
-        assign(*pending_, field, value);
+    const bool pending = isPending(index);
+    ItemRow r = pending ? *pending_ : row(index);
+    assign(r, field, value);
+    if (field == ItemField::barcode)
+        r.setBarcodeLostCharacters(barcodeLostCharacters);
+    if (pending) {
+        *pending_ = r;
         savePending();
         return;
     }
-    ItemRow r = row(index);
-    assign(r, field, value);
-    std::uint32_t& offset = offsets_[static_cast<std::size_t>(index)];
-    offset = store(r, offset);
-    compactWhenMostlyDead();
-}
-
-void ItemList::setBarcodeLostCharacters(int index, bool lost)
-{
-    checkIndex(index);
-    if (isPending(index)) {
-        pending_->setBarcodeLostCharacters(lost);
-        return;
-    }
-    ItemRow r = row(index);
-    r.setBarcodeLostCharacters(lost);
     std::uint32_t& offset = offsets_[static_cast<std::size_t>(index)];
     offset = store(r, offset);
     compactWhenMostlyDead();

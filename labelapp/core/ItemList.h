@@ -88,10 +88,9 @@ public:
     // Sets a cell and saves it at once (a pending row becomes a normal row).
     // Text is cut to 20 bytes; an empty text is null. Throws LabelError for a
     // value of the wrong kind or a row out of range.
-    void setValue(int row, ItemField field, const ItemValue& value);
-    // Marks a row's barcode as typed with characters the code page lacks
-    // (setValue takes ANSI text and cannot tell).
-    void setBarcodeLostCharacters(int row, bool lost);
+    // `barcodeLostCharacters` marks a barcode whose text had characters the
+    // code page lacks (the ANSI text cannot tell).
+    void setValue(int row, ItemField field, const ItemValue& value, bool barcodeLostCharacters = false);
     // Deletes the rows with these indexes (any order, duplicates ignored).
     void deleteRows(std::vector<int> rows);
     // Sum of qty over all rows; null when no row has a qty.

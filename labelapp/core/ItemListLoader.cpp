@@ -122,12 +122,14 @@ namespace {
 
     // --- values in the two kinds of text
 
-    std::string_view ansiBytes(std::string_view ansi) { return ansi; }
-    std::string ansiBytes(std::u16string_view text) { return platform::toAnsi(text); }
     // ANSI text is what it is; Unicode text may hold characters the code
-    // page does not have, which come back as its default character.
-    bool lostInAnsi(std::string_view, std::string_view) { return false; }
-    bool lostInAnsi(std::u16string_view text, const std::string& ansi) { return platform::fromAnsi(ansi) != text; }
+    // page does not have, which become its default character.
+    std::string_view ansiBytes(std::string_view ansi, bool* replaced)
+    {
+        *replaced = false;
+        return ansi;
+    }
+    std::string ansiBytes(std::u16string_view text, bool* replaced) { return platform::toAnsi(text, replaced); }
     std::u16string utf16(std::string_view ansi) { return platform::fromAnsi(ansi); }
     std::u16string utf16(std::u16string_view text) { return std::u16string(text); }
 
@@ -165,10 +167,10 @@ namespace {
                 continue;
             const ItemField field = *columns[n];
             if (isTextField(field)) {
-                const auto ansi = ansiBytes(values[n]);
-                row.setText(field, ansi);
+                bool replaced = false;
+                row.setText(field, ansiBytes(values[n], &replaced));
                 if (field == ItemField::barcode)
-                    row.setBarcodeLostCharacters(lostInAnsi(values[n], ansi));
+                    row.setBarcodeLostCharacters(replaced);
                 continue;
             }
             const std::u16string number = utf16(values[n]);

@@ -255,7 +255,8 @@ std::vector<LabelProblem> checkLabels(
         if (copies <= 0)
             continue;
         const QString altered = alteredBarcode(row);
-        const QString barcode = fromAnsi(row.barcode());
+        // Only a barcode the list altered is looked for in the symbols' texts.
+        const QString barcode = altered.isEmpty() ? QString() : fromAnsi(row.barcode());
         for (LabelBand& band : bands) {
             if (record >= band.dataSet->RecordCount())
                 continue;

@@ -39,7 +39,6 @@ public:
 
     [[nodiscard]] bool isConnected() const { return handle_ != 0; }
     [[nodiscard]] isc_db_handle* handle() { return &handle_; }
-    [[nodiscard]] const std::string& database() const { return database_; }
 
 private:
     [[noreturn]] void timedOut();

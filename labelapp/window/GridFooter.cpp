@@ -22,19 +22,17 @@ GridFooter::GridFooter(ItemGridView& grid, ItemListModel& model, QWidget* parent
     setObjectName(QStringLiteral("gridFooter"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto repaint = [this] { update(); };
-    connect(&model_, &ItemListModel::totalsChanged, this, repaint);
-    connect(&model_, &QAbstractItemModel::rowsRemoved, this, repaint);
-    connect(&model_, &QAbstractItemModel::modelReset, this, repaint);
     connect(&grid_, &ItemGridView::columnsLaidOut, this, repaint);
     connect(grid_.horizontalHeader(), &QHeaderView::sectionResized, this, repaint);
     connect(grid_.horizontalHeader(), &QHeaderView::geometriesChanged, this, repaint);
+    // Every edit, removal and reset of the list ends with totalsChanged.
     auto describe = [this] {
-        setToolTip(summary());
-        setAccessibleName(summary());
+        const QString text = summary();
+        setToolTip(text);
+        setAccessibleName(text);
+        update();
     };
     connect(&model_, &ItemListModel::totalsChanged, this, describe);
-    connect(&model_, &QAbstractItemModel::rowsRemoved, this, describe);
-    connect(&model_, &QAbstractItemModel::modelReset, this, describe);
     describe();
 }
 

@@ -172,9 +172,10 @@ bool ItemListModel::setData(const QModelIndex& index, const QVariant& value, int
     const ItemField field = fieldOf(index.column());
     const std::u16string text = value.toString().toStdU16String();
     ItemValue cell;
+    bool lostCharacters = false;
     if (isTextField(field)) {
         if (!text.empty())
-            cell = platform::toAnsi(text);
+            cell = platform::toAnsi(text, &lostCharacters);
     } else if (!text.empty()) {
         const std::optional<double> number = parseDecimalNumber(text, decimalSeparator_);
         if (!number) {
@@ -189,9 +190,7 @@ bool ItemListModel::setData(const QModelIndex& index, const QVariant& value, int
         // Moving on commits an editor that changed nothing: no write then.
         if (!list_.hasPendingRow() && list_.value(index.row(), field) == cell)
             return true;
-        list_.setValue(index.row(), field, cell);
-        if (field == ItemField::barcode && !text.empty())
-            list_.setBarcodeLostCharacters(index.row(), platform::fromAnsi(std::get<std::string>(cell)) != text);
+        list_.setValue(index.row(), field, cell, lostCharacters);
         modified_ = true;
     } catch (const std::exception& e) {
         emit editRejected(QString::fromUtf8(e.what()));
