@@ -156,7 +156,7 @@ private:
         top_ = frxMmToPixels(finiteOr(page.TopMargin, 0));
         const double right = paperW - frxMmToPixels(finiteOr(page.RightMargin, 0));
         bottom_ = paperH - frxMmToPixels(finiteOr(page.BottomMargin, 0));
-        pageColumns_ = std::clamp(page.Columns, 1, 100);
+        pageColumns_ = std::clamp(page.Columns, 1, kFrxMaxPageColumns);
         pageColumnWidth_
             = page.ColumnWidth > 0 ? frxMmToPixels(page.ColumnWidth) : std::max(0.0, right - left_) / pageColumns_;
         firstPage_ = true;
@@ -237,7 +237,7 @@ private:
         }
         if (!withinLimit(master, count))
             return false;
-        const int columns = std::clamp(master.Columns, 1, 1000);
+        const int columns = std::clamp(master.Columns, 1, kFrxMaxBandColumns);
         const double bandHeight = std::max(0.0, finiteOr(master.Height(), 0));
         const double rowHeight = bandHeight + std::max(0.0, finiteOr(master.RowGap, 0));
         const double columnWidth = master.ColumnWidth > 0 ? master.ColumnWidth : master.Width();

@@ -199,6 +199,7 @@ bool TfrxExportFiles::Write(const QString& fileName, const Writer& write, QStrin
         error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason);
         return false;
     }
+    s.synced = true; // Finish brought it to the disk
     return true;
 }
 
@@ -228,9 +229,11 @@ bool TfrxExportFiles::Commit(QString& error)
         return false;
     };
     // Every file reaches the disk before any is put in place: after a crash
-    // the chosen names hold the old files or complete new ones. Files a
-    // writer filled by path are brought there now.
+    // the chosen names hold the old files or complete new ones. Write has
+    // brought its files there; those a writer filled by path go now.
     for (const Staged& s : staged_) {
+        if (s.synced)
+            continue;
         if (s.fd >= 0) {
             if (::fsync(s.fd) != 0 && errno != EINVAL)
                 return failed(s, errno);

@@ -56,6 +56,7 @@ private:
         QString finalName;
         int fd = -1; // an unnamed file, until it is linked in
         QString tempName; // the hidden name, while it has one
+        bool synced = false; // on the disk already (written through Write)
     };
     struct Owned {
         QString folder;

@@ -298,6 +298,9 @@ void TfrxRichView::SetRichText(const QString& html)
     html_ = html;
     shown_.reset();
     refusedReported_ = false;
+    refusal_ = html_.size() > kMaxHtmlLength
+        ? QStringLiteral("the rich text has %1 characters (maximum %2)").arg(html_.size()).arg(kMaxHtmlLength)
+        : layoutDemand(protectExpressions(html_));
 }
 
 void TfrxRichView::reportOnce(const QString& message)
@@ -312,16 +315,9 @@ void TfrxRichView::GetData()
     shown_.reset();
     if (html_.isEmpty())
         return;
-    if (html_.size() > kMaxHtmlLength) {
+    if (!refusal_.isEmpty()) {
         if (!refusedReported_)
-            reportOnce(
-                QStringLiteral("the rich text has %1 characters (maximum %2)").arg(html_.size()).arg(kMaxHtmlLength));
-        refusedReported_ = true;
-        return;
-    }
-    if (const QString demand = layoutDemand(protectExpressions(html_)); !demand.isEmpty()) {
-        if (!refusedReported_)
-            reportOnce(demand);
+            reportOnce(refusal_);
         refusedReported_ = true;
         return;
     }
@@ -342,8 +338,7 @@ void TfrxRichView::Draw(platform::Canvas& canvas, double scaleX, double scaleY, 
     BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
     DrawBackground(canvas);
     // Before any data step (the designer) the text shows as written.
-    if (!shown_ && !html_.isEmpty() && html_.size() <= kMaxHtmlLength
-        && layoutDemand(protectExpressions(html_)).isEmpty())
+    if (!shown_ && !html_.isEmpty() && refusal_.isEmpty())
         shown_ = frxRichDocument(html_, {});
     if (shown_ && FX1 > FX && FY1 > FY && FScaleX > 0 && FScaleY > 0) {
         QTextDocument& doc = *shown_;

@@ -48,6 +48,7 @@ private:
     void reportOnce(const QString& message);
 
     QString html_;
+    QString refusal_; // why html_ is not laid out, found once per text
     std::unique_ptr<QTextDocument> shown_;
     bool refusedReported_ = false;
 };

@@ -7,6 +7,7 @@
 #include "report/designer/frxDesignerDocument.h"
 #include "report/designer/frxPreviewRecords.h"
 #include "report/frxModuleSize.h"
+#include "report/frxPage.h"
 #include "report/frxReport.h"
 #include "report/frxRes.h"
 
@@ -322,11 +323,10 @@ void TfrxBarcodeEditorForm::updateOverhang()
     if (!sample->Encode().isEmpty())
         return;
     const TfrxRect r = sample->GetRealBounds();
-    const double mm = 25.4 / 96;
     QStringList sides;
     auto side = [&](double by, const QString& where) {
         if (by > 0.5)
-            sides << QObject::tr("%1 mm %2").arg(by * mm, 0, 'f', 1).arg(where);
+            sides << QObject::tr("%1 mm %2").arg(frxPixelsToMm(by), 0, 'f', 1).arg(where);
     };
     side(-r.Left, QObject::tr("on the left"));
     side(r.Right - label_.width(), QObject::tr("on the right"));

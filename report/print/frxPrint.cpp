@@ -45,7 +45,7 @@ std::string sharedMedia(const TfrxReport& report, int first, int last)
         if (report.PageSizePixels(page - 1) != size)
             return {};
     const auto mm = [](double pixels) {
-        return QString::number(pixels * 25.4 / 96.0, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+        return QString::number(frxPixelsToMm(pixels), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
     };
     return QStringLiteral("custom_labels_%1x%2mm").arg(mm(size.width()), mm(size.height())).toStdString();
 }
