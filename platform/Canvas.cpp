@@ -1,5 +1,7 @@
 #include "platform/Canvas.h"
 
+#include "platform/DrawingTarget.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -7,10 +9,12 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QPolygon>
 #include <QRegion>
 #include <QString>
+#include <QTextLayout>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -214,6 +218,15 @@ Canvas::Canvas(Metafile& picture, int pixelsPerInchY)
 {
 }
 
+Canvas::Canvas(DrawingTarget& target, int pixelsPerInchY)
+    : painter_(nullptr)
+    , target_(&target)
+    , isPrinter_(false)
+    , pixelsPerInchY_(pixelsPerInchY)
+    , fontHeight_(font_.Height(pixelsPerInchY_))
+{
+}
+
 Canvas::~Canvas() = default;
 
 // Pen and brush reach the painter only when a shape needs them: fills name
@@ -273,6 +286,10 @@ void Canvas::FillRect(const Rect& r)
         recording_->commands_.push_back({ Metafile::Command::Kind::FillRect, brushColor_, clNone, 0, r, {}, 0, 0 });
         return;
     }
+    if (target_) {
+        target_->FillRects({ &r, 1 }, brushColor_);
+        return;
+    }
     painter_->fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), toQColor(brushColor_));
 }
 
@@ -327,6 +344,18 @@ void Canvas::Polygon(std::span<const Point> points)
     // on Windows: the outline runs through pixel centres.
     for (const auto& p : points)
         poly << QPointF(p.X + 0.5, p.Y + 0.5);
+    if (target_) {
+        QPainterPath path;
+        path.addPolygon(poly);
+        path.closeSubpath();
+        QPen pen(Qt::NoPen);
+        if (penColor_ != clNone) {
+            pen = QPen(
+                toQColor(penColor_), penWidth_ < 1 ? 1.0 : penWidth_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+        }
+        target_->DrawPath(path, brushColor_, pen);
+        return;
+    }
     applyPen();
     applyBrush();
     painter_->drawPolygon(poly);
@@ -353,7 +382,14 @@ void Canvas::SetFontEscapement(int tenthsOfDegree)
 
 void Canvas::applyFont()
 {
-    if (!fontDirty_ || !painter_)
+    if (!fontDirty_)
+        return;
+    if (target_) {
+        targetFont_ = target_->SelectFont(makeQFont(font_, fontHeight_));
+        fontDirty_ = false;
+        return;
+    }
+    if (!painter_)
         return;
     painter_->setFont(makeQFont(font_, fontHeight_));
     fontDirty_ = false;
@@ -361,6 +397,10 @@ void Canvas::applyFont()
 
 int Canvas::TextWidth(std::u16string_view text)
 {
+    if (target_) {
+        applyFont();
+        return qRound(target_->TextAdvance(targetFont_, text));
+    }
     if (!painter_)
         return QFontMetrics(makeQFont(font_, fontHeight_)).horizontalAdvance(toQString(text));
     applyFont();
@@ -381,6 +421,10 @@ void Canvas::TextOut(int x, int y, std::u16string_view text)
         return;
     }
     applyFont();
+    if (target_) {
+        targetText(targetFont_, x, y, escapement_, font_.Color, transparentText_, brushColor_, text);
+        return;
+    }
     drawTurnedText(*painter_, painter_->font(), QPointF(x, y), escapement_, font_.Color, transparentText_, brushColor_,
         toQString(text));
     penDirty_ = true;
@@ -395,6 +439,12 @@ void Canvas::TextRect(const Rect& clip, int x, int y, std::u16string_view text)
         TextOut(x, y, text);
         return;
     }
+    if (target_) {
+        target_->PushClip(QRectF(clip.Left, clip.Top, clip.Width(), clip.Height()));
+        TextOut(x, y, text);
+        target_->PopClip();
+        return;
+    }
     painter_->save();
     painter_->setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()), Qt::IntersectClip);
     TextOut(x, y, text);
@@ -403,6 +453,12 @@ void Canvas::TextRect(const Rect& clip, int x, int y, std::u16string_view text)
 
 void Canvas::DrawWrapped(const Rect& r, std::u16string_view text)
 {
+    if (target_) {
+        // Lines laid out by the same rules as the text of a view: wrapped
+        // at words, from the top-left corner, nothing past the rectangle.
+        targetTextInBox(r, r, text, TextLayout { TextHAlign::Left, TextVAlign::Top, true, 0 });
+        return;
+    }
     if (!painter_)
         return; // not part of any recorded picture
     applyFont();
@@ -426,9 +482,12 @@ void Canvas::DrawErrorText(const Rect& r, std::u16string_view text, double scale
 
 void Canvas::StretchDraw(const Rect& r, const Metafile& picture)
 {
-    if (picture.Width() <= 0 || picture.Height() <= 0 || !painter_)
+    if (picture.Width() <= 0 || picture.Height() <= 0)
         return;
-    replay(picture, r);
+    if (target_)
+        replayToTarget(picture, r);
+    else if (painter_)
+        replay(picture, r);
 }
 
 void Canvas::replay(const Metafile& m, const Rect& r)
@@ -495,6 +554,8 @@ void Canvas::replay(const Metafile& m, const Rect& r)
 
 void Canvas::StretchDraw(const Rect& r, const QImage& image)
 {
+    if (target_ && !image.isNull())
+        target_->DrawImage(QRectF(r.Left, r.Top, r.Width(), r.Height()), image, false);
     if (painter_)
         painter_->drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), image);
 }
@@ -511,6 +572,8 @@ namespace {
 
 void Canvas::BeginClip(const Rect& r)
 {
+    if (target_)
+        target_->PushClip(QRectF(toQRect(r)));
     if (!painter_)
         return;
     painter_->save();
@@ -519,6 +582,8 @@ void Canvas::BeginClip(const Rect& r)
 
 void Canvas::EndClip()
 {
+    if (target_)
+        target_->PopClip();
     if (!painter_)
         return;
     painter_->restore();
@@ -528,6 +593,8 @@ void Canvas::EndClip()
 
 void Canvas::PaintWith(const std::function<void(QPainter&)>& paint)
 {
+    if (target_)
+        target_->Unsupported("painting through QPainter");
     if (!painter_)
         return;
     painter_->save();
@@ -538,7 +605,7 @@ void Canvas::PaintWith(const std::function<void(QPainter&)>& paint)
 
 void Canvas::Line(int x1, int y1, int x2, int y2)
 {
-    if (!painter_ || penColor_ == clNone || (x1 == x2 && y1 == y2))
+    if ((!painter_ && !target_) || penColor_ == clNone || (x1 == x2 && y1 == y2))
         return;
     QPen pen(toQColor(penColor_));
     pen.setWidthF(penWidth_ < 1 ? 1.0 : penWidth_);
@@ -549,6 +616,12 @@ void Canvas::Line(int x1, int y1, int x2, int y2)
     pen.setCapStyle(horizontal || vertical ? Qt::FlatCap : Qt::RoundCap);
     const QPointF from(x1 + (horizontal ? 0.0 : 0.5), y1 + (vertical ? 0.0 : 0.5));
     const QPointF to(x2 + (horizontal ? 0.0 : 0.5), y2 + (vertical ? 0.0 : 0.5));
+    if (target_) {
+        QPainterPath path(from);
+        path.lineTo(to);
+        target_->DrawPath(path, clNone, pen);
+        return;
+    }
     painter_->save();
     painter_->setRenderHint(QPainter::Antialiasing, !horizontal && !vertical);
     painter_->setPen(pen);
@@ -575,9 +648,15 @@ namespace {
 
 void Canvas::Ellipse(const Rect& r)
 {
-    if (!painter_ || r.Width() <= 0 || r.Height() <= 0)
+    if ((!painter_ && !target_) || r.Width() <= 0 || r.Height() <= 0)
         return;
     const auto [pen, path] = outlineInside(r, penColor_, penWidth_);
+    if (target_) {
+        QPainterPath shape;
+        shape.addEllipse(path);
+        target_->DrawPath(shape, brushColor_, pen);
+        return;
+    }
     painter_->save();
     painter_->setRenderHint(QPainter::Antialiasing, true);
     painter_->setPen(pen);
@@ -588,11 +667,17 @@ void Canvas::Ellipse(const Rect& r)
 
 void Canvas::RoundRect(const Rect& r, int cornerWidth, int cornerHeight)
 {
-    if (!painter_ || r.Width() <= 0 || r.Height() <= 0)
+    if ((!painter_ && !target_) || r.Width() <= 0 || r.Height() <= 0)
         return;
     const auto [pen, path] = outlineInside(r, penColor_, penWidth_);
     const double rx = std::clamp(cornerWidth / 2.0, 0.0, path.width() / 2);
     const double ry = std::clamp(cornerHeight / 2.0, 0.0, path.height() / 2);
+    if (target_) {
+        QPainterPath shape;
+        shape.addRoundedRect(path, rx, ry);
+        target_->DrawPath(shape, brushColor_, pen);
+        return;
+    }
     painter_->save();
     painter_->setRenderHint(QPainter::Antialiasing, true);
     painter_->setPen(pen);
@@ -603,6 +688,11 @@ void Canvas::RoundRect(const Rect& r, int cornerWidth, int cornerHeight)
 
 void Canvas::TextInBox(const Rect& box, const Rect& clip, std::u16string_view text, const TextLayout& layout)
 {
+    if (target_) {
+        if (!text.empty() && font_.Color != clNone && clip.Width() > 0 && clip.Height() > 0)
+            targetTextInBox(box, clip, text, layout);
+        return;
+    }
     if (!painter_ || text.empty() || font_.Color == clNone || clip.Width() <= 0 || clip.Height() <= 0)
         return;
     QString s = toQString(text);
@@ -681,6 +771,12 @@ void Canvas::TextInBox(const Rect& box, const Rect& clip, std::u16string_view te
 
 void Canvas::StretchDraw(const Rect& r, const QImage& image, const Rect& clip)
 {
+    if (target_ && !image.isNull() && r.Width() > 0 && r.Height() > 0 && clip.Width() > 0 && clip.Height() > 0) {
+        target_->PushClip(QRectF(toQRect(clip)));
+        target_->DrawImage(QRectF(toQRect(r)), image, true);
+        target_->PopClip();
+        return;
+    }
     if (!painter_ || image.isNull() || r.Width() <= 0 || r.Height() <= 0 || clip.Width() <= 0 || clip.Height() <= 0)
         return;
     painter_->save();
@@ -696,13 +792,22 @@ void Canvas::FillRects(std::span<const Rect> rects, TColor color)
 {
     if (color == clNone || rects.empty())
         return;
-    if (recording_) {
+    if (recording_ || target_) {
+        std::vector<Rect> ordered;
+        if (target_)
+            ordered.reserve(rects.size());
         for (const Rect& in : rects) {
             const Rect r { std::min(in.Left, in.Right), std::min(in.Top, in.Bottom), std::max(in.Left, in.Right),
                 std::max(in.Top, in.Bottom) };
-            if (r.Right > r.Left && r.Bottom > r.Top)
+            if (r.Right <= r.Left || r.Bottom <= r.Top)
+                continue;
+            if (target_)
+                ordered.push_back(r);
+            else
                 recording_->commands_.push_back({ Metafile::Command::Kind::FillRect, color, clNone, 0, r, {}, 0, 0 });
         }
+        if (target_)
+            target_->FillRects(ordered, color);
         return;
     }
     QList<QRect> shape;
@@ -719,6 +824,222 @@ void Canvas::FillRects(std::span<const Rect> rects, TColor color)
                 static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height)));
     }
     fillAsOneShape(*painter_, shape, color);
+}
+
+bool Canvas::FillCells(const Rect& r, int columns, int rows, std::span<const std::uint8_t> bits, TColor color)
+{
+    if (!target_ || color == clNone || columns <= 0 || rows <= 0 || r.Width() <= 0 || r.Height() <= 0
+        || bits.size() != static_cast<std::size_t>((columns + 7) / 8) * static_cast<std::size_t>(rows))
+        return false;
+    target_->FillCells(r, columns, rows, bits, color);
+    return true;
+}
+
+// ---- Drawing onto a target that takes shapes and text itself ----
+
+void Canvas::targetText(int font, double x, double y, int escapement, TColor color, bool transparent, TColor background,
+    std::u16string_view text)
+{
+    const DrawingTarget::Metrics& m = target_->FontMetrics(font);
+    const bool filled = !transparent && background != clNone;
+    if (escapement == 0) {
+        if (filled) {
+            QPainterPath cell;
+            cell.addRect(QRectF(x, y, qRound(target_->TextAdvance(font, text)), m.height));
+            target_->DrawPath(cell, background, QPen(Qt::NoPen));
+        }
+        target_->DrawText(font, x, y + m.ascent, 0, color, text);
+        return;
+    }
+    // The cell turns about its top-left corner; the baseline starts one
+    // ascent down the turned cell.
+    QTransform turn;
+    turn.translate(x, y);
+    turn.rotate(-escapement / 10.0);
+    if (filled) {
+        QPainterPath cell;
+        cell.addRect(QRectF(0, 0, qRound(target_->TextAdvance(font, text)), m.height));
+        target_->DrawPath(turn.map(cell), background, QPen(Qt::NoPen));
+    }
+    const QPointF baseline = turn.map(QPointF(0, m.ascent));
+    target_->DrawText(font, baseline.x(), baseline.y(), escapement / 10.0, color, text);
+}
+
+void Canvas::replayToTarget(const Metafile& m, const Rect& r)
+{
+    const double sx = static_cast<double>(r.Width()) / m.Width();
+    const double sy = static_cast<double>(r.Height()) / m.Height();
+    // Each edge rounded to whole device pixels on its own, as the painter's
+    // replay fills them; a run of fills of one colour goes as one shape.
+    std::vector<Rect> run;
+    TColor runColor = clNone;
+    auto flush = [&] {
+        if (!run.empty())
+            target_->FillRects(run, runColor);
+        run.clear();
+    };
+    int fontState = -1;
+    int font = -1;
+    for (const auto& c : m.commands_) {
+        switch (c.kind) {
+        case Metafile::Command::Kind::FillRect: {
+            int x1 = qRound(r.Left + c.rect.Left * sx);
+            int x2 = qRound(r.Left + c.rect.Right * sx);
+            int y1 = qRound(r.Top + c.rect.Top * sy);
+            int y2 = qRound(r.Top + c.rect.Bottom * sy);
+            if (x2 < x1)
+                std::swap(x1, x2);
+            if (y2 < y1)
+                std::swap(y1, y2);
+            if (x1 == x2 || y1 == y2)
+                break;
+            if (c.color != runColor)
+                flush();
+            runColor = c.color;
+            Rect* last = run.empty() ? nullptr : &run.back();
+            if (last && last->Top == y1 && last->Bottom == y2 && last->Right == x1)
+                last->Right = x2;
+            else
+                run.push_back({ x1, y1, x2, y2 });
+            break;
+        }
+        case Metafile::Command::Kind::Polygon: {
+            flush();
+            QPainterPath path;
+            for (std::uint32_t i = 0; i < c.count; ++i) {
+                const Point& pt = m.points_[c.first + i];
+                const QPointF at(r.Left + (pt.X + 0.5) * sx, r.Top + (pt.Y + 0.5) * sy);
+                if (i == 0)
+                    path.moveTo(at);
+                else
+                    path.lineTo(at);
+            }
+            path.closeSubpath();
+            QPen pen(Qt::NoPen);
+            if (c.penColor != clNone)
+                pen = QPen(toQColor(c.penColor), std::max(1, c.penWidth) * (sx + sy) / 2);
+            target_->DrawPath(path, c.color, pen);
+            break;
+        }
+        case Metafile::Command::Kind::Text: {
+            flush();
+            const auto& state = m.textStates_[c.count];
+            if (static_cast<int>(c.count) != fontState) {
+                const double scale = (state.escapement == 900 || state.escapement == 2700) ? sx : sy;
+                font = target_->SelectFont(makeQFont(state.font, roundToInt(state.height * scale)));
+                fontState = static_cast<int>(c.count);
+            }
+            targetText(font, r.Left + c.origin.X * sx, r.Top + c.origin.Y * sy, state.escapement, c.color,
+                state.transparent, state.background, m.texts_[c.first]);
+            break;
+        }
+        }
+    }
+    flush();
+    fontDirty_ = true;
+}
+
+void Canvas::targetTextInBox(const Rect& box, const Rect& clip, std::u16string_view text, const TextLayout& layout)
+{
+    applyFont();
+    const int font = targetFont_;
+    const DrawingTarget::Metrics& metrics = target_->FontMetrics(font);
+    const int turn = ((layout.rotation % 360) + 360) % 360;
+    const bool across = turn == 90 || turn == 270;
+    const double w = std::max(0, across ? box.Height() : box.Width());
+    const double h = std::max(0, across ? box.Width() : box.Height());
+    const bool oneLine = text.find_first_of(u"\r\n") == std::u16string_view::npos;
+
+    // One upright line that fits its box: placed by hand, no clipping.
+    if (turn == 0 && oneLine && box.Left >= clip.Left && box.Top >= clip.Top && box.Right <= clip.Right
+        && box.Bottom <= clip.Bottom) {
+        const double advance = target_->TextAdvance(font, text);
+        if (advance <= w && metrics.heightF <= h) {
+            double x = box.Left;
+            if (layout.hAlign == TextHAlign::Right)
+                x = box.Right - advance;
+            else if (layout.hAlign == TextHAlign::Center)
+                x = box.Left + (w - advance) / 2;
+            double y = box.Top;
+            if (layout.vAlign == TextVAlign::Bottom)
+                y = box.Bottom - metrics.heightF;
+            else if (layout.vAlign == TextVAlign::Center)
+                y = box.Top + (h - metrics.heightF) / 2;
+            target_->DrawText(font, x, y + metrics.ascentF, 0, font_.Color, text);
+            return;
+        }
+    }
+
+    // Otherwise the lines are broken as the painter breaks them (its text
+    // layout, whole-pixel line positions, lines up to the box's height),
+    // and each line is set by the target.
+    QString s = toQString(text);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(u'\r', u'\n');
+    s.replace(u'\n', QChar::LineSeparator);
+    const QFont qfont = makeQFont(font_, fontHeight_);
+    QTextLayout lines(s, qfont);
+    QTextOption option;
+    option.setWrapMode(layout.wordWrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    lines.setTextOption(option);
+    const double leading = QFontMetricsF(qfont).leading();
+    double height = -leading;
+    double width = 0;
+    lines.beginLayout();
+    for (;;) {
+        QTextLine line = lines.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(layout.wordWrap ? w : 0x01000000);
+        height += leading;
+        height = std::ceil(height);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        width = std::max(width, line.naturalTextWidth());
+        if (height >= h)
+            break;
+    }
+    lines.endLayout();
+    double yoff = 0;
+    if (layout.vAlign == TextVAlign::Bottom)
+        yoff = h - height;
+    else if (layout.vAlign == TextVAlign::Center)
+        yoff = (h - height) / 2;
+
+    QTransform place;
+    place.translate((box.Left + box.Right) / 2.0, (box.Top + box.Bottom) / 2.0);
+    place.rotate(-turn);
+    target_->PushClip(QRectF(toQRect(clip)));
+    target_->PushClip(place.mapRect(QRectF(-w / 2, -h / 2, w, h)));
+    for (int i = 0; i < lines.lineCount(); ++i) {
+        const QTextLine line = lines.lineAt(i);
+        QString part = s.mid(line.textStart(), line.textLength());
+        const bool brokenHere = !part.isEmpty() && part.back() == QChar::LineSeparator;
+        while (!part.isEmpty() && (part.back() == QChar::LineSeparator))
+            part.chop(1);
+        // Trailing spaces take no room at the end of a wrapped line.
+        QString shown = part;
+        while (!shown.isEmpty() && shown.back() == u' ')
+            shown.chop(1);
+        const std::u16string_view view(reinterpret_cast<const char16_t*>(shown.utf16()), shown.size());
+        const double advance = target_->TextAdvance(font, view);
+        double xoff = 0;
+        double stretch = 0;
+        if (layout.hAlign == TextHAlign::Right)
+            xoff = w - advance;
+        else if (layout.hAlign == TextHAlign::Center)
+            xoff = (w - advance) / 2;
+        else if (layout.hAlign == TextHAlign::Justify && !brokenHere && i + 1 < lines.lineCount()) {
+            const auto spaces = std::count(shown.begin(), shown.end(), u' ');
+            if (spaces > 0 && advance < w)
+                stretch = (w - advance) / static_cast<double>(spaces);
+        }
+        const QPointF at = place.map(QPointF(-w / 2 + xoff, -h / 2 + yoff + line.y() + line.ascent()));
+        if (!shown.isEmpty())
+            target_->DrawText(font, at.x(), at.y(), turn, font_.Color, view, stretch);
+    }
+    target_->PopClip();
+    target_->PopClip();
 }
 
 } // namespace platform

@@ -21,6 +21,8 @@ class QImage;
 
 namespace platform {
 
+class DrawingTarget;
+
 struct Rect {
     int Left = 0;
     int Top = 0;
@@ -81,6 +83,9 @@ public:
     // Records into `picture` (not owned) instead of painting; fonts at the
     // given resolution.
     Canvas(Metafile& picture, int pixelsPerInchY);
+    // Draws onto `target` (not owned), a device of the given resolution that
+    // takes shapes and text without QPainter.
+    Canvas(DrawingTarget& target, int pixelsPerInchY);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -183,6 +188,11 @@ public:
     // are put in order) filled with `color` as one path. A recorded picture
     // keeps the rectangles; its replay merges them again.
     void FillRects(std::span<const Rect> rects, TColor color);
+    // Cells of a grid of columns x rows equal cells over r whose bits are
+    // set (rows of whole bytes, high bit first) in `color`, as one picture,
+    // where the device takes that (a PDF); false where it does not, and
+    // the caller fills rectangles.
+    bool FillCells(const Rect& r, int columns, int rows, std::span<const std::uint8_t> bits, TColor color);
     // Replaying a picture (StretchDraw) fills each run of rectangles in
     // device pixels as one path per colour, later fills covering earlier
     // ones as when drawn one by one. Off: one fill per recorded rectangle,
@@ -195,9 +205,15 @@ private:
     void applyPen();
     void applyBrush();
     void replay(const Metafile& picture, const Rect& r);
+    void replayToTarget(const Metafile& picture, const Rect& r);
+    void targetText(int font, double x, double y, int escapement, TColor color, bool transparent, TColor background,
+        std::u16string_view text);
+    void targetTextInBox(const Rect& box, const Rect& clip, std::u16string_view text, const TextLayout& layout);
 
-    QPainter* painter_; // null while recording
+    QPainter* painter_; // null while recording or drawing onto a target
     Metafile* recording_ = nullptr;
+    DrawingTarget* target_ = nullptr;
+    int targetFont_ = -1;
     bool isPrinter_;
     int pixelsPerInchY_;
     TColor penColor_ = clBlack;

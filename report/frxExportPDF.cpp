@@ -1,13 +1,19 @@
-// PDF through Qt's PDF writer. Qt writes no author or subject into the
-// document information, so once its file is complete we append a standard
-// incremental update with a new information dictionary: the original bytes
-// stay untouched, and readers take the newer dictionary.
+// PDF through the project's own writer (report/pdf): pages drawn straight
+// into content streams. Templates with views that paint through QPainter
+// (rich text, gradients) go through Qt's PDF writer instead; Qt writes no
+// author or subject into the document information, so once its file is
+// complete we append a standard incremental update with a new information
+// dictionary: the original bytes stay untouched, and readers take the newer
+// dictionary.
 #include "platform/Canvas.h"
 #include "report/frxExport.h"
 #include "report/frxExportFiles.h"
 #include "report/frxExportRun.h"
 #include "report/frxModuleSize.h"
 #include "report/frxReport.h"
+#include "report/pdf/frxPdfDocument.h"
+#include "report/pdf/frxPdfSettings.h"
+#include "report/pdf/frxPdfWriters.h"
 
 #include <QDateTime>
 #include <QIODevice>
@@ -102,7 +108,46 @@ QPageSize pageSizeOf(const QSizeF& pixels)
         QString(), QPageSize::ExactMatch);
 }
 
+// Views that paint through QPainter themselves, which only Qt's writer takes.
+bool paintsThroughQt(const TfrxReport& report)
+{
+    for (const auto* page : report.Pages())
+        for (const QObject* child : page->findChildren<QObject*>())
+            if (child->inherits("TfrxRichView") || child->inherits("TfrxGradientView"))
+                return true;
+    return false;
+}
+
 } // namespace
+
+bool frxWriteOwnPDF(TfrxReport& report, QIODevice& device, QString& error, int first, int last, int copies)
+{
+    frx::pdf::Document::Options options;
+    options.compression = frxPdfCompression();
+    frx::pdf::Document document(device, options);
+    const int resolution = frx::ResolutionMultiple(frx::TargetDpiOf(report), kResolution);
+    const double scale = resolution / 96.0;
+    const auto& progress = report.ProgressCallback();
+    const int pages = last - first + 1;
+    const int total = pages * std::max(1, copies);
+    std::unique_ptr<platform::Canvas> canvas;
+    for (int n = 0; n < total; ++n) {
+        const int i = first + n % pages;
+        const QPageSize size = pageSizeOf(report.PageSizePixels(i));
+        const QSizeF points = size.size(QPageSize::Point);
+        auto& page = document.BeginPage(points.width(), points.height(), resolution);
+        if (!canvas)
+            canvas = std::make_unique<platform::Canvas>(page, resolution);
+        report.DrawPage(i, *canvas, scale, scale, 0, 0, true);
+        if (!document.EndPage(error))
+            return false;
+        if (progress && !progress(n + 1, total)) {
+            error = frxCancelledText();
+            return false;
+        }
+    }
+    return document.Finish(error);
+}
 
 bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error, int fromPage, int toPage, int copies)
 {
@@ -112,6 +157,12 @@ bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error, int from
         error = frxNoPagesText();
         return false;
     }
+    return paintsThroughQt(report) ? frxWriteQtPDF(report, device, error, first, last, copies)
+                                   : frxWriteOwnPDF(report, device, error, first, last, copies);
+}
+
+bool frxWriteQtPDF(TfrxReport& report, QIODevice& device, QString& error, int first, int last, int copies)
+{
     TailRecorder out(device);
     bool cancelled = false;
     {

@@ -30,9 +30,31 @@ void PaintBars(TfrxBarcode& b, platform::Canvas& c, const std::string& modules, 
     int x = 0;
     platform::TColor current = platform::clNone;
     std::array<platform::Point, 4> corners;
+    const double angle = b.Angle();
+    const bool rightAngle = angle == 0 || angle == 90 || angle == 180 || angle == 270;
+    // At a right angle the turn is exact in whole numbers: the same points
+    // RotatePoint gives, without a sine and cosine per corner.
+    const int quarter = rightAngle ? static_cast<int>(angle) / 90 : -1;
     auto place = [&](std::array<platform::Point, 4>& quad) {
         for (auto& p : quad) {
-            const platform::Point r = RotatePoint(p.X, p.Y, theta);
+            platform::Point r;
+            switch (quarter) {
+            case 0:
+                r = p;
+                break;
+            case 1:
+                r = { p.Y, -p.X };
+                break;
+            case 2:
+                r = { -p.X, -p.Y };
+                break;
+            case 3:
+                r = { -p.Y, p.X };
+                break;
+            default:
+                r = RotatePoint(p.X, p.Y, theta);
+                break;
+            }
             p = { r.X + origin.X, r.Y + origin.Y };
         }
     };
@@ -40,8 +62,6 @@ void PaintBars(TfrxBarcode& b, platform::Canvas& c, const std::string& modules, 
     // one space-coloured rectangle under the bars gives the same picture as
     // a polygon per space, and a PDF of labels carries half the shapes.
     // Short bars leave room above them unpainted, so they keep the spaces.
-    const double angle = b.Angle();
-    const bool rightAngle = angle == 0 || angle == 90 || angle == 180 || angle == 270;
     bool underlay = rightAngle && b.Color() != platform::clNone;
     int total = 0;
     for (const char ch : modules) {

@@ -76,6 +76,27 @@ template <typename ModuleRect> bool modulesTile(int rotation, int rows, int colu
     return true;
 }
 
+// Where a module (row u, column i) lands in a grid of the symbol as the
+// device shows it: the turn moves rows to columns and reverses them.
+struct CellGrid {
+    int columns, rows;
+    std::size_t stride; // bytes a row
+    int rotation, width, height; // the symbol's, in modules
+    [[nodiscard]] std::pair<int, int> cellOf(int u, int i) const
+    {
+        switch (rotation) {
+        case 90:
+            return { u, width - 1 - i };
+        case 180:
+            return { width - 1 - i, height - 1 - u };
+        case 270:
+            return { height - 1 - u, i };
+        default:
+            return { i, u };
+        }
+    }
+};
+
 } // namespace
 
 void TfrxBarcode2DBase::Draw2DBarcode(platform::Canvas& g, long double scalex, long double scaley, int x, int y) const
@@ -180,9 +201,28 @@ void TfrxBarcode2DBase::Draw2DBarcode(platform::Canvas& g, long double scalex, l
         oy = 0;
     }
 
+    // One pair of a module's edges follows its column and the other its
+    // row (which pair depends on the turn): the edges of every column and
+    // row are worked out once, and a module is looked up from them.
+    const bool aAlongColumns = FRotation == 0 || FRotation == 180;
+    std::vector<std::pair<int, int>> aEdges(static_cast<std::size_t>(aAlongColumns ? FWidth : FHeight));
+    std::vector<std::pair<int, int>> bEdges(static_cast<std::size_t>(aAlongColumns ? FHeight : FWidth));
+    for (std::size_t k = 0; k < aEdges.size(); ++k) {
+        const int n = static_cast<int>(k);
+        const auto m = aAlongColumns ? moduleAt(FRotation, 0, n, pw, ph, sx, sy, ox, oy, ww, hh, tbModules)
+                                     : moduleAt(FRotation, n, 0, pw, ph, sx, sy, ox, oy, ww, hh, tbModules);
+        aEdges[k] = { roundToInt(m.a), roundToInt(m.a + m.da) };
+    }
+    for (std::size_t k = 0; k < bEdges.size(); ++k) {
+        const int n = static_cast<int>(k);
+        const auto m = aAlongColumns ? moduleAt(FRotation, n, 0, pw, ph, sx, sy, ox, oy, ww, hh, tbModules)
+                                     : moduleAt(FRotation, 0, n, pw, ph, sx, sy, ox, oy, ww, hh, tbModules);
+        bEdges[k] = { roundToInt(m.b), roundToInt(m.b + m.db) };
+    }
     auto moduleRect = [&](int u, int i) {
-        const auto m = moduleAt(FRotation, u, i, pw, ph, sx, sy, ox, oy, ww, hh, tbModules);
-        return platform::Rect { roundToInt(m.a), roundToInt(m.b), roundToInt(m.a + m.da), roundToInt(m.b + m.db) };
+        const auto& a = aEdges[static_cast<std::size_t>(aAlongColumns ? i : u)];
+        const auto& b = bEdges[static_cast<std::size_t>(aAlongColumns ? u : i)];
+        return platform::Rect { a.first, b.first, a.second, b.second };
     };
     if (modulesTile(FRotation, FHeight, FWidth, moduleRect)) {
         // The same pixels in two shapes: the symbol area white (every light
@@ -191,6 +231,13 @@ void TfrxBarcode2DBase::Draw2DBarcode(platform::Canvas& g, long double scalex, l
         target->SetPenColor(platform::clWhite);
         target->SetBrushColor(platform::clWhite);
         target->Rectangle(spanning(moduleRect(0, 0), moduleRect(FHeight - 1, FWidth - 1)));
+        // The dark modules also as a 1-bit picture of the symbol as the
+        // device shows it, for a device that takes one (a PDF's image
+        // mask) when that is smaller than the runs' rectangles.
+        const bool turned = FRotation == 90 || FRotation == 270;
+        CellGrid grid { turned ? FHeight : FWidth, turned ? FWidth : FHeight, 0, FRotation, FWidth, FHeight };
+        grid.stride = static_cast<std::size_t>((grid.columns + 7) / 8);
+        std::vector<std::uint8_t> cells(grid.stride * static_cast<std::size_t>(grid.rows));
         std::vector<platform::Rect> darkRuns;
         for (int u = 0; u < FHeight; ++u) {
             for (int i = 0; i < FWidth;) {
@@ -199,12 +246,24 @@ void TfrxBarcode2DBase::Draw2DBarcode(platform::Canvas& g, long double scalex, l
                     continue;
                 }
                 const int first = i;
-                while (i < FWidth && IsDark(u, i))
-                    ++i;
+                for (; i < FWidth && IsDark(u, i); ++i) {
+                    const auto [c, r] = grid.cellOf(u, i);
+                    cells[static_cast<std::size_t>(r) * grid.stride + static_cast<std::size_t>(c / 8)]
+                        |= static_cast<std::uint8_t>(0x80 >> (c % 8));
+                }
                 darkRuns.push_back(spanning(moduleRect(u, first), moduleRect(u, i - 1)));
             }
         }
-        target->FillRects(darkRuns, platform::clBlack);
+        // Two hexadecimal digits a byte against some 18 bytes a rectangle.
+        // The picture's cells are of one size over the modules' area, where
+        // a module size that is not a whole number of device pixels makes
+        // some modules a pixel wider: each edge stays within half a device
+        // pixel of the rectangles' one.
+        const bool smaller = cells.size() * 2 + 64 < darkRuns.size() * 18;
+        if (!smaller
+            || !target->FillCells(spanning(moduleRect(0, 0), moduleRect(FHeight - 1, FWidth - 1)), grid.columns,
+                grid.rows, cells, platform::clBlack))
+            target->FillRects(darkRuns, platform::clBlack);
     } else {
         // Edges that fall on half pixels can round apart (a seam) or onto one
         // another (a later module covers a pixel of the one before); drawn

@@ -1,8 +1,10 @@
 #include "labelapp/module/p_mymodule.h"
 
+#include "labelapp/core/InstallationIni.h"
 #include "labelapp/core/ItemListLoader.h"
 #include "labelapp/core/StartupFiles.h"
 #include "labelapp/core/TemplatePassphrase.h"
+#include "report/pdf/frxPdfSettings.h"
 
 namespace labelapp {
 
@@ -15,7 +17,11 @@ Tmodule::Tmodule(const QString& programFolder, const QProcessEnvironment& enviro
     const LoadedDatabaseSettings database = loadDatabaseSettings(programFolder, environment);
     labelSettings_ = labels.settings;
     databaseSettings_ = database.settings;
-    settingsProblems_ = labels.problems + database.problems;
+    // The deflate level of every PDF this process writes (exports, mail,
+    // printing).
+    QStringList pdfProblems;
+    frxSetPdfCompression(frxLoadPdfCompression(installationIniPath(programFolder), &pdfProblems));
+    settingsProblems_ = labels.problems + database.problems + pdfProblems;
     sttmp.setDescriptionLookup(&FDQuery1);
     frxReport1.SetQueryRunner(&frxFDComponents1);
     // Read when a template needs it, so no copy stays in the report.
