@@ -4,7 +4,7 @@
 #include "labelapp/core/ItemListLoader.h"
 #include "labelapp/core/StartupFiles.h"
 #include "labelapp/core/TemplatePassphrase.h"
-#include "report/pdf/frxPdfSettings.h"
+#include "report/export/pdf/frxPdfSettings.h"
 
 namespace labelapp {
 

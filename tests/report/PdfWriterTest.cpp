@@ -2,18 +2,16 @@
 // in any script stays text in embedded font subsets, symbols read at every
 // right angle at the printers' resolutions, texts stand where Qt's writer
 // puts them, and the deflate level comes from the settings file.
-#include "barcode/linear/frxBarcode.h"
-#include "barcode/matrix/frxBarcode2D.h"
-#include "barcode/matrix/frxBarcodeProperties.h"
-#include "report/frxClassFactory.h"
-#include "report/frxElements.h"
-#include "report/frxExport.h"
-#include "report/frxMemoView.h"
-#include "report/frxReport.h"
-#include "report/frxViews.h"
-#include "report/pdf/frxPdfDocument.h"
-#include "report/pdf/frxPdfSettings.h"
-#include "report/pdf/frxPdfWriters.h"
+#include "elements/linear/frxBarcode.h"
+#include "elements/matrix/frxBarcode2D.h"
+#include "elements/matrix/frxBarcodeProperties.h"
+#include "report/engine/frxReport.h"
+#include "report/export/frxExport.h"
+#include "report/export/pdf/frxPdfDocument.h"
+#include "report/export/pdf/frxPdfSettings.h"
+#include "report/export/pdf/frxPdfWriters.h"
+#include "report/template/Registration.h"
+#include "report/views/frxMemoView.h"
 #include "support/DecodeImage.h"
 #include "support/LabelSheet.h"
 #include "support/LabelSymbols.h"
@@ -150,9 +148,7 @@ std::pair<int, int> differingPixels(const QImage& a, const QImage& b)
 
 TEST(PdfWriter, EveryViewItDrawsLooksAsQtsWriterDrawsIt)
 {
-    frxRegisterEngineClasses();
-    frxRegisterViewClasses();
-    frxRegisterElementClasses();
+    report::registerTemplateClasses();
     TfrxReport report;
     QBuffer in;
     in.setData(kViews);
