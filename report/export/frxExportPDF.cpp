@@ -13,14 +13,19 @@
 #include "report/export/pdf/frxPdfDocument.h"
 #include "report/export/pdf/frxPdfSettings.h"
 #include "report/export/pdf/frxPdfWriters.h"
+#include "report/model/frxClass.h"
+#include "report/model/frxFont.h"
 #include "report/model/frxModuleSize.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QIODevice>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -109,12 +114,32 @@ QPageSize pageSizeOf(const QSizeF& pixels)
 }
 
 // Views that paint through QPainter themselves, which only Qt's writer takes.
-bool paintsThroughQt(const TfrxReport& report)
+// Whether the template needs Qt's writer: views that paint through QPainter
+// themselves, or a font the own writer cannot embed (outlines other than
+// TrueType's, such as a CFF-based OpenType face a family falls back to).
+bool needsQtWriter(const TfrxReport& report)
 {
+    QSet<QString> checked;
     for (const auto* page : report.Pages())
-        for (const QObject* child : page->findChildren<QObject*>())
+        for (const QObject* child : page->findChildren<QObject*>()) {
             if (child->inherits("TfrxRichView") || child->inherits("TfrxGradientView"))
                 return true;
+            const auto* view = qobject_cast<const TfrxView*>(child);
+            if (!view || !view->Font())
+                continue;
+            const platform::Font& font = view->Font()->Value();
+            const QString key = QString::fromStdString(font.Name)
+                + QString::number(font.Style & (platform::fsBold | platform::fsItalic));
+            if (checked.contains(key))
+                continue;
+            checked.insert(key);
+            QFont qfont(QString::fromStdString(font.Name));
+            qfont.setBold(font.Style & platform::fsBold);
+            qfont.setItalic(font.Style & platform::fsItalic);
+            qfont.setPixelSize(12);
+            if (QRawFont::fromFont(qfont).fontTable("glyf").isEmpty())
+                return true;
+        }
     return false;
 }
 
@@ -157,8 +182,8 @@ bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error, int from
         error = frxNoPagesText();
         return false;
     }
-    return paintsThroughQt(report) ? frxWriteQtPDF(report, device, error, first, last, copies)
-                                   : frxWriteOwnPDF(report, device, error, first, last, copies);
+    return needsQtWriter(report) ? frxWriteQtPDF(report, device, error, first, last, copies)
+                                 : frxWriteOwnPDF(report, device, error, first, last, copies);
 }
 
 bool frxWriteQtPDF(TfrxReport& report, QIODevice& device, QString& error, int first, int last, int copies)

@@ -19,7 +19,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFont>
 #include <QImage>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -274,6 +276,30 @@ TEST(PdfWriter, TextsStandWhereQtsWriterPutsThemAndSymbolsCoverTheSamePixels)
     EXPECT_LE(std::abs(darkA.top() - darkB.top()), 1);
     EXPECT_LE(std::abs(darkA.bottom() - darkB.bottom()), 1);
     EXPECT_LT(differing, dark / 20) << differing << " of " << dark;
+}
+
+TEST(PdfWriter, AFontWithoutTrueTypeOutlinesGoesThroughQtsWriterAndStaysText)
+{
+    // URW's C059 is OpenType with CFF outlines, which the own writer does
+    // not embed.
+    QFont c059(QStringLiteral("C059"));
+    c059.setPixelSize(12);
+    const QRawFont raw = QRawFont::fromFont(c059);
+    if (raw.familyName() != QStringLiteral("C059") || raw.fontTable("CFF ").isEmpty())
+        GTEST_SKIP() << "no CFF font C059 here (fonts-urw-base35)";
+    QTemporaryDir dir;
+    Sheet sheet(2, 0, QStringLiteral("Serif [<labels.CODE>]"));
+    auto* memo = qobject_cast<TfrxMemoView*>(sheet.report.FindObject(QStringLiteral("Text")));
+    ASSERT_NE(memo, nullptr);
+    memo->Font()->SetName(QStringLiteral("C059"));
+    ASSERT_TRUE(sheet.report.PrepareReport(true, false));
+    const QString pdf = dir.filePath(QStringLiteral("serif.pdf"));
+    const TfrxExportResult r = frxExportPDF(sheet.report, pdf);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const auto text = testsupport::runProcess({ "pdftotext", pdf.toStdString(), "-" });
+    EXPECT_NE(text.out.find("Serif 590123411001"), std::string::npos) << text.out;
+    const auto fonts = testsupport::runProcess({ "pdffonts", pdf.toStdString() });
+    EXPECT_NE(fonts.out.find("C059"), std::string::npos) << fonts.out;
 }
 
 TEST(PdfSettings, CompressionLevelComesFromTheSettingsFileAndEveryLevelReads)

@@ -83,7 +83,11 @@ namespace {
 
 struct DeflateJob {
     std::string input;
-    std::string output;
+    // The deflated bytes: `outputSize` of them; the room is kept for the
+    // next page rather than cleared and filled again.
+    std::unique_ptr<char[]> output;
+    std::size_t outputRoom = 0;
+    std::size_t outputSize = 0;
     bool done = false;
     bool ok = false;
 };
@@ -147,13 +151,17 @@ private:
             }
             bool ok = ready && deflateReset(&z) == Z_OK;
             if (ok) {
-                job->output.resize(deflateBound(&z, static_cast<uLong>(job->input.size())));
+                const std::size_t bound = deflateBound(&z, static_cast<uLong>(job->input.size()));
+                if (job->outputRoom < bound) {
+                    job->output.reset(new char[bound]);
+                    job->outputRoom = bound;
+                }
                 z.next_in = reinterpret_cast<Bytef*>(job->input.data());
                 z.avail_in = static_cast<uInt>(job->input.size());
-                z.next_out = reinterpret_cast<Bytef*>(job->output.data());
-                z.avail_out = static_cast<uInt>(job->output.size());
+                z.next_out = reinterpret_cast<Bytef*>(job->output.get());
+                z.avail_out = static_cast<uInt>(job->outputRoom);
                 ok = deflate(&z, Z_FINISH) == Z_STREAM_END;
-                job->output.resize(ok ? z.total_out : 0);
+                job->outputSize = ok ? z.total_out : 0;
             }
             {
                 std::lock_guard lock(mutex_);
@@ -551,9 +559,12 @@ Document::Document(QIODevice& out, Options options)
     options_.compression = std::clamp(options_.compression, 0, 9);
     const unsigned cores = options_.threads > 0 ? static_cast<unsigned>(options_.threads)
                                                 : std::max(1U, std::thread::hardware_concurrency());
-    maxPending_ = std::clamp<std::size_t>(cores, 1, 8);
+    // Deflating a page takes a fraction of drawing it: a few workers keep
+    // up, and each further thread only costs its start and its memory.
+    const unsigned workers = std::clamp(cores / 2, 1U, 3U);
+    maxPending_ = 2 * workers;
     if (options_.compression > 0)
-        pool_ = std::make_unique<DeflatePool>(static_cast<unsigned>(maxPending_), options_.compression);
+        pool_ = std::make_unique<DeflatePool>(workers, options_.compression);
     offsets_.push_back(0);
     catalog_ = newObject();
     pagesObject_ = newObject();
@@ -641,7 +652,6 @@ bool Document::EndPage(QString& error)
     if (pool_) {
         pool_->Submit(pending.job.get());
     } else {
-        pending.job->output.swap(pending.job->input);
         pending.job->done = pending.job->ok = true;
     }
     pageObjects_.push_back(pending.pageObject);
@@ -674,8 +684,11 @@ void Document::writeReady(bool wait)
         write(p.resources + "\nendobj\n");
         beginObject(p.contentObject);
         write((options_.compression > 0 ? "<< /Filter /FlateDecode /Length " : "<< /Length ")
-            + QByteArray::number(static_cast<qulonglong>(job.output.size())) + " >>\nstream\n");
-        write(job.output.data(), job.output.size());
+            + QByteArray::number(static_cast<qulonglong>(pool_ ? job.outputSize : job.input.size())) + " >>\nstream\n");
+        if (pool_)
+            write(job.output.get(), job.outputSize);
+        else
+            write(job.input.data(), job.input.size());
         write("\nendstream\nendobj\n");
         spareJobs_.push_back(std::move(p.job));
         pending_.pop_front();
