@@ -3,6 +3,7 @@
 #include "report/export/pdf/frxPdfFont.h"
 
 #include <QDateTime>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QIODevice>
@@ -421,8 +422,8 @@ double Page::TextAdvance(int font, std::u16string_view text)
     double width = 0;
     for (const Run& run : runs_) {
         Font& face = *document_.faces_[static_cast<std::size_t>(run.face)].font;
-        width += static_cast<double>(face.Shape(text.substr(run.from, run.to - run.from)).width)
-            * entry.qfont.pixelSize() / face.UnitsPerEm();
+        width += static_cast<double>(face.Shape(text.substr(run.from, run.to - run.from)).width) * entry.pixelSize
+            / face.UnitsPerEm();
     }
     return width;
 }
@@ -462,7 +463,7 @@ void Page::DrawText(
     runsOf(font, text, runs_);
     if (runs_.empty())
         return;
-    const int size = entry.qfont.pixelSize();
+    const int size = entry.pixelSize;
     setFill(color);
     const auto [s, c] = turnOf(degrees);
     content_ += "BT ";
@@ -704,6 +705,9 @@ int Document::fontFor(const QFont& qfont)
             return lastFontQuery_ = static_cast<int>(i);
     FontEntry entry;
     entry.qfont = qfont;
+    // Text is set by pixel size; a font given in points (a height of 0 on
+    // the canvas) gets the size Qt gives it.
+    entry.pixelSize = qfont.pixelSize() > 0 ? qfont.pixelSize() : std::max(1, QFontInfo(qfont).pixelSize());
     const QFontMetrics fm(qfont);
     const QFontMetricsF fmf(qfont);
     entry.metrics = { fm.ascent(), fm.height(), fmf.ascent(), fmf.height() };

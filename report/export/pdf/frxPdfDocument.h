@@ -119,7 +119,8 @@ private:
     // A face at one size, as the canvas selects it.
     struct FontEntry {
         int face = -1;
-        QFont qfont;
+        QFont qfont; // as the canvas asked for it
+        int pixelSize = 0;
         platform::DrawingTarget::Metrics metrics;
         std::unordered_map<char32_t, int> fallback; // character -> face
     };
