@@ -560,6 +560,28 @@ void Canvas::StretchDraw(const Rect& r, const QImage& image)
         painter_->drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), image);
 }
 
+namespace {
+
+    // The top-left corner of one upright line of text in its box, as the
+    // alignments place it.
+    std::pair<double, double> lineCorner(
+        const Rect& box, double w, double h, double advance, double lineHeight, const Canvas::TextLayout& layout)
+    {
+        double x = box.Left;
+        if (layout.hAlign == Canvas::TextHAlign::Right)
+            x = box.Right - advance;
+        else if (layout.hAlign == Canvas::TextHAlign::Center)
+            x = box.Left + (w - advance) / 2;
+        double y = box.Top;
+        if (layout.vAlign == Canvas::TextVAlign::Bottom)
+            y = box.Bottom - lineHeight;
+        else if (layout.vAlign == Canvas::TextVAlign::Center)
+            y = box.Top + (h - lineHeight) / 2;
+        return { x, y };
+    }
+
+} // namespace
+
 // --- Drawing of the report's views. Each sets up the painter for itself
 // and restores it, so the pen, brush and font the canvas last applied stay
 // in force for the drawing code around it.
@@ -744,16 +766,7 @@ void Canvas::TextInBox(const Rect& box, const Rect& clip, std::u16string_view te
         const double advance = fm.horizontalAdvance(s);
         const double lineHeight = fm.height();
         if (advance <= w && lineHeight <= h) {
-            double x = box.Left;
-            if (layout.hAlign == TextHAlign::Right)
-                x = box.Right - advance;
-            else if (layout.hAlign == TextHAlign::Center)
-                x = box.Left + (w - advance) / 2;
-            double y = box.Top;
-            if (layout.vAlign == TextVAlign::Bottom)
-                y = box.Bottom - lineHeight;
-            else if (layout.vAlign == TextVAlign::Center)
-                y = box.Top + (h - lineHeight) / 2;
+            const auto [x, y] = lineCorner(box, w, h, advance, lineHeight, layout);
             painter_->setPen(toQColor(font_.Color));
             painter_->drawText(QPointF(x, y + fm.ascent()), s);
             penDirty_ = true;
@@ -955,16 +968,7 @@ void Canvas::targetTextInBox(const Rect& box, const Rect& clip, std::u16string_v
         && box.Bottom <= clip.Bottom) {
         const double advance = target_->TextAdvance(font, text);
         if (advance <= w && metrics.heightF <= h) {
-            double x = box.Left;
-            if (layout.hAlign == TextHAlign::Right)
-                x = box.Right - advance;
-            else if (layout.hAlign == TextHAlign::Center)
-                x = box.Left + (w - advance) / 2;
-            double y = box.Top;
-            if (layout.vAlign == TextVAlign::Bottom)
-                y = box.Bottom - metrics.heightF;
-            else if (layout.vAlign == TextVAlign::Center)
-                y = box.Top + (h - metrics.heightF) / 2;
+            const auto [x, y] = lineCorner(box, w, h, advance, metrics.heightF, layout);
             target_->DrawText(font, x, y + metrics.ascentF, 0, font_.Color, text);
             return;
         }
