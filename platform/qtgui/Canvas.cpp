@@ -385,7 +385,7 @@ void Canvas::applyFont()
     if (!fontDirty_)
         return;
     if (target_) {
-        targetFont_ = target_->SelectFont(makeQFont(font_, fontHeight_));
+        targetFont_ = target_->SelectFont(font_, fontHeight_, makeQFont);
         fontDirty_ = false;
         return;
     }
@@ -939,7 +939,7 @@ void Canvas::replayToTarget(const Metafile& m, const Rect& r)
             const auto& state = m.textStates_[c.count];
             if (static_cast<int>(c.count) != fontState) {
                 const double scale = (state.escapement == 900 || state.escapement == 2700) ? sx : sy;
-                font = target_->SelectFont(makeQFont(state.font, roundToInt(state.height * scale)));
+                font = target_->SelectFont(state.font, roundToInt(state.height * scale), makeQFont);
                 fontState = static_cast<int>(c.count);
             }
             targetText(font, r.Left + c.origin.X * sx, r.Top + c.origin.Y * sy, state.escapement, c.color,

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 class QImage;
 class QPainterPath;
@@ -36,6 +37,20 @@ public:
     // Text: a font is chosen once and named by the number returned, so
     // the target turns it into its own font only when it changes.
     virtual int SelectFont(const QFont& font) = 0;
+    // The same for the canvas's font at a pixel height (as the canvas turns
+    // it into a QFont with `make`): a label sets the same few fonts again
+    // and again, and comparing them costs less than making a QFont.
+    template <typename MakeFont> int SelectFont(const Font& font, int height, const MakeFont& make)
+    {
+        for (const auto& f : recentFonts_)
+            if (f.height == height && f.font == font)
+                return f.id;
+        const int id = SelectFont(make(font, height));
+        if (recentFonts_.size() == 8)
+            recentFonts_.erase(recentFonts_.begin());
+        recentFonts_.push_back({ font, height, id });
+        return id;
+    }
     struct Metrics {
         int ascent = 0; // whole pixels, as QFontMetrics gives them
         int height = 0;
@@ -63,6 +78,14 @@ public:
     // Painting the target cannot take (through QPainter): the target says
     // so, and the canvas draws nothing.
     virtual void Unsupported(std::string_view what) = 0;
+
+private:
+    struct RecentFont {
+        Font font;
+        int height;
+        int id;
+    };
+    std::vector<RecentFont> recentFonts_;
 };
 
 } // namespace platform
