@@ -1,7 +1,6 @@
 // tagpress-batch: what starting the label window and pressing "Bar Code "
 // do, without a window. Start-up errors are printed as the error box would
 // show them and the run goes on, as the window does.
-#include "labelapp/core/InstallationIni.h"
 #include "labelapp/core/ItemList.h"
 #include "labelapp/core/LabelCheck.h"
 #include "labelapp/core/LabelError.h"
@@ -15,6 +14,7 @@
 #include "labelapp/verify/LabelVerify.h"
 #include "platform/PrintableText.h"
 #include "platform/StopSignals.h"
+#include "report/frxDeliverySettings.h"
 #include "report/frxDialogControls.h"
 #include "report/frxExport.h"
 #include "report/frxExportFiles.h"
@@ -192,9 +192,9 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QString folder = opts.folder.isEmpty() ? labelapp::programFolder() : withSlash(opts.folder);
     if (opts.listPrinters)
-        return batch::listPrinters(labelapp::installationIniPath(folder));
+        return batch::listPrinters(folder);
     labelapp::Tmodule module(folder);
-    const auto mailSettings = frxLoadMailSettings(labelapp::installationIniPath(folder));
+    const TfrxLoadedMailSettings mailSettings = module.frxReport1.DeliverySettings().mail;
     for (const QString& problem : module.settingsProblems() + mailSettings.problems)
         say(QStringLiteral("warning: ") + problem);
     const labelapp::LabelSettings& settings = module.labelSettings();
@@ -283,7 +283,7 @@ int main(int argc, char** argv)
                 } else if (const QString why = gate(); !why.isEmpty()) {
                     written.error = why; // a print cannot be taken back: asked before it goes
                 } else {
-                    written = batch::printReport(r, opts, labelapp::installationIniPath(folder));
+                    written = batch::printReport(r, opts);
                 }
             },
             settings.maxLabels,

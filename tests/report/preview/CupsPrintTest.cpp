@@ -4,6 +4,7 @@
 // refuses or never answers reaches the user. A binary of its own, since
 // the CUPS client library keeps the first server the process asks.
 #include "barcode/linear/frxBarcode.h"
+#include "report/frxDeliverySettings.h"
 #include "report/frxMemoView.h"
 #include "report/frxReport.h"
 #include "report/preview/frxPreview.h"
@@ -167,14 +168,13 @@ QString errorBoxOf(const std::function<bool()>& action, bool& result)
 
 TEST_F(CupsPrint, ARefusedOrUnansweredJobIsAnErrorAndTheWindowKeepsRunning)
 {
-    QFile ini(settings.filePath(QStringLiteral("tagpress.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[print]\ntimeout=1\n");
-    ini.close();
-
     Sheet sheet(3);
+    sheet.report.SetDeliverySettingsSource([] {
+        TfrxDeliverySettings quick;
+        quick.printTimeoutSeconds = 1;
+        return quick;
+    });
     TfrxPreviewForm form(sheet.report);
-    form.SetMailSettingsFile(ini.fileName());
     bool stopScheduler = false;
     form.SetPrinterSetup([&](QPrinter& printer, int&, int&) {
         printer.setPrinterName(queue);

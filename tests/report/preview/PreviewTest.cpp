@@ -4,6 +4,7 @@
 // answered by the test.
 #include "barcode/linear/frxBarcode.h"
 #include "report/frxClassFactory.h"
+#include "report/frxDeliverySettings.h"
 #include "report/frxExportMail.h"
 #include "report/frxMemoView.h"
 #include "report/frxReport.h"
@@ -299,7 +300,7 @@ TEST_F(Preview, TheExportMenuOffersEveryFormatAndMail)
         }
         return true;
     });
-    form.SetMailSettingsFile(dir.filePath(QStringLiteral("none.ini")));
+    // (A report whose program hands in no delivery settings has none.)
     QStringList shown;
     auto answerBox = [&] {
         QTimer::singleShot(0, [&] {
@@ -319,11 +320,13 @@ TEST_F(Preview, TheExportMenuOffersEveryFormatAndMail)
                        "No valid sender is set ([mail] from in tagpress.ini or TAGPRESS_MAIL_FROM)"));
 
     // A server that refuses: the mail typed comes back as it was, next time.
-    QFile ini(dir.filePath(QStringLiteral("refusing.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[mail]\nhost=127.0.0.1\nport=1\nfrom=labels@example.com\n");
-    ini.close();
-    form.SetMailSettingsFile(ini.fileName());
+    sheet.report.SetDeliverySettingsSource([] {
+        TfrxDeliverySettings refusing;
+        refusing.mail.settings.server.host = "127.0.0.1";
+        refusing.mail.settings.server.port = 1;
+        refusing.mail.settings.from = QStringLiteral("labels@example.com");
+        return refusing;
+    });
     answerBox();
     EXPECT_FALSE(form.Mail());
     ASSERT_EQ(offered.size(), 1u);
