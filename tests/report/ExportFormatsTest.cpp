@@ -76,7 +76,10 @@ QJsonObject readBack(const char* kind, const QString& file)
 {
     const auto r = testsupport::runProcess(
         { "/usr/bin/python3", TAGPRESS_SOURCE_DIR "/tests/report/read_export.py", kind, file.toStdString() });
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    if (r.exitCode != 0) {
+        ADD_FAILURE() << "read_export.py failed: " << r.err;
+        return {};
+    }
     return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
 }
 
@@ -159,6 +162,7 @@ TEST(ExportFormats, XlsxHasTextsAndNumbersInCellsAndTheSymbolsAsPictures)
         "import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
         "print(sorted(str(c.value) for r in ws.iter_rows() for c in r if c.value is not None)[0])",
         xlsx.toStdString() });
+    ASSERT_EQ(openpyxl.exitCode, 0) << openpyxl.err;
     EXPECT_EQ(openpyxl.out, "12.5\n") << openpyxl.err;
 }
 

@@ -243,8 +243,10 @@ TEST_F(Preview, ExportsThroughTheToolBar)
     EXPECT_EQ(form.StatusBar()->currentMessage(), QStringLiteral("labels.pdf written to %1").arg(dir.path()));
     EXPECT_EQ(TfrxPreviewSettings::Load().exportFolder, dir.path());
     const auto info = testsupport::runProcess({ "pdfinfo", pdf.toStdString() });
+    ASSERT_EQ(info.exitCode, 0) << info.err;
     EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
     const auto text = testsupport::runProcess({ "pdftotext", "-layout", pdf.toStdString(), "-" });
+    ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("Item 590123411029"), std::string::npos) << text.out;
 
     // The next export proposes the folder of the last one, also next time.
@@ -493,9 +495,11 @@ TEST_F(Preview, PrintsPagesThroughQPrinter)
         });
         ASSERT_TRUE(form.Print()) << r.from;
         const auto info = testsupport::runProcess({ "pdfinfo", pdf.toStdString() });
+        ASSERT_EQ(info.exitCode, 0) << info.err;
         EXPECT_NE(info.out.find(std::string("Pages:           ") + r.pages + "\n"), std::string::npos) << info.out;
         EXPECT_NE(info.out.find("Page size:       595"), std::string::npos) << info.out; // A4 as laid out
         const auto text = testsupport::runProcess({ "pdftotext", "-layout", pdf.toStdString(), "-" });
+        ASSERT_EQ(text.exitCode, 0) << text.err;
         EXPECT_EQ(text.out.find("Item"), text.out.find(r.firstItem)) << text.out;
     }
     // A cancelled printer choice prints nothing.
@@ -620,6 +624,7 @@ TEST_F(Preview, SavesAndOpensPreparedReports)
     ASSERT_TRUE(form.Export(TfrxExportKind::PDF));
     const auto text = testsupport::runProcess(
         { "pdftotext", "-layout", dir.filePath(QStringLiteral("run.pdf")).toStdString(), "-" });
+    ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("Item 590123411049"), std::string::npos) << text.out;
     form.grab().save(outDir() + QStringLiteral("/opened.png"));
 
