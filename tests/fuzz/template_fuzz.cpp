@@ -3,39 +3,15 @@
 // bytes, and lays out and draws its first page in bounded time (nothing a
 // template holds may hang the run); anything else that counts is a crash,
 // a hang or a sanitizer report. Errors of the layout are expected.
-#include "barcode/linear/frxBarcode.h"
-#include "barcode/matrix/frxBarcode2D.h"
 #include "platform/Canvas.h"
-#include "report/frxClassFactory.h"
 #include "report/frxElements.h"
-#include "report/frxReport.h"
-#include "report/frxViews.h"
+#include "tests/fuzz/ReportFuzz.h"
 
-#include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 
 namespace {
-
-QByteArray saved(TfrxReport& report, bool& ok)
-{
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    ok = report.SaveToStream(out);
-    return out.data();
-}
-
-bool loaded(TfrxReport& report, const QByteArray& bytes)
-{
-    QBuffer in;
-    in.setData(bytes);
-    in.open(QIODevice::ReadOnly);
-    return report.LoadFromStream(in);
-}
 
 // Lays the template out (every data step runs) and draws its first page
 // small: the elements' own limits keep both short.
@@ -59,36 +35,13 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static QGuiApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "template_fuzz";
-        static char* argv[] = { name, nullptr };
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-    static const bool registered = [] {
-        frxRegisterViewClasses();
-        frxRegisterElementClasses();
-        frxRegisterClass<TfrxBarCodeView>();
-        frxRegisterClass<TfrxBarcode2DView>();
-        return true;
-    }();
-    (void)registered;
-
+    fuzz::guiApplication("template_fuzz");
+    fuzz::registerClasses(frxRegisterElementClasses);
+    const fuzz::Format templateFile { &TfrxReport::SaveToStream, &TfrxReport::LoadFromStream };
     TfrxReport report;
-    if (!loaded(report, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))))
+    if (!fuzz::load(report, fuzz::input(data, size), templateFile))
         return 0;
-    bool ok = false;
-    const QByteArray first = saved(report, ok);
-    if (!ok)
-        return 0; // a text the file cannot carry is refused, not written
-    TfrxReport again;
-    if (!loaded(again, first))
-        std::abort();
-    const QByteArray second = saved(again, ok);
-    if (!ok || second != first)
-        std::abort();
-    layOutAndDraw(report);
+    if (fuzz::checkRoundTrip(report, templateFile))
+        layOutAndDraw(report);
     return 0;
 }
