@@ -17,7 +17,7 @@
 #include "report/frxClassFactory.h"
 #include "report/frxMemoView.h"
 #include "report/frxViews.h"
-#include "support/LabelSheet.h"
+#include "support/DesignerFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,32 +58,22 @@ QRect inkOf(const QImage& image)
     return box;
 }
 
-class BarcodeDesigner : public testing::Test {
+class BarcodeDesigner : public testsupport::DesignerFixture {
 protected:
+    BarcodeDesigner()
+        : DesignerFixture(5)
+    {
+    }
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        frxRegisterEngineClasses();
-        frxRegisterViewClasses();
+        DesignerFixture::SetUp();
         frxRegisterClass<TfrxBarCodeView>();
         frxRegisterClass<TfrxBarcode2DView>();
         frxRegisterEnumerations(frxBarcodeTypes::staticMetaObject);
         frxRegisterEnumerations(frx2D::staticMetaObject);
-        frxRegisterEngineDesignerObjects(registry);
         RegisterBarcodeDesigner(registry);
     }
-    void open()
-    {
-        form = std::make_unique<TfrxDesignerForm>(sheet.report, registry);
-        form->SetSaveQuestion([] { return TfrxDesignerForm::SaveAnswer::Discard; });
-        form->resize(1280, 820);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        canvas = form->Canvas();
-    }
-    TfrxDesignerDocument& doc() const { return form->Document(); }
-    QPoint centreOf(const TfrxComponent& c) const { return canvas->WidgetRect(c).center().toPoint(); }
+    void open() { openDesigner(QSize(1280, 820)); }
     TfrxBarCodeView* linear(const char* name, double top)
     {
         auto* v = new TfrxBarCodeView(sheet.master);
@@ -93,12 +83,6 @@ protected:
         v->SetHeight(30);
         return v;
     }
-
-    QTemporaryDir dir;
-    testsupport::LabelSheet sheet { 5 };
-    TfrxDesignerRegistry registry;
-    std::unique_ptr<TfrxDesignerForm> form;
-    TfrxDesignerCanvas* canvas = nullptr;
 };
 
 TEST_F(BarcodeDesigner, EveryBarcodeEntryInsertsItsType)

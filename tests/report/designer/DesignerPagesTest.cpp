@@ -15,7 +15,7 @@
 #include "report/frxMemoView.h"
 #include "report/frxPictureView.h"
 #include "report/frxViews.h"
-#include "support/LabelSheet.h"
+#include "support/DesignerFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,28 +51,16 @@ public:
     TfrxQueryRequest last;
 };
 
-class DesignerPages : public testing::Test {
+class DesignerPages : public testsupport::DesignerFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        frxRegisterEngineClasses();
-        frxRegisterViewClasses();
-        frxRegisterEngineDesignerObjects(registry);
+        DesignerFixture::SetUp();
         sheet.report.SetQueryRunner(&runner);
-        form = std::make_unique<TfrxDesignerForm>(sheet.report, registry);
-        form->SetSaveQuestion([] { return TfrxDesignerForm::SaveAnswer::Discard; });
-        form->SetFileChooser([this](bool, const QString&) { return savedPath(); });
-        form->resize(1100, 800);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        canvas = form->Canvas();
+        openDesigner();
         canvas->SetGrid(8, true, true);
     }
 
-    TfrxDesignerDocument& doc() const { return form->Document(); }
-    QString savedPath() const { return dir.filePath(QStringLiteral("saved.fr3")); }
     const TfrxObjectItem& entry(const char* category, const char* caption) const
     {
         for (const TfrxObjectItem& item : registry.objects.Objects())
@@ -100,12 +88,7 @@ protected:
     }
     QStackedWidget* stack() const { return form->findChild<QStackedWidget*>(QStringLiteral("pageStack")); }
 
-    QTemporaryDir dir;
-    testsupport::LabelSheet sheet { 3 };
     RecordingRunner runner;
-    TfrxDesignerRegistry registry;
-    std::unique_ptr<TfrxDesignerForm> form;
-    TfrxDesignerCanvas* canvas = nullptr;
 };
 
 TEST_F(DesignerPages, DialogControlsArePlacedMovedEditedAndSavedLikeViews)
