@@ -22,7 +22,7 @@
 //                    1 .. 3600; default 30
 // The environment wins over the file. A value that cannot be used keeps the
 // default and is named in a problem line; the password never appears in one.
-#include "report/frxDeliverySettings.h"
+#include "report/mail/frxDeliverySettings.h"
 
 #include <QProcessEnvironment>
 #include <QString>

@@ -7,7 +7,7 @@
 // its record into a shared byte store: the null mask, then only the fields
 // that hold a value (a text as its length byte and bytes). Memory grows with
 // the number of distinct item rows, not with the number of labels.
-#include "report/frxDataSet.h"
+#include "report/data/frxDataSet.h"
 
 #include <QDateTime>
 #include <array>

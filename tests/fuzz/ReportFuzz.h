@@ -1,13 +1,8 @@
 #pragma once
 // What the report fuzz targets share: the offscreen application drawing
-// needs, the element classes a file may name, and the round trip every
-// file that opens must survive (saved, opened again, saved to the same
+// needs, and the round trip every file that opens must survive (saved, opened again, saved to the same
 // bytes). A broken round trip aborts, which the fuzzer reports.
-#include "barcode/linear/frxBarcode.h"
-#include "barcode/matrix/frxBarcode2D.h"
-#include "report/frxClassFactory.h"
-#include "report/frxReport.h"
-#include "report/frxViews.h"
+#include "report/engine/frxReport.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -27,20 +22,6 @@ inline void guiApplication(const char* name)
         return new QGuiApplication(argc, argv);
     }();
     (void)app;
-}
-
-// The views and both barcode elements, once; `extra` registers more.
-inline void registerClasses(void (*extra)() = nullptr)
-{
-    static const bool registered = [extra] {
-        frxRegisterViewClasses();
-        if (extra)
-            extra();
-        frxRegisterClass<TfrxBarCodeView>();
-        frxRegisterClass<TfrxBarcode2DView>();
-        return true;
-    }();
-    (void)registered;
 }
 
 inline QByteArray input(const std::uint8_t* data, std::size_t size)

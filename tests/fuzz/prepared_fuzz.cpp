@@ -3,11 +3,12 @@
 // placement's record is read) and must save and open back to the same bytes
 // as its first save; anything else that counts is a crash or a sanitizer
 // report.
+#include "elements/Registration.h"
 #include "tests/fuzz/ReportFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::registerClasses();
+    elements::registerTemplateClasses();
     const fuzz::Format prepared { &TfrxReport::SavePreparedPagesToStream, &TfrxReport::LoadPreparedPagesFromStream };
     TfrxReport report;
     if (!fuzz::load(report, fuzz::input(data, size), prepared))

@@ -3,8 +3,8 @@
 // bytes, and lays out and draws its first page in bounded time (nothing a
 // template holds may hang the run); anything else that counts is a crash,
 // a hang or a sanitizer report. Errors of the layout are expected.
-#include "platform/Canvas.h"
-#include "report/frxElements.h"
+#include "elements/Registration.h"
+#include "platform/qtgui/Canvas.h"
 #include "tests/fuzz/ReportFuzz.h"
 
 #include <QImage>
@@ -36,7 +36,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::guiApplication("template_fuzz");
-    fuzz::registerClasses(frxRegisterElementClasses);
+    elements::registerTemplateClasses();
     const fuzz::Format templateFile { &TfrxReport::SaveToStream, &TfrxReport::LoadFromStream };
     TfrxReport report;
     if (!fuzz::load(report, fuzz::input(data, size), templateFile))

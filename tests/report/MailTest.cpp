@@ -1,7 +1,7 @@
 // The e-mail export's checks: addresses and header texts before anything is
 // sent.
-#include "report/frxExportMail.h"
-#include "report/frxMailMessage.h"
+#include "report/mail/frxExportMail.h"
+#include "report/mail/frxMailMessage.h"
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -8,8 +8,7 @@
 #include "report/designer/frxDesignerCanvas.h"
 #include "report/designer/frxDesignerDocument.h"
 #include "report/designer/frxDesignerRegistry.h"
-#include "report/frxClassFactory.h"
-#include "report/frxViews.h"
+#include "report/template/Registration.h"
 #include "support/LabelSheet.h"
 
 #include <QSettings>
@@ -31,8 +30,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        frxRegisterEngineClasses();
-        frxRegisterViewClasses();
+        report::registerTemplateClasses();
         frxRegisterEngineDesignerObjects(registry);
     }
     void TearDown() override { form.reset(); }

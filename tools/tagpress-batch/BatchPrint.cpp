@@ -1,7 +1,7 @@
 #include "tools/tagpress-batch/BatchPrint.h"
 
 #include "labelapp/core/DeliverySettings.h"
-#include "report/frxReport.h"
+#include "report/engine/frxReport.h"
 #include "report/print/frxPrint.h"
 #include "tools/tagpress-batch/BatchOptions.h"
 

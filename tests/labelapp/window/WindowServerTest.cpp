@@ -3,8 +3,8 @@
 // error box as the client words them, and the window opens all the same.
 // The preview mails through the mail server its program folder names.
 #include "report/SmtpServer.h"
-#include "report/frxDeliverySettings.h"
-#include "report/frxReport.h"
+#include "report/mail/frxDeliverySettings.h"
+#include "report/engine/frxReport.h"
 #include "report/preview/frxPreview.h"
 #include "report/preview/frxShowReport.h"
 #include "support/FirebirdServer.h"
