@@ -10,6 +10,7 @@
 #include "report/views/frxPictureView.h"
 #include "support/LabelSheet.h"
 #include "support/Process.h"
+#include "support/ReadExport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -72,16 +73,7 @@ struct Sheet : testsupport::LabelSheet {
     }
 };
 
-QJsonObject readBack(const char* kind, const QString& file)
-{
-    const auto r = testsupport::runProcess(
-        { "/usr/bin/python3", TAGPRESS_SOURCE_DIR "/tests/report/read_export.py", kind, file.toStdString() });
-    if (r.exitCode != 0) {
-        ADD_FAILURE() << "read_export.py failed: " << r.err;
-        return {};
-    }
-    return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
-}
+QJsonObject readBack(const char* kind, const QString& file) { return testsupport::readExport(kind, file); }
 
 QStringList allFiles(const QString& dir)
 {

@@ -7,6 +7,7 @@
 #include "report/views/frxMemoView.h"
 #include "support/LabelSheet.h"
 #include "support/Process.h"
+#include "support/ReadExport.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -36,16 +37,7 @@ TfrxMailSettings settingsFor(int port)
     return s;
 }
 
-QJsonObject readMail(const QString& file)
-{
-    const auto r = testsupport::runProcess(
-        { "/usr/bin/python3", TAGPRESS_SOURCE_DIR "/tests/report/read_export.py", "mail", file.toStdString() });
-    if (r.exitCode != 0) {
-        ADD_FAILURE() << "read_export.py failed: " << r.err;
-        return {};
-    }
-    return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
-}
+QJsonObject readMail(const QString& file) { return testsupport::readExport("mail", file); }
 
 TEST(MailServer, TheLabelsArriveAsAPdfAttachment)
 {

@@ -14,18 +14,26 @@ using labelapp::loadDeliverySettings;
 using labelapp::loadMailSettings;
 using labelapp::loadPrintTimeout;
 
+// A program folder (with its trailing '/') in `dir`, whose tagpress.ini
+// holds `ini`; without `ini` it has none.
+QString programFolder(const QTemporaryDir& dir, const char* ini)
+{
+    const QString folder = dir.path() + u'/';
+    if (ini) {
+        QFile f(folder + QStringLiteral("tagpress.ini"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+    }
+    return folder;
+}
+
 TEST(MailSettings, TheEnvironmentOverridesTheFileAndBadValuesKeepTheDefault)
 {
     QTemporaryDir dir;
-    const QString folder = dir.path() + u'/';
-    const QString ini = folder + QStringLiteral("tagpress.ini");
+    const QString folder = programFolder(dir,
+        "[mail]\nhost=mail.example.com\nport=587\nuser=labels\npassword=s3cret,x\nfrom=labels@example.com\n"
+        "starttls=required\n");
     const QString empty = folder + QStringLiteral("none/");
-    {
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[mail]\nhost=mail.example.com\nport=587\nuser=labels\npassword=s3cret,x\nfrom=labels@example.com\n"
-                "starttls=required\n");
-    }
     auto s = loadMailSettings(folder, QProcessEnvironment());
     EXPECT_TRUE(s.problems.isEmpty()) << s.problems.join(u'\n').toStdString();
     EXPECT_EQ(s.settings.server.host, "mail.example.com");
@@ -67,14 +75,9 @@ TEST(MailSettings, TheEnvironmentOverridesTheFileAndBadValuesKeepTheDefault)
 TEST(MailSettings, ImplicitTlsPlainLoginAndTheCaFile)
 {
     QTemporaryDir dir;
-    const QString folder = dir.path() + u'/';
-    const QString ini = folder + QStringLiteral("tagpress.ini");
+    const QString folder
+        = programFolder(dir, "[mail]\nstarttls=Implicit\nallow_plain_login=yes\nca_file=certs/../ca.pem\n");
     const QString empty = folder + QStringLiteral("none/");
-    {
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[mail]\nstarttls=Implicit\nallow_plain_login=yes\nca_file=certs/../ca.pem\n");
-    }
     auto s = loadMailSettings(folder, QProcessEnvironment());
     EXPECT_TRUE(s.problems.isEmpty()) << s.problems.join(u'\n').toStdString();
     EXPECT_EQ(s.settings.server.startTls, platform::StartTls::Implicit);
@@ -120,12 +123,7 @@ TEST(PrintSettings, TimeoutInRangeElseTheDefaultWithAProblem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ini ? c.ini : "no file");
         QTemporaryDir dir;
-        const QString folder = dir.path() + u'/';
-        if (c.ini) {
-            QFile f(folder + QStringLiteral("tagpress.ini"));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.ini);
-        }
+        const QString folder = programFolder(dir, c.ini);
         QStringList problems;
         EXPECT_EQ(loadPrintTimeout(folder, &problems), c.seconds);
         EXPECT_EQ(problems, c.problem ? QStringList { QString::fromUtf8(c.problem) } : QStringList {});

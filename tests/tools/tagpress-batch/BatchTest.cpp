@@ -6,6 +6,7 @@
 #include "support/DecodeImage.h"
 #include "support/LabelSymbols.h"
 #include "support/Process.h"
+#include "support/ReadExport.h"
 #include "support/StockDatabase.h"
 #include "tools/tagpress-batch/ProgramFolder.h"
 
@@ -274,16 +275,7 @@ TEST(BatchRun, DataMatrixLabelsReadBackWithLibdmtxAndPicturesArePages)
     EXPECT_EQ(dmtx(second.copy(0, 0, half, second.height())).out, "TP-0002/y");
 }
 
-QJsonObject readBack(const char* kind, const QString& file)
-{
-    const auto r = testsupport::runProcess(
-        { "/usr/bin/python3", TAGPRESS_SOURCE_DIR "/tests/report/read_export.py", kind, file.toStdString() });
-    if (r.exitCode != 0) {
-        ADD_FAILURE() << "read_export.py failed: " << r.err;
-        return {};
-    }
-    return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
-}
+QJsonObject readBack(const char* kind, const QString& file) { return testsupport::readExport(kind, file); }
 
 TEST(BatchRun, HtmlXmlAndXlsxByTheOutputsExtension)
 {
