@@ -1,7 +1,8 @@
 #include "labelapp/module/p_mymodule.h"
 
-#include "labelapp/core/InstallationIni.h"
+#include "labelapp/core/DeliverySettings.h"
 #include "labelapp/core/ItemListLoader.h"
+#include "labelapp/core/PdfSettings.h"
 #include "labelapp/core/StartupFiles.h"
 #include "labelapp/core/TemplatePassphrase.h"
 #include "report/export/pdf/frxPdfSettings.h"
@@ -20,13 +21,18 @@ Tmodule::Tmodule(const QString& programFolder, const QProcessEnvironment& enviro
     // The deflate level of every PDF this process writes (exports, mail,
     // printing).
     QStringList pdfProblems;
-    frxSetPdfCompression(frxLoadPdfCompression(installationIniPath(programFolder), &pdfProblems));
+    frxSetPdfCompression(loadPdfCompression(programFolder, &pdfProblems));
     settingsProblems_ = labels.problems + database.problems + pdfProblems;
     sttmp.setDescriptionLookup(&FDQuery1);
     frxReport1.SetQueryRunner(&frxFDComponents1);
     // Read when a template needs it, so no copy stays in the report.
     frxReport1.SetPassphraseSource(
         [programFolder, environment] { return templatePassphrase(programFolder, environment); });
+    // The mail server and print time-out the same way: read when the labels
+    // are mailed or printed, from this program folder, never from wherever
+    // the executable lies.
+    frxReport1.SetDeliverySettingsSource(
+        [programFolder, environment] { return loadDeliverySettings(programFolder, environment); });
 }
 
 void Tmodule::connectToDatabase()

@@ -5,6 +5,7 @@
 #include "elements/linear/frxBarcode.h"
 #include "elements/matrix/frxBarcode2D.h"
 #include "elements/matrix/frxBarcodeProperties.h"
+#include "labelapp/core/PdfSettings.h"
 #include "report/engine/frxReport.h"
 #include "report/export/frxExport.h"
 #include "report/export/pdf/frxPdfDocument.h"
@@ -310,9 +311,9 @@ TEST(PdfSettings, CompressionLevelComesFromTheSettingsFileAndEveryLevelReads)
         int level;
         bool problem;
     };
-    for (const Case c : { Case { nullptr, frx::pdf::kDefaultCompression, false }, Case { "compression=0", 0, false },
-             Case { "compression= 9 ", 9, false }, Case { "compression=10", frx::pdf::kDefaultCompression, true },
-             Case { "compression=fast", frx::pdf::kDefaultCompression, true } }) {
+    for (const Case c : { Case { nullptr, kPdfDefaultCompression, false }, Case { "compression=0", 0, false },
+             Case { "compression= 9 ", 9, false }, Case { "compression=10", kPdfDefaultCompression, true },
+             Case { "compression=fast", kPdfDefaultCompression, true } }) {
         SCOPED_TRACE(c.ini ? c.ini : "(none)");
         const QString ini = dir.filePath(QStringLiteral("tagpress.ini"));
         QFile f(ini);
@@ -320,7 +321,7 @@ TEST(PdfSettings, CompressionLevelComesFromTheSettingsFileAndEveryLevelReads)
         f.write(c.ini ? QByteArray("[pdf]\n") + c.ini + "\n" : QByteArray("[print]\ntimeout=5\n"));
         f.close();
         QStringList problems;
-        EXPECT_EQ(frxLoadPdfCompression(ini, &problems), c.level);
+        EXPECT_EQ(labelapp::loadPdfCompression(dir.path() + u'/', &problems), c.level);
         EXPECT_EQ(problems.size(), c.problem ? 1 : 0);
     }
 
@@ -331,7 +332,7 @@ TEST(PdfSettings, CompressionLevelComesFromTheSettingsFileAndEveryLevelReads)
         frxSetPdfCompression(level);
         const QString pdf = dir.filePath(QStringLiteral("level-%1.pdf").arg(level));
         const TfrxExportResult r = frxExportPDF(sheet.report, pdf);
-        frxSetPdfCompression(frx::pdf::kDefaultCompression);
+        frxSetPdfCompression(kPdfDefaultCompression);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         QFile file(pdf);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

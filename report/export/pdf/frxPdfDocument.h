@@ -5,6 +5,7 @@
 // each page's stream deflated on a worker thread while the next page is
 // drawn, fonts embedded as subsets once every page is written.
 #include "platform/qtgui/DrawingTarget.h"
+#include "report/export/pdf/frxPdfSettings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,10 +27,6 @@ struct ShapedText;
 class Document;
 class DeflatePool;
 struct DeflateJob;
-
-// The deflate level when tagpress.ini sets none: of levels 1 to 9, 1 made
-// the label sheets fastest at a few per cent more bytes than 6.
-inline constexpr int kDefaultCompression = 1;
 
 class Page final : public platform::DrawingTarget {
 public:
@@ -90,7 +87,7 @@ private:
 class Document {
 public:
     struct Options {
-        int compression = kDefaultCompression; // zlib level 0 (none) to 9
+        int compression = kPdfDefaultCompression; // zlib level 0 (none) to 9
         int threads = 0; // deflating threads; 0: one per processor
         QString title;
     };
