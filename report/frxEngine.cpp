@@ -164,13 +164,13 @@ private:
         for (TfrxReportTitle* title : bands_.titles)
             place(*title, -1, left_);
         for (TfrxMasterData* master : bands_.masters)
-            if (!layoutMaster(*master))
+            if (!layoutMaster(*master) || stopped_)
                 return false;
         flushHeaders();
         for (TfrxReportSummary* summary : bands_.summaries)
             place(*summary, -1, left_);
         finishPage();
-        return true;
+        return !stopped_;
     }
 
     void startPage()
@@ -201,6 +201,11 @@ private:
         for (TfrxPageFooter* footer : bands_.footers) {
             placeAt(*footer, -1, left_, fy);
             fy += std::max(0.0, footer->Height());
+        }
+        if (report_.pageDone_ && !stopped_ && !refused_) {
+            stopped_ = !report_.pageDone_(static_cast<int>(report_.prepared_.size()) - 1);
+            // Drawn: a streamed run holds one page's placements at a time.
+            std::vector<TfrxPlacedBand>().swap(report_.prepared_.back().bands);
         }
     }
 
@@ -302,6 +307,8 @@ private:
                     y_ = columnTop_;
                 } else {
                     newPage();
+                    if (stopped_)
+                        return false;
                     flushHeaders();
                     columnTop_ = y_;
                     onPage = 0;
@@ -373,6 +380,7 @@ private:
     qint64 laidOut_ = 0;
     std::unordered_map<const TfrxBand*, int> viewCounts_;
     bool refused_ = false;
+    bool stopped_ = false; // by the page's receiver
     bool firstPage_ = true;
     bool pendingHeaders_ = false;
 };

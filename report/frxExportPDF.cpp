@@ -7,6 +7,7 @@
 #include "report/frxExportFiles.h"
 #include "report/frxExportRun.h"
 #include "report/frxModuleSize.h"
+#include "report/frxPageStream.h"
 #include "report/frxReport.h"
 
 #include <QDateTime>
@@ -16,6 +17,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -102,7 +104,80 @@ QPageSize pageSizeOf(const QSizeF& pixels)
         QString(), QPageSize::ExactMatch);
 }
 
+// The pages go to Qt's writer as they come, which writes each one out: the
+// document holds the first page's paper only once that page is there.
+class PdfPages final : public TfrxPageStream {
+public:
+    explicit PdfPages(QIODevice& device)
+        : device_(device)
+        , out_(device)
+    {
+    }
+    ~PdfPages() override
+    {
+        canvas_.reset();
+        if (painter_.isActive())
+            painter_.end();
+    }
+
+    bool Begin(TfrxReport&, QString&) override { return true; }
+
+    bool Page(TfrxReport& report, int index, QString& error) override
+    {
+        const QPageSize size = pageSizeOf(report.PageSizePixels(index));
+        if (!writer_) {
+            writer_ = std::make_unique<QPdfWriter>(&out_);
+            writer_->setCreator(QStringLiteral("tagpress"));
+            // A whole multiple of the target printer's resolution (1200 for
+            // 300 and 600 dpi), so symbols sized in printer dots keep whole
+            // units.
+            resolution_ = frx::ResolutionMultiple(frx::TargetDpiOf(report), kResolution);
+            writer_->setResolution(resolution_);
+            writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
+            writer_->setPageSize(size);
+            if (!painter_.begin(writer_.get())) {
+                error = QStringLiteral("The PDF writer cannot start");
+                return false;
+            }
+            canvas_ = std::make_unique<platform::Canvas>(painter_, false, resolution_);
+        } else {
+            writer_->setPageSize(size);
+            writer_->newPage();
+        }
+        const double scale = resolution_ / 96.0;
+        report.DrawPage(index, *canvas_, scale, scale, 0, 0, true);
+        return true;
+    }
+
+    bool End(TfrxReport&, QString& error) override
+    {
+        if (!writer_) {
+            error = frxNoPagesText();
+            return false;
+        }
+        canvas_.reset();
+        painter_.end();
+        writer_.reset();
+        if (!appendInfo(out_, QString())) {
+            error = device_.errorString().isEmpty() ? QStringLiteral("The PDF could not be completed")
+                                                    : device_.errorString();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    QIODevice& device_;
+    TailRecorder out_;
+    std::unique_ptr<QPdfWriter> writer_;
+    QPainter painter_;
+    std::unique_ptr<platform::Canvas> canvas_;
+    int resolution_ = kResolution;
+};
+
 } // namespace
+
+std::unique_ptr<TfrxPageStream> frxPDFPageStream(QIODevice& out) { return std::make_unique<PdfPages>(out); }
 
 bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error, int fromPage, int toPage, int copies)
 {
@@ -112,48 +187,19 @@ bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error, int from
         error = frxNoPagesText();
         return false;
     }
-    TailRecorder out(device);
-    bool cancelled = false;
-    {
-        QPdfWriter writer(&out);
-        writer.setCreator(QStringLiteral("tagpress"));
-        // A whole multiple of the target printer's resolution (1200 for 300
-        // and 600 dpi), so symbols sized in printer dots keep whole units.
-        const int resolution = frx::ResolutionMultiple(frx::TargetDpiOf(report), kResolution);
-        writer.setResolution(resolution);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setPageSize(pageSizeOf(report.PageSizePixels(first)));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            error = QStringLiteral("The PDF writer cannot start");
+    PdfPages pdf(device);
+    const auto& progress = report.ProgressCallback();
+    const int pages = last - first + 1;
+    const int total = pages * std::max(1, copies);
+    for (int n = 0; n < total; ++n) {
+        if (!pdf.Page(report, first + n % pages, error))
+            return false;
+        if (progress && !progress(n + 1, total)) {
+            error = frxCancelledText();
             return false;
         }
-        const double scale = resolution / 96.0;
-        platform::Canvas canvas(painter, false, resolution);
-        const auto& progress = report.ProgressCallback();
-        const int pages = last - first + 1;
-        const int total = pages * std::max(1, copies);
-        for (int n = 0; n < total && !cancelled; ++n) {
-            const int i = first + n % pages;
-            if (n > 0) {
-                writer.setPageSize(pageSizeOf(report.PageSizePixels(i)));
-                writer.newPage();
-            }
-            report.DrawPage(i, canvas, scale, scale, 0, 0, true);
-            cancelled = progress && !progress(n + 1, total);
-        }
-        painter.end();
     }
-    if (cancelled) {
-        error = frxCancelledText();
-        return false;
-    }
-    if (!appendInfo(out, QString())) {
-        error
-            = device.errorString().isEmpty() ? QStringLiteral("The PDF could not be completed") : device.errorString();
-        return false;
-    }
-    return true;
+    return pdf.End(report, error);
 }
 
 TfrxExportResult frxExportPDF(TfrxReport& report, const QString& fileName)

@@ -252,6 +252,12 @@ public:
     void SetProgress(Progress progress) { progress_ = std::move(progress); }
     [[nodiscard]] const Progress& ProgressCallback() const { return progress_; }
 
+    // Hears of every page as soon as the layout has finished it (a streamed
+    // export, frxPageStream.h); false stops the layout. The page's
+    // placements are let go once it returns: only its paper stays.
+    using PageDone = std::function<bool(int index)>;
+    void SetPageDone(PageDone done) { pageDone_ = std::move(done); }
+
 private:
     // A placement with its band's data set already found (null: none).
     void visitPlaced(const TfrxPlacedBand& placed, TfrxDataSet* ds, const ViewVisitor& visit, bool printing);
@@ -278,6 +284,7 @@ private:
     QSet<QString> errorSet_;
     QString fileName_;
     Progress progress_;
+    PageDone pageDone_;
     TfrxQueryRunner* queryRunner_ = nullptr;
     PassphraseSource passphrase_;
     bool encrypted_ = false;

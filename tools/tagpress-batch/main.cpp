@@ -25,6 +25,7 @@
 #include "report/zpl/frxExportZPL.h"
 #include "tools/tagpress-batch/BatchOptions.h"
 #include "tools/tagpress-batch/BatchPrint.h"
+#include "tools/tagpress-batch/BatchStream.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -142,6 +143,22 @@ TfrxExportResult deliverReport(
         TfrxExportResult sent;
         sent.ok = true;
         return sent;
+    }
+    return commitFiles(files);
+}
+
+// The file of -o written while the labels are laid out, then delivered as
+// deliverReport delivers it.
+TfrxExportResult deliverStreamed(TfrxReport& report, const batch::BatchOptions& opts, const Gate& gate)
+{
+    TfrxExportFiles files;
+    TfrxExportResult staged = batch::streamReport(report, opts, files);
+    if (!staged.ok || platform::stopSignal() != 0)
+        return staged;
+    if (const QString why = gate(); !why.isEmpty()) {
+        TfrxExportResult refused;
+        refused.error = why;
+        return refused;
     }
     return commitFiles(files);
 }
@@ -265,8 +282,6 @@ int main(int argc, char** argv)
                 const QStringList loadErrors = r.Errors(); // warnings: they change nothing printed
                 r.EngineOptions()->StartLabel = opts.start;
                 r.SetProgress(progressLine("label"));
-                if (!r.PrepareReport(true, false) || platform::stopSignal() != 0)
-                    return;
                 const Gate gate = [&]() -> QString {
                     if (platform::stopSignal() != 0)
                         return frxCancelledText();
@@ -278,6 +293,12 @@ int main(int argc, char** argv)
                     refused = failed;
                     return failed ? QString::fromLatin1(kNotDelivered) : QString();
                 };
+                if (batch::streamsPages(opts, r)) {
+                    written = deliverStreamed(r, opts, gate);
+                    return;
+                }
+                if (!r.PrepareReport(true, false) || platform::stopSignal() != 0)
+                    return;
                 if (!opts.print) {
                     written = deliverReport(r, opts, mailSettings.settings, gate);
                 } else if (const QString why = gate(); !why.isEmpty()) {
