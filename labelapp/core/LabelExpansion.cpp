@@ -29,8 +29,6 @@ namespace {
 
     struct CopyCounts {
         std::vector<std::int32_t> perRow;
-        int printedRows = 0; // rows with at least one copy
-        std::size_t textBytes = 0; // their texts
     };
 
     // Copy counts of every row, checked against the limits before any
@@ -54,8 +52,6 @@ namespace {
             const auto count = static_cast<std::int32_t>(rounded);
             total += count;
             counts.push_back(count);
-            ++result.printedRows;
-            result.textBytes += row.item().size() + row.barcode().size() + row.sttype().size();
         }
         return result;
     }
@@ -78,7 +74,6 @@ void expandItemList(ItemList& list, LabelTable& table, std::int64_t maxLabels)
     table.open();
     list.leaveEditing();
     const CopyCounts counts = copyCounts(list, maxLabels);
-    table.reserve(counts.printedRows, counts.textBytes);
     for (int r = 0; r < list.rowCount(); ++r) {
         const std::int32_t copies = counts.perRow[static_cast<std::size_t>(r)];
         if (copies == 0)
