@@ -5,6 +5,7 @@
 #include "report/frxExport.h"
 #include "report/frxExportFiles.h"
 #include "report/frxExportRun.h"
+#include "report/frxPagePicture.h"
 #include "report/frxReport.h"
 
 #include <QBuffer>
@@ -104,7 +105,7 @@ TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, in
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, format.isEmpty() ? QByteArray("png") : format);
-        if (!writer.write(image)) {
+        if (!writer.write(frxCompactPicture(image))) {
             error = writer.errorString();
             return false;
         }
