@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -228,19 +229,33 @@ int main(int argc, char** argv)
     };
     // FormCreate: the database path, the connection, the stock query.
     startupStep([&] { module.connectToDatabase(); });
-    // FormShow: the item list.
+    // FormShow: the item list. No grid shows it and only the check names
+    // rows: any other run makes the label records as the rows are read and
+    // keeps no list, so a run's memory does not grow with its labels.
     labelapp::ItemList list;
+    labelapp::LabelTable& table = module.sttmp;
+    std::optional<labelapp::LabelExpander> expander;
+    if (!opts.check)
+        expander.emplace(table, settings.maxLabels);
     QStringList listWarnings;
-    startupStep([&] { module.loadItemList(list, &listWarnings); });
+    startupStep([&] {
+        if (expander)
+            module.loadItemRows(*expander, &listWarnings);
+        else
+            module.loadItemList(list, &listWarnings);
+    });
     for (const QString& warning : listWarnings)
         say(QStringLiteral("warning: ") + warning);
+    const auto expand = [&] {
+        if (expander)
+            expander->finish();
+        else
+            labelapp::expandItemList(list, table, settings.maxLabels);
+    };
 
-    labelapp::LabelTable& table = module.sttmp;
     if (opts.records) {
         try {
-            table.open();
-            labelapp::expandItemList(list, table, settings.maxLabels);
-            list.clear(); // the records are all that is written
+            expand();
         } catch (const std::exception& e) {
             say(labelapp::errorBoxText(QString::fromUtf8(e.what())));
             return kRunFailed;
@@ -259,8 +274,8 @@ int main(int argc, char** argv)
     bool noLabels = false;
     bool refused = false; // delivery refused for the run's errors
     try {
-        run = labelapp::runLabels(
-            list, table, report, templateFile,
+        run = labelapp::runLabelTable(
+            table, report, templateFile,
             [&](TfrxReport& r) {
                 // In place of the dialogs the window would show.
                 for (const auto& [name, value] : opts.dialogValues)
@@ -307,13 +322,7 @@ int main(int argc, char** argv)
                     written = batch::printReport(r, opts, labelapp::installationIniPath(folder));
                 }
             },
-            settings.maxLabels,
-            // No grid shows the list: its memory is better spent on the pages.
-            // The check names rows, so it keeps it.
-            [&list, &opts] {
-                if (!opts.check)
-                    list.clear();
-            });
+            expand);
     } catch (const std::exception& e) {
         say(labelapp::errorBoxText(QString::fromUtf8(e.what())));
         return kRunFailed;
