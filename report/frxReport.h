@@ -198,8 +198,13 @@ public:
     // layout (the preview); an export that draws every page anyway skips it.
     // False when the report has no page to lay out on.
     bool PrepareReport(bool clearLastReport = true, bool runDataSteps = true);
-    [[nodiscard]] int PageCount() const { return static_cast<int>(prepared_.size()); }
-    [[nodiscard]] const TfrxPreparedPage& PreparedPage(int index) const { return prepared_.at(index); }
+    // Pages a streamed layout handed over are counted but gone: asking for
+    // one throws std::out_of_range.
+    [[nodiscard]] int PageCount() const { return handedOver_ + static_cast<int>(prepared_.size()); }
+    [[nodiscard]] const TfrxPreparedPage& PreparedPage(int index) const
+    {
+        return prepared_.at(static_cast<std::size_t>(index - handedOver_));
+    }
     // Paper size of a prepared page in report pixels.
     [[nodiscard]] QSizeF PageSizePixels(int index) const;
     // Draws a prepared page: device pixels per report pixel, offsets in
@@ -253,8 +258,8 @@ public:
     [[nodiscard]] const Progress& ProgressCallback() const { return progress_; }
 
     // Hears of every page as soon as the layout has finished it (a streamed
-    // export, frxPageStream.h); false stops the layout. The page's
-    // placements are let go once it returns: only its paper stays.
+    // export, frxPageStream.h); false stops the layout. The page is let go
+    // once it returns: only the page count stays.
     using PageDone = std::function<bool(int index)>;
     void SetPageDone(PageDone done) { pageDone_ = std::move(done); }
 
@@ -279,6 +284,7 @@ private:
     mutable QHash<QString, std::shared_ptr<const frx::expr::Expression>> expressions_;
     mutable QHash<QString, std::shared_ptr<const frx::expr::TextTemplate>> textTemplates_;
     std::vector<TfrxPreparedPage> prepared_;
+    int handedOver_ = 0; // pages before prepared_'s first, handed to PageDone and let go
     QStringList errors_;
     std::vector<Variable> variables_;
     QSet<QString> errorSet_;

@@ -38,7 +38,7 @@ public:
     [[nodiscard]] Found find(std::int32_t record) const;
 
     // Blocks at most kept in memory besides the one being filled.
-    static constexpr std::size_t kBlocksInMemory = 8;
+    static constexpr std::size_t kBlocksInMemory = 4;
     static constexpr std::size_t kBlockSize = 64 * 1024;
 
 private:

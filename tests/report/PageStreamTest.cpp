@@ -98,11 +98,9 @@ TEST(PageStream, AStreamedPdfIsTheWholeReportsPdfAndThePagesAreLetGo)
     const std::string text = pdfText(streamedPdf);
     EXPECT_NE(text.find("590123411059"), std::string::npos) << text; // the last label
     EXPECT_EQ(text, pdfText(wholePdf));
-    // Page count and paper stay; the placements went with each drawn page.
-    ASSERT_EQ(streamed.report.PageCount(), 3);
-    EXPECT_EQ(streamed.report.PageSizePixels(2), whole.report.PageSizePixels(2));
-    for (int page = 0; page < 3; ++page)
-        EXPECT_TRUE(streamed.report.PreparedPage(page).bands.empty()) << page;
+    // The page count stays; each page went once it was drawn.
+    EXPECT_EQ(streamed.report.PageCount(), 3);
+    EXPECT_THROW((void)streamed.report.PreparedPage(2), std::out_of_range);
 }
 
 TEST(PageStream, EachPageIsHandedOverCompleteAndARefusalStopsTheLayout)
