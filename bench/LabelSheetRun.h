@@ -7,7 +7,7 @@
 #include "labelapp/core/LabelDataLinks.h"
 #include "labelapp/core/LabelExpansion.h"
 #include "labelapp/core/LabelTable.h"
-#include "report/frxReport.h"
+#include "report/engine/frxReport.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // Drawing of the barcode elements: 1,000 EAN-13 and 1,000 QR Code elements,
 // each with a new text, onto a PDF page and onto a 300 dpi page image.
 // Items per second are symbols per second.
-#include "barcode/linear/frxBarcode.h"
-#include "barcode/matrix/frxBarcode2D.h"
+#include "elements/linear/frxBarcode.h"
+#include "elements/matrix/frxBarcode2D.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

@@ -3,8 +3,8 @@
 // timed is the check alone; the list, the label table and the template are
 // made once.
 #include "bench/LabelSheetRun.h"
+#include "elements/Registration.h"
 #include "labelapp/core/LabelCheck.h"
-#include "labelapp/core/TemplateClasses.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -41,7 +41,7 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    labelapp::registerTemplateClasses();
+    elements::registerTemplateClasses();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,7 +4,7 @@
 // verified check alone; the list, the label table and the template are made
 // once.
 #include "bench/LabelSheetRun.h"
-#include "labelapp/core/TemplateClasses.h"
+#include "elements/Registration.h"
 #include "labelapp/verify/LabelVerify.h"
 
 #include <QGuiApplication>
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    labelapp::registerTemplateClasses();
+    elements::registerTemplateClasses();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

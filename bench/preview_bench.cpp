@@ -11,13 +11,13 @@
 // - ScrollToLastPage: an open preview jumps from the first page to the last
 //   and runs the event loop until that page is on the screen.
 #include "bench/BenchSupport.h"
+#include "elements/Registration.h"
 #include "labelapp/core/ItemList.h"
 #include "labelapp/core/ItemListLoader.h"
 #include "labelapp/core/LabelDataLinks.h"
 #include "labelapp/core/LabelExpansion.h"
 #include "labelapp/core/LabelTable.h"
-#include "labelapp/core/TemplateClasses.h"
-#include "report/frxReport.h"
+#include "report/engine/frxReport.h"
 #include "report/preview/frxPreview.h"
 #include "report/preview/frxPreviewPages.h"
 
@@ -179,7 +179,7 @@ int main(int argc, char** argv)
     // The preview reads the user's zoom preferences: keep the real ones out.
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    labelapp::registerTemplateClasses();
+    elements::registerTemplateClasses();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

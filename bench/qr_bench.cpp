@@ -1,7 +1,7 @@
 // QR Code encoding speed: TfrxBarcodeQR (as the label element uses it: the
 // setter encodes), beside libqrencode and libzint on the same cases.
 #include "barcode/matrix/qr/frxBarcodeQR.h"
-#include "platform/CodePage.h"
+#include "platform/system/CodePage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // painted. The process's own start (Qt's application object, the embedded
 // engine's first load) is reported once beside it as first_ms.
 #include "bench/BenchSupport.h"
-#include "labelapp/core/TemplateClasses.h"
+#include "elements/Registration.h"
 #include "labelapp/module/p_mymodule.h"
 #include "labelapp/window/ItemListModel.h"
 #include "labelapp/window/p_barcodeqr.h"
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const auto start = std::chrono::steady_clock::now();
     QApplication app(argc, argv);
-    labelapp::registerTemplateClasses();
+    elements::registerTemplateClasses();
     const double appMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr, "application object: %.1f ms\n", appMs);
     benchmark::Initialize(&argc, argv);

@@ -15,7 +15,7 @@ endif()
 install(TARGETS ${tagpress_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The data folder is also how an installed program knows it is installed
-# (platform/ProgramFolder.cpp); it holds the sample label template.
+# (platform/qtcore/ProgramFolder.cpp); it holds the sample label template.
 install(FILES ${PROJECT_SOURCE_DIR}/demo/EN/barcodeqr.fr3 DESTINATION ${CMAKE_INSTALL_DATADIR}/tagpress/EN)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

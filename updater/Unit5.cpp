@@ -1,6 +1,6 @@
 #include "updater/Unit5.h"
 
-#include "platform/Rounding.h"
+#include "platform/system/Rounding.h"
 #include "updater/AdvCircularProgress.h"
 #include "updater/ButtonPicture.h"
 #include "updater/IdFTP.h"

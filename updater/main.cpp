@@ -1,5 +1,5 @@
 // versionpull: the window that fetches the latest build of the ERP's main executable.
-#include "platform/ProgramFolder.h"
+#include "platform/qtcore/ProgramFolder.h"
 #include "updater/Unit5.h"
 
 #include <QApplication>

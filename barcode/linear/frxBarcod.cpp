@@ -4,7 +4,7 @@
 #include "barcode/linear/frxBarcod_internal.h"
 #include "barcode/linear/frxBarcod_tables.h"
 
-#include "platform/Rounding.h"
+#include "platform/system/Rounding.h"
 
 #include <cmath>
 #include <limits>

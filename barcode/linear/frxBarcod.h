@@ -6,8 +6,8 @@
 // Module string alphabet, one character per element, left to right:
 //   "0"-"3" space, "5"-"8" full-height bar, "A"-"D" short bar (2/5 height);
 //   the digit (or letter) selects width class 0-3 (see Modules()).
-#include "platform/Color.h"
-#include "platform/Font.h"
+#include "platform/system/Color.h"
+#include "platform/system/Font.h"
 
 #include <array>
 #include <cstddef>

@@ -2,8 +2,8 @@
 // Base of the two-dimensional symbol encoders (QR Code, PDF417, Data Matrix):
 // the settings every symbol shares and the packed one-bit module image each
 // encoder fills. Sizing lives here; drawing comes through the canvas.
-#include "platform/Color.h"
-#include "platform/Font.h"
+#include "platform/system/Color.h"
+#include "platform/system/Font.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
 // tagpress: the label printing program. The element kinds first, then the
 // data module, then its one window; the program ends when the window closes.
+#include "elements/Registration.h"
 #include "labelapp/core/StartupFiles.h"
-#include "labelapp/core/TemplateClasses.h"
 #include "labelapp/module/p_mymodule.h"
 #include "labelapp/window/p_barcodeqr.h"
 
-#include "platform/StopSignals.h"
+#include "platform/system/StopSignals.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     stopWatch.start(100);
     QApplication::setApplicationName(QStringLiteral("tagpress"));
     QApplication::setOrganizationName(QStringLiteral("tagpress"));
-    labelapp::registerTemplateClasses();
+    elements::registerTemplateClasses();
     labelapp::Tmodule module(labelapp::programFolder());
     labelapp::Tf_barcode f_barcode(module);
     f_barcode.show();

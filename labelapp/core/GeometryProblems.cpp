@@ -1,6 +1,6 @@
 #include "labelapp/core/GeometryProblems.h"
 
-#include "report/frxGeometry.h"
+#include "report/engine/frxGeometry.h"
 
 namespace labelapp {
 

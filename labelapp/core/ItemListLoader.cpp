@@ -3,8 +3,8 @@
 #include "labelapp/core/ItemList.h"
 #include "labelapp/core/LabelError.h"
 #include "labelapp/core/NumberText.h"
-#include "platform/AnsiCodePage.h"
-#include "platform/CodePage.h"
+#include "platform/system/AnsiCodePage.h"
+#include "platform/system/CodePage.h"
 
 #include <QFile>
 #include <QFileInfo>

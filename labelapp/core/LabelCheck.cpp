@@ -1,14 +1,14 @@
 #include "labelapp/core/LabelCheck.h"
 
 #include "barcode/linear/frxBarcod.h"
-#include "barcode/linear/frxBarcode.h"
-#include "barcode/linear/frxBarcodeRTTI.h"
-#include "barcode/matrix/frxBarcode2D.h"
+#include "elements/linear/frxBarcode.h"
+#include "elements/linear/frxBarcodeRTTI.h"
+#include "elements/matrix/frxBarcode2D.h"
 #include "labelapp/core/ItemList.h"
 #include "labelapp/core/LabelExpansion.h"
-#include "platform/AnsiCodePage.h"
-#include "report/frxPage.h"
-#include "report/frxReport.h"
+#include "platform/system/AnsiCodePage.h"
+#include "report/engine/frxReport.h"
+#include "report/model/frxPage.h"
 
 #include "labelapp/core/NumberText.h"
 

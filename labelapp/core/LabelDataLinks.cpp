@@ -1,7 +1,7 @@
 #include "labelapp/core/LabelDataLinks.h"
 
 #include "labelapp/core/LabelTable.h"
-#include "report/frxReport.h"
+#include "report/engine/frxReport.h"
 
 namespace labelapp {
 

@@ -3,7 +3,7 @@
 // label table under its field names, and the two further sources a template
 // may name, "frxDBDataset1" (linked to no table) and "frxUserDataSet1" (no
 // handlers). Both without records.
-#include "report/frxDataSet.h"
+#include "report/data/frxDataSet.h"
 
 #include <QPointer>
 #include <memory>

@@ -5,9 +5,9 @@
 #include "labelapp/core/LabelError.h"
 #include "labelapp/core/LabelTable.h"
 #include "labelapp/core/NumberText.h"
-#include "platform/AnsiCodePage.h"
-#include "platform/CodePage.h"
-#include "platform/Rounding.h"
+#include "platform/system/AnsiCodePage.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Rounding.h"
 
 #include <cmath>
 #include <limits>

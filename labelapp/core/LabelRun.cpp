@@ -2,7 +2,7 @@
 
 #include "labelapp/core/LabelExpansion.h"
 #include "labelapp/core/LabelTable.h"
-#include "report/frxReport.h"
+#include "report/engine/frxReport.h"
 
 #include <QFileInfo>
 #include <exception>

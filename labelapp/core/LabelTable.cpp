@@ -2,7 +2,7 @@
 
 #include "labelapp/core/DescriptionLookup.h"
 #include "labelapp/core/LabelError.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/system/AnsiCodePage.h"
 
 #include <algorithm>
 #include <bit>

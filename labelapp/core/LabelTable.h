@@ -9,7 +9,7 @@
 // table in a temporary file (RunStore): memory stays the same however many
 // labels a run prints.
 #include "labelapp/core/RunStore.h"
-#include "report/frxDataSet.h"
+#include "report/data/frxDataSet.h"
 
 #include <QDateTime>
 #include <array>

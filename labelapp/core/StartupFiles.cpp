@@ -1,8 +1,8 @@
 #include "labelapp/core/StartupFiles.h"
 
 #include "labelapp/core/LabelError.h"
-#include "platform/AnsiCodePage.h"
-#include "platform/ProgramFolder.h"
+#include "platform/qtcore/ProgramFolder.h"
+#include "platform/system/AnsiCodePage.h"
 
 #include <QFile>
 #include <cerrno>

@@ -7,7 +7,7 @@ namespace labelapp {
 
 // The program folder with its trailing '/': the executable's folder, or for
 // an installed program TAGPRESS_FOLDER, else ~/.local/share/tagpress/
-// (platform/ProgramFolder.h).
+// (platform/qtcore/ProgramFolder.h).
 [[nodiscard]] QString programFolder();
 [[nodiscard]] QString itemListPath(const QString& programFolder); // ttt.txt
 [[nodiscard]] QString databasePathFile(const QString& programFolder); // barcode.txt

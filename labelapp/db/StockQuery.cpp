@@ -4,7 +4,7 @@
 #include "labelapp/db/DatabaseError.h"
 #include "labelapp/db/FirebirdConnection.h"
 #include "labelapp/db/ReadStatement.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/system/AnsiCodePage.h"
 
 #include <algorithm>
 #include <cctype>

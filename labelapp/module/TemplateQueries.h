@@ -15,7 +15,7 @@
 //   names it.
 #include "labelapp/db/DatabaseSettings.h"
 #include "labelapp/db/FirebirdConnection.h"
-#include "report/frxDBComponents.h"
+#include "report/data/frxDBComponents.h"
 
 #include <optional>
 #include <string>

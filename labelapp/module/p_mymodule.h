@@ -14,7 +14,7 @@
 #include "labelapp/db/FirebirdConnection.h"
 #include "labelapp/db/StockQuery.h"
 #include "labelapp/module/TemplateQueries.h"
-#include "report/frxReport.h"
+#include "report/engine/frxReport.h"
 
 #include <QProcessEnvironment>
 #include <QString>

@@ -1,19 +1,19 @@
 #include "labelapp/verify/LabelVerify.h"
 
-#include "barcode/linear/frxBarcodDraw.h"
-#include "barcode/linear/frxBarcode.h"
-#include "barcode/matrix/frxBarcode2D.h"
 #include "barcode/matrix/pdf417/frxBarcodePDF417.h"
+#include "elements/linear/frxBarcodDraw.h"
+#include "elements/linear/frxBarcode.h"
+#include "elements/matrix/frxBarcode2D.h"
 #include "labelapp/core/GeometryProblems.h"
 #include "labelapp/verify/Pdf417SelfCheck.h"
 #include "labelapp/verify/SymbolGeometry.h"
 #include "labelapp/verify/SymbolPicture.h"
 #include "labelapp/verify/SymbolReader.h"
-#include "platform/AnsiCodePage.h"
-#include "report/frxLineView.h"
-#include "report/frxMemoView.h"
-#include "report/frxPage.h"
-#include "report/frxPictureView.h"
+#include "platform/system/AnsiCodePage.h"
+#include "report/model/frxPage.h"
+#include "report/views/frxLineView.h"
+#include "report/views/frxMemoView.h"
+#include "report/views/frxPictureView.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "labelapp/verify/SymbolGeometry.h"
 
-#include "barcode/linear/frxBarcode.h"
-#include "barcode/matrix/frxBarcode2D.h"
+#include "elements/linear/frxBarcode.h"
+#include "elements/matrix/frxBarcode2D.h"
 
 #include <algorithm>
 #include <utility>

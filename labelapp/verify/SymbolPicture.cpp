@@ -1,7 +1,7 @@
 #include "labelapp/verify/SymbolPicture.h"
 
-#include "platform/Canvas.h"
-#include "report/frxClass.h"
+#include "platform/qtgui/Canvas.h"
+#include "report/model/frxClass.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "labelapp/verify/SymbolReader.h"
 #include "labelapp/verify/SymbolReader_internal.h"
 
-#include "platform/DynamicLibrary.h"
+#include "platform/system/DynamicLibrary.h"
 
 #include <dmtx.h>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "labelapp/core/LabelExpansion.h"
 #include "labelapp/core/NumberText.h"
 #include "labelapp/db/StockQuery.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/system/AnsiCodePage.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "labelapp/window/ReportDesign.h"
 
-#include "barcode/designer/frxBarcodeDesigner.h"
+#include "elements/designer/frxBarcodeDesigner.h"
 
 namespace labelapp {
 

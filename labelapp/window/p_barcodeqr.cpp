@@ -10,7 +10,7 @@
 #include "labelapp/window/ItemListModel.h"
 #include "labelapp/window/LabelCheckDialog.h"
 #include "labelapp/window/ReportDesign.h"
-#include "platform/PrintableText.h"
+#include "platform/qtcore/PrintableText.h"
 #include "report/designer/frxPreviewRecords.h"
 #include "report/preview/frxDialogForm.h"
 #include "report/preview/frxShowReport.h"

@@ -1,8 +1,8 @@
 #include "report/designer/frxDataPageEditor.h"
 
+#include "report/data/frxDBComponents.h"
 #include "report/designer/frxDesignerDocument.h"
-#include "report/frxDBComponents.h"
-#include "report/frxReport.h"
+#include "report/engine/frxReport.h"
 
 #include <QEvent>
 #include <QFontDatabase>

@@ -1,9 +1,9 @@
 #include "report/designer/frxDataTree.h"
 
+#include "report/data/frxDBComponents.h"
+#include "report/data/frxDialogControls.h"
 #include "report/designer/frxDesignerCanvas.h"
-#include "report/frxDBComponents.h"
-#include "report/frxDialogControls.h"
-#include "report/frxReport.h"
+#include "report/engine/frxReport.h"
 
 #include <QCoreApplication>
 #include <QMimeData>

@@ -1,10 +1,10 @@
 #include "report/designer/frxDesignerCanvas.h"
 
-#include "platform/Canvas.h"
+#include "platform/qtgui/Canvas.h"
+#include "report/data/frxDialogControls.h"
 #include "report/designer/frxDesignerDocument.h"
 #include "report/designer/frxDesignerRegistry.h"
-#include "report/frxDialogControls.h"
-#include "report/frxReport.h"
+#include "report/engine/frxReport.h"
 #include "report/preview/frxDialogForm.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
 #include "report/designer/frxDesignerDocument.h"
 
+#include "report/data/frxDBComponents.h"
+#include "report/data/frxDialogControls.h"
 #include "report/designer/frxDataTree.h"
-#include "report/frxClassFactory.h"
-#include "report/frxDBComponents.h"
-#include "report/frxDialogControls.h"
-#include "report/frxMemoView.h"
-#include "report/frxReport.h"
-#include "report/frxXML.h"
-#include "report/frxXMLValue.h"
+#include "report/engine/frxReport.h"
+#include "report/template/frxClassFactory.h"
+#include "report/template/frxXML.h"
+#include "report/template/frxXMLValue.h"
+#include "report/views/frxMemoView.h"
 
 #include <QBuffer>
 #include <QSet>

@@ -5,8 +5,8 @@
 // touched (a property, an insertion, a paste, a whole new label sheet).
 // Objects that are recreated by undo are found again by their names, which
 // the document keeps unique.
-#include "report/frxPage.h"
-#include "report/frxRegistry.h"
+#include "report/model/frxPage.h"
+#include "report/template/frxRegistry.h"
 
 #include <QList>
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "report/designer/frxDesignerRegistry.h"
 
-#include "report/frxDialogControls.h"
-#include "report/frxElements.h"
-#include "report/frxPage.h"
-#include "report/frxViews.h"
+#include "report/data/frxDialogControls.h"
+#include "report/extraviews/frxElements.h"
+#include "report/model/frxPage.h"
+#include "report/views/frxViews.h"
 
 std::unique_ptr<TfrxComponentEditor> TfrxDesignerRegistry::EditorFor(
     TfrxDesignerDocument& document, TfrxComponent& component) const

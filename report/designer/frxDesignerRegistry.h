@@ -3,7 +3,7 @@
 // palette's entries by category, and component editors that element units
 // attach to their classes (context-menu items, a double-click). The program
 // fills one registry at start and hands it to the designer.
-#include "report/frxRegistry.h"
+#include "report/template/frxRegistry.h"
 
 #include <QString>
 #include <functional>

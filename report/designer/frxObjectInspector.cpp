@@ -1,12 +1,12 @@
 #include "report/designer/frxObjectInspector.h"
 
-#include "platform/Color.h"
+#include "platform/system/Color.h"
+#include "report/data/frxDialogControls.h"
 #include "report/designer/frxDesignerDocument.h"
-#include "report/frxClass.h"
-#include "report/frxDialogControls.h"
-#include "report/frxFont.h"
-#include "report/frxPage.h"
-#include "report/frxXMLValue.h"
+#include "report/model/frxClass.h"
+#include "report/model/frxFont.h"
+#include "report/model/frxPage.h"
+#include "report/template/frxXMLValue.h"
 
 #include <QColorDialog>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "report/designer/frxObjectPalette.h"
 
-#include "report/frxRegistry.h"
-#include "report/frxRes.h"
+#include "report/model/frxRes.h"
+#include "report/template/frxRegistry.h"
 
 #include <QHeaderView>
 

@@ -1,6 +1,6 @@
 #include "report/designer/frxPreviewRecords.h"
 
-#include "report/frxReport.h"
+#include "report/engine/frxReport.h"
 
 #include <QCoreApplication>
 #include <QDate>

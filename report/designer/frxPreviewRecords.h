@@ -5,7 +5,7 @@
 // of its records here; the designer's preview lends them, or a few sample
 // records made from the field names, to every data set of the template that
 // has none, and gives the data sets back as they were afterwards.
-#include "report/frxDataSet.h"
+#include "report/data/frxDataSet.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "report/preview/frxDialogForm.h"
 
-#include "report/frxDialogControls.h"
-#include "report/frxReport.h"
+#include "report/data/frxDialogControls.h"
+#include "report/engine/frxReport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

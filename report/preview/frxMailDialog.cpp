@@ -1,6 +1,6 @@
 #include "report/preview/frxMailDialog.h"
 
-#include "report/frxMailMessage.h"
+#include "report/mail/frxMailMessage.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -2,7 +2,7 @@
 // The e-mail export's dialog: recipient, subject and text. OK is refused
 // while an address is invalid or the subject holds a line break, with the
 // reason shown in the dialog.
-#include "report/frxExportMail.h"
+#include "report/mail/frxExportMail.h"
 
 #include <QDialog>
 

@@ -5,7 +5,7 @@
 // report's PreviewOptions.Buttons.
 #include "report/preview/frxPreviewSettings.h"
 
-#include "report/frxExportMail.h"
+#include "report/mail/frxExportMail.h"
 
 #include <QDialog>
 #include <functional>

@@ -3,7 +3,7 @@
 // search goes from the last match (or the page in view) to the next text
 // on the pages that contains it, shows that page and marks the text; the
 // bar says when there is none.
-#include "report/frxFindText.h"
+#include "report/engine/frxFindText.h"
 
 #include <QWidget>
 

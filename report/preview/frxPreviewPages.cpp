@@ -1,7 +1,7 @@
 #include "report/preview/frxPreviewPages.h"
 
-#include "platform/Canvas.h"
-#include "report/frxReport.h"
+#include "platform/qtgui/Canvas.h"
+#include "report/engine/frxReport.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "report/preview/frxPreviewPrint.h"
 
-#include "platform/Canvas.h"
-#include "report/frxModuleSize.h"
-#include "report/frxReport.h"
+#include "platform/qtgui/Canvas.h"
+#include "report/engine/frxReport.h"
+#include "report/model/frxModuleSize.h"
 #include "report/print/frxPrint.h"
 
 #include <QEventLoop>

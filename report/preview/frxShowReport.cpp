@@ -1,7 +1,7 @@
 #include "report/preview/frxShowReport.h"
 
-#include "platform/PrintableText.h"
-#include "report/frxReport.h"
+#include "platform/qtcore/PrintableText.h"
+#include "report/engine/frxReport.h"
 #include "report/preview/frxDialogForm.h"
 #include "report/preview/frxPreview.h"
 

@@ -1,7 +1,7 @@
 #include "report/preview/frxStartLabel.h"
 
-#include "report/frxPage.h"
-#include "report/frxReport.h"
+#include "report/engine/frxReport.h"
+#include "report/model/frxPage.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

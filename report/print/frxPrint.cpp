@@ -1,17 +1,17 @@
 #include "report/print/frxPrint.h"
 
-#include "platform/CupsClient.h"
-#include "report/frxExport.h"
-#include "report/frxModuleSize.h"
-#include "report/frxPage.h"
-#include "report/frxReport.h"
-#include "report/zpl/frxExportZPL.h"
+#include "platform/system/CupsClient.h"
+#include "report/engine/frxReport.h"
+#include "report/export/frxExport.h"
+#include "report/model/frxModuleSize.h"
+#include "report/model/frxPage.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
 #include <QSettings>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -50,7 +50,22 @@ std::string sharedMedia(const TfrxReport& report, int first, int last)
     return QStringLiteral("custom_labels_%1x%2mm").arg(mm(size.width()), mm(size.height())).toStdString();
 }
 
+std::mutex rawFormatMutex;
+TfrxRawPrinterFormat rawFormat;
+
+TfrxRawPrinterFormat rawPrinterFormat()
+{
+    std::lock_guard lock(rawFormatMutex);
+    return rawFormat;
+}
+
 } // namespace
+
+void frxSetRawPrinterFormat(const TfrxRawPrinterFormat& format)
+{
+    std::lock_guard lock(rawFormatMutex);
+    rawFormat = format;
+}
 
 bool frxIsRawModel(const QString& makeAndModel)
 {
@@ -160,14 +175,19 @@ TfrxPrintResult frxPrintReport(TfrxReport& report, const TfrxPrintRequest& reque
         // resolution would print larger or smaller than designed, so a
         // resolution no ZPL printer has is refused rather than guessed.
         const int dpi = frx::TargetDpiOf(report);
-        if (!frxZplResolutionSupported(dpi)) {
+        const TfrxRawPrinterFormat format = rawPrinterFormat();
+        if (!format.write) {
+            result.error = notSent(result.queue, QStringLiteral("this program cannot write for a label printer"));
+            return result;
+        }
+        if (!format.supportsDpi(dpi)) {
             result.error = notSent(result.queue,
                 QStringLiteral("the label printer prints at 203, 300 or 600 dpi; the template is made for %1 dpi "
                                "(PrintOptions.TargetDpi)")
                     .arg(dpi));
             return result;
         }
-        if (!frxWriteZPL(report, buffer, dpi, error, first, last)) {
+        if (!format.write(report, buffer, dpi, error, first, last)) {
             result.error = notSent(result.queue, error);
             return result;
         }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+class QIODevice;
 class TfrxReport;
 
 struct TfrxPrintRequest {
@@ -44,6 +45,16 @@ using TfrxPrintWaiter = std::function<void(const std::function<void()>& step)>;
 
 [[nodiscard]] TfrxPrintResult frxPrintReport(
     TfrxReport& report, const TfrxPrintRequest& request, const TfrxPrintWaiter& wait = {});
+
+// The label printers' own language for raw queues. It is written by the
+// barcode elements' layer above this one (elements/zpl), which registers it
+// at program start (elements::registerTemplateClasses); without it a raw
+// queue is refused with a message.
+struct TfrxRawPrinterFormat {
+    bool (*supportsDpi)(int dpi) = nullptr;
+    bool (*write)(TfrxReport& report, QIODevice& out, int dpi, QString& error, int fromPage, int toPage) = nullptr;
+};
+void frxSetRawPrinterFormat(const TfrxRawPrinterFormat& format);
 
 // The scheduler's queues in its order; false with the reason.
 bool frxPrintQueues(

@@ -3,7 +3,7 @@
 // UTF-16LE units when flags bit 0 is set, unpaired surrogates included).
 // Checks only that nothing crashes and the encoder's own promises hold.
 #include "barcode/matrix/datamatrix/frxBarcodeDataMatrix.h"
-#include "platform/CodePage.h"
+#include "platform/system/CodePage.h"
 
 #include <cstddef>
 #include <cstdint>

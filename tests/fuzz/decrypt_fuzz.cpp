@@ -4,8 +4,8 @@
 // key derivation when the header asks for the cheapest one. Whatever the
 // bytes, the answer is a plaintext or a CryptError; a plaintext is exactly
 // the ciphertext's length.
-#include "report/frxCrypt.h"
-#include "report/frxCrypt_internal.h"
+#include "report/template/frxCrypt.h"
+#include "report/template/frxCrypt_internal.h"
 
 #include <cstdint>
 #include <cstdlib>

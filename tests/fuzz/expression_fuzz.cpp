@@ -4,8 +4,8 @@
 // the input itself, so it may read itself); they also serve as FormatFloat,
 // Format and FormatDateTime formats. An ExpressionError is the expected
 // outcome for bad text; anything else escaping (or a crash) is a finding.
-#include "report/frxExpression.h"
-#include "report/frxExpressionVariables.h"
+#include "report/expressions/frxExpression.h"
+#include "report/expressions/frxExpressionVariables.h"
 
 #include <QDateTime>
 #include <cstddef>

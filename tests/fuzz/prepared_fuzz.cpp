@@ -3,11 +3,12 @@
 // placement's record is read) and must save and open back to the same bytes
 // as its first save; anything else that counts is a crash or a sanitizer
 // report.
-#include "barcode/linear/frxBarcode.h"
-#include "barcode/matrix/frxBarcode2D.h"
-#include "report/frxClassFactory.h"
-#include "report/frxReport.h"
-#include "report/frxViews.h"
+#include "elements/Registration.h"
+#include "elements/linear/frxBarcode.h"
+#include "elements/matrix/frxBarcode2D.h"
+#include "report/engine/frxReport.h"
+#include "report/template/frxClassFactory.h"
+#include "report/views/frxViews.h"
 
 #include <QBuffer>
 #include <cstdint>
@@ -36,9 +37,7 @@ bool loaded(TfrxReport& report, const QByteArray& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool registered = [] {
-        frxRegisterViewClasses();
-        frxRegisterClass<TfrxBarCodeView>();
-        frxRegisterClass<TfrxBarcode2DView>();
+        elements::registerTemplateClasses();
         return true;
     }();
     (void)registered;

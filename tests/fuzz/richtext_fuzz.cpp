@@ -2,8 +2,8 @@
 // text view in a report with a data set, through its data step (markup
 // parsed, expressions replaced) and its drawing. What counts is a crash, a
 // hang or a sanitizer report; errors in the report are expected.
-#include "report/frxReport.h"
-#include "report/frxRichView.h"
+#include "report/engine/frxReport.h"
+#include "report/extraviews/frxRichView.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -3,13 +3,14 @@
 // bytes, and lays out and draws its first page in bounded time (nothing a
 // template holds may hang the run); anything else that counts is a crash,
 // a hang or a sanitizer report. Errors of the layout are expected.
-#include "barcode/linear/frxBarcode.h"
-#include "barcode/matrix/frxBarcode2D.h"
-#include "platform/Canvas.h"
-#include "report/frxClassFactory.h"
-#include "report/frxElements.h"
-#include "report/frxReport.h"
-#include "report/frxViews.h"
+#include "elements/Registration.h"
+#include "elements/linear/frxBarcode.h"
+#include "elements/matrix/frxBarcode2D.h"
+#include "platform/qtgui/Canvas.h"
+#include "report/engine/frxReport.h"
+#include "report/extraviews/frxElements.h"
+#include "report/template/frxClassFactory.h"
+#include "report/views/frxViews.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -68,10 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)app;
     static const bool registered = [] {
-        frxRegisterViewClasses();
-        frxRegisterElementClasses();
-        frxRegisterClass<TfrxBarCodeView>();
-        frxRegisterClass<TfrxBarcode2DView>();
+        elements::registerTemplateClasses();
         return true;
     }();
     (void)registered;

@@ -1,7 +1,7 @@
 // Many rectangles as one shape: the pixels must be those of the rectangles
 // filled one by one, also where a stretched picture's edges fall between
 // device pixels and where rectangles of different colours overlap.
-#include "platform/Canvas.h"
+#include "platform/qtgui/Canvas.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,5 +1,5 @@
 // Messages quote outside bytes; what reaches a terminal must be text.
-#include "platform/PrintableText.h"
+#include "platform/qtcore/PrintableText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The program folder rule: the executable's folder for a build or an
 // unpacked folder; for an installed tree the variable, else the user's data
 // folder, and for versionpull the variable or an error.
-#include "platform/ProgramFolder.h"
+#include "platform/qtcore/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/Rounding.h"
+#include "platform/system/Rounding.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -14,15 +14,15 @@ struct RoundCase {
 TEST(Rounding, HalvesGoToTheEvenNeighbour)
 {
     const RoundCase cases[] = {
-        {2.5L, 2, "half down to even"},
-        {3.5L, 4, "half up to even"},
-        {-2.5L, -2, "negative half to even"},
-        {-3.5L, -4, "negative half to even"},
-        {0.5L, 0, "zero is even"},
-        {1.4999L, 1, "below half"},
-        {1.5001L, 2, "above half"},
-        {1500.0L / 1000.0L, 2, "progress bar: 1,500 bytes"},
-        {2500.0L / 1000.0L, 2, "progress bar: 2,500 bytes"},
+        { 2.5L, 2, "half down to even" },
+        { 3.5L, 4, "half up to even" },
+        { -2.5L, -2, "negative half to even" },
+        { -3.5L, -4, "negative half to even" },
+        { 0.5L, 0, "zero is even" },
+        { 1.4999L, 1, "below half" },
+        { 1.5001L, 2, "above half" },
+        { 1500.0L / 1000.0L, 2, "progress bar: 1,500 bytes" },
+        { 2500.0L / 1000.0L, 2, "progress bar: 2,500 bytes" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::roundToInt64(c.value), c.expected) << c.note;
@@ -33,8 +33,8 @@ TEST(Rounding, WildValuesAreClampedNotUndefined)
     EXPECT_EQ(platform::roundToInt(1e30L), std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(platform::roundToInt(-1e30L), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(platform::roundToInt(std::numeric_limits<long double>::quiet_NaN()), 0);
-    EXPECT_EQ(platform::roundToInt64(std::numeric_limits<long double>::infinity()),
-        std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(
+        platform::roundToInt64(std::numeric_limits<long double>::infinity()), std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(Rounding, MulDivRoundsTheQuotient)

@@ -1,9 +1,9 @@
 // Encrypted templates: the sealed container round trip, every way a wrong
 // passphrase or a changed file is refused, and the report's load and save
 // through its passphrase source.
-#include "report/frxCrypt.h"
-#include "report/frxDialogControls.h"
-#include "report/frxReport.h"
+#include "report/data/frxDialogControls.h"
+#include "report/engine/frxReport.h"
+#include "report/template/frxCrypt.h"
 
 #include <QBuffer>
 #include <QFile>

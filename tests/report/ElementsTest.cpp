@@ -2,12 +2,13 @@
 // cross-tabs) in a template: loaded, prepared, exported to PDF and read
 // back with pdftotext and pdftoppm; drawn alone for their marks; saved and
 // loaded back; offered by the palette.
-#include "report/frxClassFactory.h"
-#include "report/frxElements.h"
-#include "report/frxExport.h"
-#include "report/frxRegistry.h"
-#include "report/frxReport.h"
-#include "report/frxViews.h"
+#include "report/engine/frxReport.h"
+#include "report/export/frxExport.h"
+#include "report/extraviews/frxElements.h"
+#include "report/template/Registration.h"
+#include "report/template/frxClassFactory.h"
+#include "report/template/frxRegistry.h"
+#include "report/views/frxViews.h"
 #include "support/Process.h"
 #include "support/RenderView.h"
 
@@ -68,8 +69,7 @@ const QByteArray kTemplate = R"(<?xml version="1.0" encoding="utf-8"?>
 struct Loaded {
     Loaded(const QByteArray& bytes = kTemplate)
     {
-        frxRegisterEngineClasses();
-        frxRegisterViewClasses();
+        report::registerTemplateClasses();
         data.SetDataSource(&items);
         report.AddDataSet(&data);
         QBuffer in;
@@ -183,7 +183,7 @@ TEST(Elements, TemplateReadsBackTheSameAfterSaving)
 
 TEST(Elements, PaletteOffersEachKindAndTheReaderKnowsItsClass)
 {
-    frxRegisterViewClasses();
+    report::registerTemplateClasses();
     ObjectRegistry objects;
     frxRegisterElementObjects(objects);
     const struct {

@@ -1,9 +1,9 @@
 // Layout of bands into prepared pages and the exports of those pages, on a
 // label sheet built in code: A4, 3 x 8 labels of 70 x 37 mm, no margins.
-#include "barcode/linear/frxBarcode.h"
-#include "report/frxExport.h"
-#include "report/frxGeometry.h"
-#include "report/frxReport.h"
+#include "elements/linear/frxBarcode.h"
+#include "report/engine/frxGeometry.h"
+#include "report/engine/frxReport.h"
+#include "report/export/frxExport.h"
 #include "support/LabelSheet.h"
 #include "support/LabelSymbols.h"
 #include "support/Process.h"
@@ -293,7 +293,7 @@ TEST(EngineLayout, ALayoutBeyondTenMillionObjectsIsRefusedAtOnce)
 
 } // namespace
 
-#include "report/frxMemoView.h"
+#include "report/views/frxMemoView.h"
 
 namespace {
 

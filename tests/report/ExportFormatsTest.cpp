@@ -2,12 +2,12 @@
 // wrote (Python's html.parser, xml.etree and zipfile, openpyxl), and every
 // export's handling of a failed or cancelled write: nothing half-written
 // under the chosen names, old files kept, temporary files gone.
-#include "barcode/linear/frxBarcode.h"
-#include "report/frxExport.h"
-#include "report/frxExportFiles.h"
-#include "report/frxExportXLSX_internal.h"
-#include "report/frxMemoView.h"
-#include "report/frxPictureView.h"
+#include "elements/linear/frxBarcode.h"
+#include "report/export/frxExport.h"
+#include "report/export/frxExportFiles.h"
+#include "report/export/frxExportXLSX_internal.h"
+#include "report/views/frxMemoView.h"
+#include "report/views/frxPictureView.h"
 #include "support/LabelSheet.h"
 #include "support/Process.h"
 

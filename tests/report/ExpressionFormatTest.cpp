@@ -1,8 +1,8 @@
 // FormatFloat, FloatToStr, Format and FormatDateTime with the format
 // strings the label templates use, and a text view's display format choosing
 // between them.
-#include "report/frxExpression.h"
-#include "report/frxFormat.h"
+#include "report/expressions/frxExpression.h"
+#include "report/views/frxFormat.h"
 
 #include <gtest/gtest.h>
 

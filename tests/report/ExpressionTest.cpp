@@ -1,11 +1,12 @@
 // Expressions evaluated against a small label record: one table of values,
 // one of errors, and the things a table cannot show (caching, laziness,
 // limits, templates, variables, a template printed end to end).
-#include "report/frxClassFactory.h"
-#include "report/frxExpression.h"
-#include "report/frxExpressionVariables.h"
-#include "report/frxReport.h"
-#include "report/frxViews.h"
+#include "report/engine/frxReport.h"
+#include "report/expressions/frxExpression.h"
+#include "report/expressions/frxExpressionVariables.h"
+#include "report/template/Registration.h"
+#include "report/template/frxClassFactory.h"
+#include "report/views/frxViews.h"
 
 #include <gtest/gtest.h>
 
@@ -658,8 +659,7 @@ const QByteArray kDesignerTemplate = R"(<?xml version="1.0" encoding="utf-8"?>
 
 TEST(DesignerTemplate, PrintsBareFieldsPercentFormatsAndVariables)
 {
-    frxRegisterEngineClasses();
-    frxRegisterViewClasses();
+    report::registerTemplateClasses();
     StockLines lines;
     TfrxDBDataset data(QStringLiteral("frxsttemp"));
     data.SetDataSource(&lines);

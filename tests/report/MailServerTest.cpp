@@ -3,8 +3,8 @@
 // checked with pdfinfo; refused addresses, STARTTLS, implicit TLS with a
 // private authority made here by openssl, and login.
 #include "SmtpServer.h"
-#include "report/frxExportMail.h"
-#include "report/frxMemoView.h"
+#include "report/mail/frxExportMail.h"
+#include "report/views/frxMemoView.h"
 #include "support/LabelSheet.h"
 #include "support/Process.h"
 

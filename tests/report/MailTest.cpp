@@ -1,7 +1,7 @@
 // The e-mail export's checks: addresses and header texts before anything is
 // sent, the [mail] settings and their environment overrides.
-#include "report/frxExportMail.h"
-#include "report/frxMailMessage.h"
+#include "report/mail/frxExportMail.h"
+#include "report/mail/frxMailMessage.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 

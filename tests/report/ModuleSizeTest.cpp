@@ -1,8 +1,8 @@
 // Module widths in millimetres snapped to printer dots, the target
 // resolution a report names, and the device resolutions that keep its grid.
-#include "report/frxShapeView.h"
-#include "report/frxModuleSize.h"
-#include "report/frxReport.h"
+#include "report/engine/frxReport.h"
+#include "report/model/frxModuleSize.h"
+#include "report/views/frxShapeView.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,11 +1,11 @@
 // Pages handed to the export as the layout makes them (the same PDF as a
 // whole-report export, nothing left behind by a stopped run), and page
 // pictures in fewer bits (what zbar reads stays readable, colour stays).
-#include "report/frxExport.h"
-#include "report/frxExportFiles.h"
-#include "report/frxMemoView.h"
-#include "report/frxPagePicture.h"
-#include "report/frxPageStream.h"
+#include "report/export/frxExport.h"
+#include "report/export/frxExportFiles.h"
+#include "report/export/frxPagePicture.h"
+#include "report/export/frxPageStream.h"
+#include "report/views/frxMemoView.h"
 #include "support/DecodeImage.h"
 #include "support/LabelSheet.h"
 #include "support/LabelSymbols.h"

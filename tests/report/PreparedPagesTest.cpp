@@ -1,12 +1,13 @@
 // Prepared reports as files: what is saved draws the same pages in a report
 // that has nothing but the file, and a damaged or hostile file is an error
 // that leaves the report as it was. Also the text search over the pages.
-#include "barcode/linear/frxBarcode.h"
-#include "report/frxClassFactory.h"
-#include "report/frxFindText.h"
-#include "report/frxMemoView.h"
-#include "report/frxReport.h"
-#include "report/frxViews.h"
+#include "elements/Registration.h"
+#include "elements/linear/frxBarcode.h"
+#include "report/engine/frxFindText.h"
+#include "report/engine/frxReport.h"
+#include "report/template/frxClassFactory.h"
+#include "report/views/frxMemoView.h"
+#include "report/views/frxViews.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -70,8 +71,7 @@ struct ItemSheet {
     ItemSheet(int labels, int copies)
         : table(labels, copies)
     {
-        frxRegisterViewClasses();
-        frxRegisterClass<TfrxBarCodeView>();
+        elements::registerTemplateClasses();
         data.SetDataSource(&table);
         report.AddDataSet(&data);
         auto* page = new TfrxReportPage(&report);

@@ -3,9 +3,9 @@
 // bound to their expressions' values, failures are listed after the layout,
 // dialog values are fields expressions read, and both kinds of page survive
 // a save and load.
-#include "report/frxDBComponents.h"
-#include "report/frxDialogControls.h"
-#include "report/frxReport.h"
+#include "report/data/frxDBComponents.h"
+#include "report/data/frxDialogControls.h"
+#include "report/engine/frxReport.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

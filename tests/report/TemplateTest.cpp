@@ -1,10 +1,11 @@
-#include "barcode/linear/frxBarcode.h"
-#include "barcode/matrix/frxBarcode2D.h"
-#include "report/frxClassFactory.h"
-#include "report/frxMemoView.h"
-#include "report/frxPictureView.h"
-#include "report/frxReport.h"
-#include "report/frxViews.h"
+#include "elements/Registration.h"
+#include "elements/linear/frxBarcode.h"
+#include "elements/matrix/frxBarcode2D.h"
+#include "report/engine/frxReport.h"
+#include "report/template/frxClassFactory.h"
+#include "report/views/frxMemoView.h"
+#include "report/views/frxPictureView.h"
+#include "report/views/frxViews.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -69,10 +70,8 @@ class Template : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        frxRegisterClass<TfrxBarCodeView>();
-        frxRegisterClass<TfrxBarcode2DView>();
+        elements::registerTemplateClasses();
         frxRegisterClass<ProbeView>();
-        frxRegisterViewClasses();
     }
 
     // A label sheet as the stock room prints it: landscape paper, three

@@ -1,9 +1,10 @@
 // The ordinary report views drawn into images and checked by their pixels.
 // Every picture is saved under test-out/views/ for a look.
-#include "report/frxClassFactory.h"
-#include "report/frxExpression.h"
-#include "report/frxReport.h"
-#include "report/frxViews.h"
+#include "report/engine/frxReport.h"
+#include "report/expressions/frxExpression.h"
+#include "report/template/Registration.h"
+#include "report/template/frxClassFactory.h"
+#include "report/views/frxViews.h"
 #include "support/RenderView.h"
 
 #include <QBuffer>
@@ -602,8 +603,8 @@ TEST(PictureView, ABoundPictureShowsEachRecordsOwnAndLeavesTheTemplatesAlone)
 
 TEST(ViewClasses, AreRegisteredWithTheirProperties)
 {
-    frxRegisterViewClasses();
-    frxRegisterViewClasses();
+    report::registerTemplateClasses();
+    report::registerTemplateClasses();
     struct Row {
         const char* className;
         std::vector<const char*> properties;

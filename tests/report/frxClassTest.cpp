@@ -1,5 +1,5 @@
-#include "report/frxClass.h"
-#include "report/frxReport.h"
+#include "report/model/frxClass.h"
+#include "report/engine/frxReport.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,5 +1,5 @@
-#include "report/frxRegistry.h"
-#include "report/frxRes.h"
+#include "report/template/frxRegistry.h"
+#include "report/model/frxRes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // A label sheet built in code for engine and preview tests: A4 without
 // margins, a master data band of 3 columns of 70 x 37 mm labels over a data
 // set "labels" whose field CODE holds 59012341xxxx for record xxxx - 1000.
-#include "report/frxReport.h"
+#include "report/engine/frxReport.h"
 
 namespace testsupport {
 

@@ -2,8 +2,8 @@
 // What label tests share about the symbols on a 3 x 8 sheet of 70 x 37 mm
 // labels: an EAN-13 of the record's code on a label, the check digit it
 // prints, and one label cut out of a page picture.
-#include "barcode/linear/frxBarcode.h"
-#include "report/frxPage.h"
+#include "elements/linear/frxBarcode.h"
+#include "report/model/frxPage.h"
 
 #include <QImage>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // Draws a report view on white at `scale` device pixels per report pixel,
 // with `margin` report pixels around it (room for text outside its frame).
-#include "platform/Canvas.h"
-#include "report/frxClass.h"
+#include "platform/qtgui/Canvas.h"
+#include "report/model/frxClass.h"
 
 #include <QImage>
 #include <QPainter>

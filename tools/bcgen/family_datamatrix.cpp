@@ -2,8 +2,8 @@
 #include "tools/bcgen/SymbolFamily.h"
 
 #include "barcode/matrix/datamatrix/frxBarcodeDataMatrix.h"
-#include "barcode/matrix/frxBarcode2D.h"
-#include "platform/CodePage.h"
+#include "elements/matrix/frxBarcode2D.h"
+#include "platform/system/CodePage.h"
 
 #include <array>
 #include <string_view>

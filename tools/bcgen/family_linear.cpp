@@ -1,8 +1,8 @@
 // bcgen's linear symbologies: the 25 types of TfrxBarcode.
 #include "barcode/linear/frxBarcod.h"
-#include "barcode/linear/frxBarcode.h"
-#include "platform/AnsiCodePage.h"
-#include "platform/CodePage.h"
+#include "elements/linear/frxBarcode.h"
+#include "platform/system/AnsiCodePage.h"
+#include "platform/system/CodePage.h"
 #include "tools/bcgen/SymbolFamily.h"
 
 #include <stdexcept>

@@ -1,9 +1,9 @@
 // bcgen's PDF417 family: TYPE bcCodePDF417 or PDF417.
 #include "barcode/matrix/pdf417/frxBarcodePDF417.h"
-#include "platform/CodePage.h"
+#include "platform/system/CodePage.h"
 #include "tools/bcgen/SymbolFamily.h"
 
-#include "barcode/matrix/frxBarcode2D.h"
+#include "elements/matrix/frxBarcode2D.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // bcgen's QR Code family: TYPE bcCodeQR (also QRCode, QR).
 #include "tools/bcgen/SymbolFamily.h"
 
-#include "barcode/matrix/frxBarcode2D.h"
+#include "elements/matrix/frxBarcode2D.h"
 
 #include "barcode/matrix/qr/TEncoder.h"
 #include "barcode/matrix/qr/frxBarcodeQR.h"
-#include "platform/CodePage.h"
+#include "platform/system/CodePage.h"
 
 #include <array>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 #include "tools/bcgen/CommandLine.h"
 #include "tools/bcgen/ElementPicture.h"
 
-#include "report/frxClass.h"
+#include "report/model/frxClass.h"
 
 #include <QGuiApplication>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "tools/tagpress-batch/BatchOptions.h"
 
-#include "platform/CupsClient.h"
+#include "platform/system/CupsClient.h"
 
 #include <QFileInfo>
 #include <charconv>

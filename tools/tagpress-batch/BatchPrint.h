@@ -2,7 +2,7 @@
 // tagpress-batch's printing: the prepared labels to a CUPS queue through
 // the same print layer as the preview's print button, and the list of
 // queues.
-#include "report/frxExport.h"
+#include "report/export/frxExport.h"
 
 #include <QString>
 

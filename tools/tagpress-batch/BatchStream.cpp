@@ -1,8 +1,8 @@
 #include "tools/tagpress-batch/BatchStream.h"
 
-#include "report/frxExportFiles.h"
-#include "report/frxPageStream.h"
-#include "report/frxReport.h"
+#include "report/engine/frxReport.h"
+#include "report/export/frxExportFiles.h"
+#include "report/export/frxPageStream.h"
 #include "tools/tagpress-batch/BatchOptions.h"
 
 namespace batch {

@@ -2,7 +2,7 @@
 // tagpress-batch's streamed run: where -o is all the run delivers (no mail,
 // no printer), the export takes every page as soon as the layout has made
 // it, so the run holds one page at a time, however many labels it prints.
-#include "report/frxExport.h"
+#include "report/export/frxExport.h"
 
 class TfrxReport;
 class TfrxExportFiles;

@@ -1,6 +1,8 @@
 // tagpress-batch: what starting the label window and pressing "Bar Code "
 // do, without a window. Start-up errors are printed as the error box would
 // show them and the run goes on, as the window does.
+#include "elements/Registration.h"
+#include "elements/zpl/frxExportZPL.h"
 #include "labelapp/core/InstallationIni.h"
 #include "labelapp/core/ItemList.h"
 #include "labelapp/core/LabelCheck.h"
@@ -10,19 +12,17 @@
 #include "labelapp/core/LabelTable.h"
 #include "labelapp/core/RecordsText.h"
 #include "labelapp/core/StartupFiles.h"
-#include "labelapp/core/TemplateClasses.h"
 #include "labelapp/module/p_mymodule.h"
 #include "labelapp/verify/LabelVerify.h"
-#include "platform/PrintableText.h"
-#include "platform/StopSignals.h"
-#include "report/frxDialogControls.h"
-#include "report/frxExport.h"
-#include "report/frxExportFiles.h"
-#include "report/frxExportMail.h"
-#include "report/frxExportRun.h"
-#include "report/frxModuleSize.h"
-#include "report/frxReport.h"
-#include "report/zpl/frxExportZPL.h"
+#include "platform/qtcore/PrintableText.h"
+#include "platform/system/StopSignals.h"
+#include "report/data/frxDialogControls.h"
+#include "report/engine/frxReport.h"
+#include "report/export/frxExport.h"
+#include "report/export/frxExportFiles.h"
+#include "report/export/frxExportRun.h"
+#include "report/mail/frxExportMail.h"
+#include "report/model/frxModuleSize.h"
 #include "tools/tagpress-batch/BatchOptions.h"
 #include "tools/tagpress-batch/BatchPrint.h"
 #include "tools/tagpress-batch/BatchStream.h"
@@ -216,7 +216,7 @@ int main(int argc, char** argv)
     for (const QString& problem : module.settingsProblems() + mailSettings.problems)
         say(QStringLiteral("warning: ") + problem);
     const labelapp::LabelSettings& settings = module.labelSettings();
-    labelapp::registerTemplateClasses();
+    elements::registerTemplateClasses();
 
     bool startupError = false;
     auto startupStep = [&](const auto& step) {

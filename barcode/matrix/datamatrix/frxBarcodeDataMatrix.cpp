@@ -2,7 +2,7 @@
 
 #include "barcode/matrix/datamatrix/DataMatrixPlacement.h"
 #include "barcode/matrix/datamatrix/DataMatrixReedSolomon.h"
-#include "platform/CodePage.h"
+#include "platform/system/CodePage.h"
 
 #include <algorithm>
 #include <span>

@@ -4,7 +4,7 @@
 #include "barcode/matrix/qr/TMaskTrials.h"
 #include "barcode/matrix/qr/TMatrixUtil.h"
 #include "barcode/matrix/qr/TReedSolomonEncoder.h"
-#include "platform/CodePage.h"
+#include "platform/system/CodePage.h"
 
 #include <algorithm>
 #include <climits>

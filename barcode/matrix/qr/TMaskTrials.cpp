@@ -2,7 +2,7 @@
 
 #include "barcode/matrix/qr/TMaskUtil.h"
 #include "barcode/matrix/qr/TMatrixUtil.h"
-#include "platform/Rounding.h"
+#include "platform/system/Rounding.h"
 
 #include <bit>
 #include <cmath>

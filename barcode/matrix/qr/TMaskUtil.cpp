@@ -1,6 +1,6 @@
 #include "barcode/matrix/qr/TMaskUtil.h"
 
-#include "platform/Rounding.h"
+#include "platform/system/Rounding.h"
 
 #include <cmath>
 

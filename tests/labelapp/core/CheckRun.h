@@ -2,13 +2,13 @@
 // A label run over a template and an item list (the bytes of ttt.txt) of the
 // test's own: `during` sees the list and the report with the label records
 // in place, where the window and the batch check them.
+#include "elements/Registration.h"
 #include "labelapp/core/ItemList.h"
 #include "labelapp/core/ItemListLoader.h"
 #include "labelapp/core/LabelDataLinks.h"
 #include "labelapp/core/LabelRun.h"
 #include "labelapp/core/LabelTable.h"
-#include "labelapp/core/TemplateClasses.h"
-#include "report/frxReport.h"
+#include "report/engine/frxReport.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +22,7 @@ namespace checktest {
 inline labelapp::LabelRunResult runWithTemplate(const QByteArray& templateBytes, const std::string& itemList,
     const std::function<void(const labelapp::ItemList&, TfrxReport&)>& during)
 {
-    labelapp::registerTemplateClasses();
+    elements::registerTemplateClasses();
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("EN"));
     const QString folder = dir.path() + u'/';

@@ -1,11 +1,11 @@
 #include "labelapp/core/LabelCheck.h"
+#include "elements/Registration.h"
 #include "labelapp/core/ItemList.h"
 #include "labelapp/core/ItemListLoader.h"
 #include "labelapp/core/LabelDataLinks.h"
 #include "labelapp/core/LabelRun.h"
 #include "labelapp/core/LabelTable.h"
-#include "labelapp/core/TemplateClasses.h"
-#include "report/frxReport.h"
+#include "report/engine/frxReport.h"
 #include "tests/labelapp/core/CheckRun.h"
 
 #include <QDir>
@@ -44,7 +44,7 @@ Geometry geometryOf(TfrxReport& report, const char* name)
 
 TEST(LabelCheck, FindsTheRowsThatFailAndLeavesTheTemplateAsItWas)
 {
-    labelapp::registerTemplateClasses();
+    elements::registerTemplateClasses();
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("EN")));
     const QString folder = dir.path() + u'/';

@@ -4,7 +4,7 @@
 #include "labelapp/core/LabelDataLinks.h"
 #include "labelapp/core/LabelError.h"
 #include "labelapp/core/LabelTable.h"
-#include "report/frxReport.h"
+#include "report/engine/frxReport.h"
 
 #include <QDir>
 #include <QFile>

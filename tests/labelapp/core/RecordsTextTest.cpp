@@ -1,7 +1,7 @@
 #include "labelapp/core/RecordsText.h"
 #include "labelapp/core/DescriptionLookup.h"
 #include "labelapp/core/LabelTable.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/system/AnsiCodePage.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

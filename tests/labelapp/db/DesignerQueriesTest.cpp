@@ -5,16 +5,17 @@
 #include "labelapp/db/FirebirdConnection.h"
 #include "labelapp/db/SelectStatement.h"
 #include "labelapp/module/TemplateQueries.h"
+#include "report/data/frxDBComponents.h"
 #include "report/designer/frxDataPageEditor.h"
 #include "report/designer/frxDataTree.h"
 #include "report/designer/frxDesigner.h"
 #include "report/designer/frxDesignerCanvas.h"
 #include "report/designer/frxDesignerDocument.h"
 #include "report/designer/frxDesignerRegistry.h"
-#include "report/frxClassFactory.h"
-#include "report/frxDBComponents.h"
-#include "report/frxReport.h"
-#include "report/frxViews.h"
+#include "report/engine/frxReport.h"
+#include "report/template/Registration.h"
+#include "report/template/frxClassFactory.h"
+#include "report/views/frxViews.h"
 #include "support/StockDatabase.h"
 
 #include <QAction>
@@ -46,8 +47,7 @@ TEST(DesignerQueries, AQueryMadeInTheDesignerReadsTheErpDatabaseAndPrintsItsRows
     labelapp::DatabaseSettings account;
     labelapp::TemplateQueryRunner runner { erp, account };
 
-    frxRegisterEngineClasses();
-    frxRegisterViewClasses();
+    report::registerTemplateClasses();
     TfrxDesignerRegistry registry;
     frxRegisterEngineDesignerObjects(registry);
     TfrxReport report;

@@ -5,8 +5,8 @@
 #include "labelapp/core/LabelTable.h"
 #include "labelapp/db/DatabaseError.h"
 #include "labelapp/db/FirebirdConnection.h"
-#include "platform/AnsiCodePage.h"
-#include "platform/CodePage.h"
+#include "platform/system/AnsiCodePage.h"
+#include "platform/system/CodePage.h"
 #include "support/StockDatabase.h"
 
 #include <QTemporaryDir>

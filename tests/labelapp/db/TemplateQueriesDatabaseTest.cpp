@@ -8,10 +8,11 @@
 #include "labelapp/db/FirebirdConnection.h"
 #include "labelapp/db/SelectStatement.h"
 #include "labelapp/module/TemplateQueries.h"
-#include "platform/Canvas.h"
-#include "report/frxDialogControls.h"
-#include "report/frxReport.h"
-#include "report/frxViews.h"
+#include "platform/qtgui/Canvas.h"
+#include "report/data/frxDialogControls.h"
+#include "report/engine/frxReport.h"
+#include "report/template/Registration.h"
+#include "report/views/frxViews.h"
 #include "support/StockDatabase.h"
 
 #include <QBuffer>
@@ -293,7 +294,7 @@ TEST_F(TemplateQueriesOnFirebird, ABlobOverTheCapIsAnErrorNamingItsColumn)
 
 TEST_F(TemplateQueriesOnFirebird, BlobValuesPrintOnTheLabelAndInExpressions)
 {
-    frxRegisterViewClasses();
+    report::registerTemplateClasses();
     load(QStringLiteral(R"(<TfrxFDQuery Name="Q" SQL="select id, note, pic from docs order by id"/>)"), {},
         QStringLiteral(R"(<TfrxMemoView Name="Note" Width="300" Height="20" Text="[&lt;Q.&quot;NOTE&quot;&gt;]"/>
 <TfrxMemoView Name="Pic" Width="300" Height="20" Text="[&lt;Q.&quot;PIC&quot;&gt;]"/>
@@ -346,7 +347,7 @@ TEST_F(TemplateQueriesOnFirebird, APictureBoundToABlobShowsEachRowsPicture)
                         "INSERT INTO pics VALUES (2, x'"
                       + png(Qt::blue).toHex().toStdString() + "');\n"),
         "");
-    frxRegisterViewClasses();
+    report::registerTemplateClasses();
     load(QStringLiteral(R"(<TfrxFDDatabase Name="Pics" DatabaseName="%1"/>
 <TfrxFDQuery Name="Q" Database="Pics" SQL="select pic from pics order by id"/>)")
              .arg(QString::fromStdString(picsPath)),

@@ -2,16 +2,16 @@
 // libdmtx: what reads passes, and what a scanner would not read is named
 // with its reason. The pictures go to test-out/verify/ for a look.
 #include "labelapp/verify/LabelVerify.h"
+#include "elements/Registration.h"
 #include "labelapp/core/ItemList.h"
 #include "labelapp/core/ItemListLoader.h"
 #include "labelapp/core/LabelDataLinks.h"
 #include "labelapp/core/LabelRun.h"
 #include "labelapp/core/LabelTable.h"
-#include "labelapp/core/TemplateClasses.h"
 #include "labelapp/verify/SymbolPicture.h"
 #include "labelapp/verify/SymbolReader_internal.h"
-#include "report/frxPage.h"
-#include "report/frxReport.h"
+#include "report/engine/frxReport.h"
+#include "report/model/frxPage.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +80,7 @@ class LabelVerify : public ::testing::TestWithParam<VerifyCase> { };
 TEST_P(LabelVerify, ReportsWhatAScannerWouldNotRead)
 {
     const VerifyCase& c = GetParam();
-    labelapp::registerTemplateClasses();
+    elements::registerTemplateClasses();
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("EN")));
     const QString folder = dir.path() + u'/';

@@ -3,14 +3,14 @@
 // with the message boxes and the report's showing answered by the test:
 // errors and questions are collected, the report's records read when it
 // would be shown.
+#include "elements/Registration.h"
 #include "labelapp/core/RecordsText.h"
-#include "labelapp/core/TemplateClasses.h"
 #include "labelapp/module/p_mymodule.h"
 #include "labelapp/window/GridFooter.h"
 #include "labelapp/window/ItemGridView.h"
 #include "labelapp/window/ItemListModel.h"
 #include "labelapp/window/p_barcodeqr.h"
-#include "report/frxDialogControls.h"
+#include "report/data/frxDialogControls.h"
 #include "support/StockDatabase.h"
 
 #include <QCoreApplication>
@@ -72,7 +72,7 @@ public:
     explicit WindowHarness(const ProgramFolder& folder)
         : module(folder.path(), QProcessEnvironment())
     {
-        labelapp::registerTemplateClasses();
+        elements::registerTemplateClasses();
         labelapp::Tf_barcode::Hooks hooks;
         hooks.errorBox = [this](QWidget*, const QString& text) { errors << text; };
         hooks.confirm = [this](QWidget*, const QString& question) {

@@ -6,16 +6,17 @@
 #include "report/designer/frxDesignerCanvas.h"
 #include "report/designer/frxDesignerDocument.h"
 #include "report/designer/frxDesignerRegistry.h"
-#include "report/designer/frxLabelStocks.h"
-#include "report/designer/frxNewLabelSheet.h"
 #include "report/designer/frxObjectInspector.h"
 #include "report/designer/frxPreviewRecords.h"
-#include "report/frxClassFactory.h"
-#include "report/frxCrypt.h"
-#include "report/frxMemoView.h"
-#include "report/frxViews.h"
-#include "report/frxXMLValue.h"
+#include "report/designer/sheets/frxLabelStocks.h"
+#include "report/designer/sheets/frxNewLabelSheet.h"
 #include "report/preview/frxPreview.h"
+#include "report/template/Registration.h"
+#include "report/template/frxClassFactory.h"
+#include "report/template/frxCrypt.h"
+#include "report/template/frxXMLValue.h"
+#include "report/views/frxMemoView.h"
+#include "report/views/frxViews.h"
 #include "support/LabelSheet.h"
 
 #include <QAction>
@@ -55,8 +56,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        frxRegisterEngineClasses();
-        frxRegisterViewClasses();
+        report::registerTemplateClasses();
         frxRegisterEngineDesignerObjects(registry);
         a = memo(sheet.master, "A", 16, 16);
         b = memo(sheet.master, "B", 120, 48);

@@ -2,6 +2,8 @@
 // the palette, moved, edited and saved like views; the data page with the
 // template's connections and data sets, their SQL and parameters, and their
 // fields read through the report's query runner; adding and deleting pages.
+#include "report/data/frxDBComponents.h"
+#include "report/data/frxDialogControls.h"
 #include "report/designer/frxDataPageEditor.h"
 #include "report/designer/frxDataTree.h"
 #include "report/designer/frxDesigner.h"
@@ -9,12 +11,11 @@
 #include "report/designer/frxDesignerDocument.h"
 #include "report/designer/frxDesignerRegistry.h"
 #include "report/designer/frxObjectInspector.h"
-#include "report/frxClassFactory.h"
-#include "report/frxDBComponents.h"
-#include "report/frxDialogControls.h"
-#include "report/frxMemoView.h"
-#include "report/frxPictureView.h"
-#include "report/frxViews.h"
+#include "report/template/Registration.h"
+#include "report/template/frxClassFactory.h"
+#include "report/views/frxMemoView.h"
+#include "report/views/frxPictureView.h"
+#include "report/views/frxViews.h"
 #include "support/LabelSheet.h"
 
 #include <QAction>
@@ -57,8 +58,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        frxRegisterEngineClasses();
-        frxRegisterViewClasses();
+        report::registerTemplateClasses();
         frxRegisterEngineDesignerObjects(registry);
         sheet.report.SetQueryRunner(&runner);
         form = std::make_unique<TfrxDesignerForm>(sheet.report, registry);

@@ -1,9 +1,9 @@
 // The label stock table and new label sheets: every stock fits its paper,
 // and a template made from a stock prints its labels where the maker's
 // sheet has them.
-#include "report/designer/frxLabelStocks.h"
-#include "report/designer/frxNewLabelSheet.h"
-#include "report/frxMemoView.h"
+#include "report/designer/sheets/frxLabelStocks.h"
+#include "report/designer/sheets/frxNewLabelSheet.h"
+#include "report/views/frxMemoView.h"
 #include "support/LabelSheet.h"
 
 #include <QDoubleSpinBox>

@@ -3,10 +3,11 @@
 // back for its pages, its texts and its symbols, and what the scheduler
 // refuses or never answers reaches the user. A binary of its own, since
 // the CUPS client library keeps the first server the process asks.
-#include "barcode/linear/frxBarcode.h"
-#include "report/frxMemoView.h"
-#include "report/frxReport.h"
+#include "elements/Registration.h"
+#include "elements/linear/frxBarcode.h"
+#include "report/engine/frxReport.h"
 #include "report/preview/frxPreview.h"
+#include "report/views/frxMemoView.h"
 #include "support/CupsServer.h"
 #include "support/DecodeImage.h"
 #include "support/LabelSheet.h"
@@ -56,6 +57,7 @@ class CupsPrint : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        elements::registerTemplateClasses();
         if (!cups.Ok())
             GTEST_SKIP() << "no CUPS scheduler here: " << cups.Error();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());

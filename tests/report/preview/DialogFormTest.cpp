@@ -1,8 +1,8 @@
 // A report's dialog page as the user sees it: widgets for its controls,
 // OK takes what was typed and picked into the controls (and so into the
 // expressions), Cancel and closing leave them and end the run.
-#include "report/frxDialogControls.h"
-#include "report/frxReport.h"
+#include "report/data/frxDialogControls.h"
+#include "report/engine/frxReport.h"
 #include "report/preview/frxDialogForm.h"
 
 #include <QBuffer>

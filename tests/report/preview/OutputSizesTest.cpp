@@ -5,9 +5,9 @@
 // text and a symbol's human-readable text must come out at one physical
 // size in all of them. A binary of its own, since the CUPS client library
 // keeps the first server the process asks.
-#include "barcode/linear/frxBarcode.h"
-#include "barcode/matrix/frxBarcode2D.h"
-#include "report/frxExport.h"
+#include "elements/linear/frxBarcode.h"
+#include "elements/matrix/frxBarcode2D.h"
+#include "report/export/frxExport.h"
 #include "report/preview/frxPreview.h"
 #include "report/preview/frxPreviewPages.h"
 #include "support/CupsServer.h"

@@ -2,12 +2,10 @@
 // 70 x 37 mm, each with a code as text and as an EAN-13 symbol), driven
 // through its tool bar as a user would, with the file and printer choices
 // answered by the test.
-#include "barcode/linear/frxBarcode.h"
-#include "report/frxClassFactory.h"
-#include "report/frxExportMail.h"
-#include "report/frxMemoView.h"
-#include "report/frxReport.h"
-#include "report/frxViews.h"
+#include "elements/Registration.h"
+#include "elements/linear/frxBarcode.h"
+#include "report/engine/frxReport.h"
+#include "report/mail/frxExportMail.h"
 #include "report/preview/frxMailDialog.h"
 #include "report/preview/frxPreview.h"
 #include "report/preview/frxPreviewFind.h"
@@ -15,6 +13,9 @@
 #include "report/preview/frxPreviewPrint.h"
 #include "report/preview/frxShowReport.h"
 #include "report/preview/frxStartLabel.h"
+#include "report/template/frxClassFactory.h"
+#include "report/views/frxMemoView.h"
+#include "report/views/frxViews.h"
 #include "support/LabelSheet.h"
 #include "support/LabelSymbols.h"
 #include "support/Process.h"
@@ -49,8 +50,7 @@ struct Sheet : testsupport::LabelSheet {
         : LabelSheet(records)
     {
         // What the label program knows, so that opened files find the classes.
-        frxRegisterViewClasses();
-        frxRegisterClass<TfrxBarCodeView>();
+        elements::registerTemplateClasses();
         auto* memo = new TfrxMemoView(master);
         memo->setObjectName(QStringLiteral("Code"));
         memo->SetText(QStringLiteral("Item [<labels.CODE>]"));

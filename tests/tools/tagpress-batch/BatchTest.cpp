@@ -2,7 +2,7 @@
 // pages out, with the exit codes and messages of each failure; the printed
 // symbols read back by zbar, label by label.
 #include "report/SmtpServer.h"
-#include "report/frxCrypt.h"
+#include "report/template/frxCrypt.h"
 #include "support/DecodeImage.h"
 #include "support/LabelSymbols.h"
 #include "support/Process.h"

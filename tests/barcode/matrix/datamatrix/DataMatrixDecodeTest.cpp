@@ -1,7 +1,7 @@
 // Symbols drawn by bcgen and read back by dmtxread (libdmtx), a reader
 // nobody here wrote: the decoded bytes must be the text's bytes in the
 // chosen code page.
-#include "platform/CodePage.h"
+#include "platform/system/CodePage.h"
 #include "support/Process.h"
 
 #include <gtest/gtest.h>

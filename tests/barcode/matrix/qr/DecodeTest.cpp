@@ -1,7 +1,7 @@
 // Round trips through an independent decoder: bcgen draws the symbol as a
 // PNG, zbarimg reads it back, and the text must come back unchanged.
 #include "barcode/matrix/qr/TEncoder.h"
-#include "platform/CodePage.h"
+#include "platform/system/CodePage.h"
 #include "support/Process.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,0 @@
-#include "barcode/designer/frxBarcode2DEditor.h"
-
-#include "report/designer/frxDesignerDocument.h"
-
-bool TfrxBarcode2DEditor::Edit(QWidget*)
-{
-    document_.RequestInspect(&component_, QStringLiteral("BarProperties"));
-    return true;
-}

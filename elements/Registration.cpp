@@ -1,0 +1,27 @@
+#include "elements/Registration.h"
+
+#include "elements/linear/frxBarcode.h"
+#include "elements/matrix/frxBarcode2D.h"
+#include "elements/zpl/frxExportZPL.h"
+#include "report/print/frxPrint.h"
+#include "report/template/Registration.h"
+#include "report/template/frxClassFactory.h"
+
+#include <mutex>
+
+namespace elements {
+
+void registerTemplateClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        report::registerTemplateClasses();
+        frxRegisterClass<TfrxBarCodeView>();
+        frxRegisterClass<TfrxBarcode2DView>();
+        frxRegisterEnumerations(frxBarcodeTypes::staticMetaObject);
+        frxRegisterEnumerations(frx2D::staticMetaObject);
+        frxSetRawPrinterFormat({ frxZplResolutionSupported, frxWriteZPL });
+    });
+}
+
+} // namespace elements

@@ -1,0 +1,53 @@
+#include "report/mail/frxExportMail.h"
+
+#include "report/engine/frxReport.h"
+#include "report/mail/frxMailMessage.h"
+
+#include <QBuffer>
+#include <QUuid>
+
+TfrxExportResult frxExportMail(TfrxReport& report, const TfrxMailSettings& settings, const TfrxMailRequest& request)
+{
+    TfrxExportResult result;
+    if (result.error = frxMailServerProblem(settings); !result.error.isEmpty())
+        return result;
+    TfrxMailMessage message;
+    message.from = settings.from;
+    QString bad;
+    message.to = frxMailRecipients(request.to, &bad);
+    if (!bad.isEmpty()) {
+        result.error = QStringLiteral("The recipient address \"%1\" is no valid e-mail address").arg(bad);
+        return result;
+    }
+    message.subject = request.subject;
+    message.text = request.text;
+    message.attachmentName = request.attachmentName;
+    message.attachmentType = QStringLiteral("application/pdf");
+    if (result.error = frxCheckMail(message); !result.error.isEmpty())
+        return result;
+
+    QBuffer pdf(&message.attachment);
+    pdf.open(QIODevice::WriteOnly);
+    if (!frxWritePDF(report, pdf, result.error))
+        return result;
+    pdf.close();
+    if (request.beforeSend)
+        if (result.error = request.beforeSend(); !result.error.isEmpty())
+            return result;
+
+    const QString domain = message.from.section(u'@', 1);
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces) + u'@' + domain;
+    const QByteArray mail = frxComposeMail(message, QDateTime::currentDateTime(), id);
+    std::vector<std::string> to;
+    for (const QString& address : message.to)
+        to.push_back(address.toStdString());
+    const std::string failure
+        = platform::sendSmtpMail(settings.server, message.from.toStdString(), to, mail.toStdString());
+    if (!failure.empty()) {
+        result.error = QString::fromStdString(failure);
+        result.error[0] = result.error[0].toUpper();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}

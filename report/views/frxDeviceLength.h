@@ -1,0 +1,9 @@
+#pragma once
+// Lengths in device pixels for the views' drawing: rounded, and kept so far
+// inside the integer range that adding one to a device coordinate (also
+// bounded, see TfrxView::BeginDraw) cannot overflow whatever a template holds.
+#include "platform/system/Rounding.h"
+
+#include <algorithm>
+
+[[nodiscard]] inline int frxDeviceLength(double v) { return std::clamp(platform::roundToInt(v), -(1 << 28), 1 << 28); }
