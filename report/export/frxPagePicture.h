@@ -6,10 +6,11 @@
 #include <QImage>
 
 // The picture unchanged when any pixel has colour. Else one bit a pixel,
-// split at mid-grey, when at most one pixel in twenty is grey rather than
-// black or white: the smoothed edges of text and slanted lines, which the
-// label printers print in black or white too (bars and modules are drawn
-// without smoothing, so symbols keep every module exactly). A page with
-// more grey (a grey picture or fill) becomes 8-bit grey, exactly as drawn.
-// The resolution stays.
+// split at mid-grey, when its grey is only the smoothed edges of text and
+// slanted lines (at most one pixel in twenty grey, next to no grey pixel
+// amid grey ones), which the label printers print in black or white too:
+// bars and modules are drawn without smoothing, so symbols keep every
+// module exactly. A page with grey areas (a grey picture or fill, or text
+// too small for its resolution) becomes 8-bit grey, exactly as drawn. The
+// resolution stays.
 [[nodiscard]] QImage frxCompactPicture(const QImage& picture);

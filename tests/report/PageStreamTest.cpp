@@ -202,6 +202,12 @@ TEST(PagePicture, FewerBitsOnlyWhereTheyHoldThePicture)
             QImage::Format_Mono },
         { "a grey fill", [](QPainter& p) { p.fillRect(0, 0, 100, 40, QColor(90, 90, 90)); },
             QImage::Format_Grayscale8 },
+        { "a small grey square among black",
+            [](QPainter& p) {
+                p.fillRect(10, 10, 30, 50, Qt::black);
+                p.fillRect(60, 60, 4, 4, QColor(200, 200, 200));
+            },
+            QImage::Format_Grayscale8 },
         { "one blue pixel", [](QPainter& p) { p.fillRect(5, 5, 1, 1, QColor(0, 0, 255)); }, QImage::Format_RGB32 },
     };
     for (const Case& c : cases) {
