@@ -26,6 +26,9 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=bench/label_common.sh
+source "$here/label_common.sh"
+
 root=$(dirname "$here")
 new=${TAGPRESS_BATCH:-$root/build/tools/tagpress-batch/tagpress-batch}
 # main before pages were streamed to the export and page pictures compacted
@@ -41,10 +44,6 @@ million=0
 workdir=""
 counts=()
 
-die() {
-  echo "label_rate: $*" >&2
-  exit 1
-}
 
 while [[ $# -gt 0 ]]; do
   case "$1" in
@@ -58,25 +57,10 @@ while [[ $# -gt 0 ]]; do
       old_rev=$2
       shift 2
       ;;
-    --runs)
-      [[ $# -ge 2 && "$2" =~ ^[1-9][0-9]*$ ]] || die "--runs needs a positive whole number"
-      runs=$2
-      shift 2
-      ;;
     --million) million=1; shift ;;
-    --workdir)
-      [[ $# -ge 2 ]] || die "--workdir needs a folder"
-      workdir=$2
-      shift 2
-      ;;
-    -h | --help)
-      sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'
-      exit 0
-      ;;
     *)
-      [[ "$1" =~ ^[1-9][0-9]*$ ]] || die "not a label count: $1"
-      counts+=("$1")
-      shift
+      common_option "$@"
+      shift "$taken"
       ;;
   esac
 done
@@ -121,11 +105,6 @@ if [[ -z $old ]]; then
   old=$kept_build/tools/tagpress-batch/tagpress-batch
 fi
 [[ -x $old ]] || die "$old is not a program"
-
-median_of() {
-  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
-    END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 
 # run_once WHICH PROGRAM SYMBOLOGY N DIR: one run; prints "cpu_seconds peak_kb".
 run_once() {
