@@ -1,5 +1,6 @@
 #include "labelapp/module/p_mymodule.h"
 
+#include "labelapp/core/DeliverySettings.h"
 #include "labelapp/core/ItemListLoader.h"
 #include "labelapp/core/StartupFiles.h"
 #include "labelapp/core/TemplatePassphrase.h"
@@ -21,6 +22,11 @@ Tmodule::Tmodule(const QString& programFolder, const QProcessEnvironment& enviro
     // Read when a template needs it, so no copy stays in the report.
     frxReport1.SetPassphraseSource(
         [programFolder, environment] { return templatePassphrase(programFolder, environment); });
+    // The mail server and print time-out the same way: read when the labels
+    // are mailed or printed, from this program folder, never from wherever
+    // the executable lies.
+    frxReport1.SetDeliverySettingsSource(
+        [programFolder, environment] { return loadDeliverySettings(programFolder, environment); });
 }
 
 void Tmodule::connectToDatabase()

@@ -3,15 +3,9 @@
 #include <QSettings>
 #include <algorithm>
 
-namespace {
-
-QSettings userSettings() { return QSettings(QStringLiteral("tagpress"), QStringLiteral("tagpress")); }
-
-} // namespace
-
 TfrxDesignerSettings TfrxDesignerSettings::Load()
 {
-    QSettings s = userSettings();
+    QSettings s;
     s.beginGroup(QStringLiteral("Designer"));
     TfrxDesignerSettings r;
     // A damaged value falls back to the default instead of an unusable view.
@@ -30,7 +24,7 @@ TfrxDesignerSettings TfrxDesignerSettings::Load()
 
 void TfrxDesignerSettings::Save() const
 {
-    QSettings s = userSettings();
+    QSettings s;
     s.beginGroup(QStringLiteral("Designer"));
     s.setValue(QStringLiteral("Zoom"), zoom);
     s.setValue(QStringLiteral("GridSize"), gridSize);

@@ -1,6 +1,7 @@
 #pragma once
-// The designer's preferences of the current user (organisation and
-// application "tagpress", group "Designer"): zoom, grid and snap, the
+// The designer's preferences of the current user, kept under the program's
+// own organisation and application name (QCoreApplication, which the
+// program sets), group "Designer": zoom, grid and snap, the
 // inspector's unit, the window's geometry and the folder of the last
 // template.
 #include <QByteArray>

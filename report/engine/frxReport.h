@@ -28,6 +28,7 @@ class Canvas;
 
 class TfrxView;
 class TfrxQueryRunner;
+struct TfrxDeliverySettings;
 
 class TfrxEngineOptions : public QObject {
     Q_OBJECT
@@ -145,6 +146,13 @@ public:
     // the report keeps no copy. An empty answer means none is set.
     using PassphraseSource = std::function<QByteArray()>;
     void SetPassphraseSource(PassphraseSource source) { passphrase_ = std::move(source); }
+    // How the pages are mailed and printed in this installation (mail
+    // server, print time-out): the program's settings, asked each time the
+    // preview mails or prints, so no mail password stays in the report.
+    // Without a source there is no mail server and the default time-out.
+    using DeliverySettingsSource = std::function<TfrxDeliverySettings()>;
+    void SetDeliverySettingsSource(DeliverySettingsSource source) { delivery_ = std::move(source); }
+    [[nodiscard]] TfrxDeliverySettings DeliverySettings() const;
     bool SaveToStream(QIODevice& out);
     // The file the template was last loaded from or saved to (the designer
     // saves back to it); empty for a template made in memory.
@@ -293,5 +301,6 @@ private:
     PageDone pageDone_;
     TfrxQueryRunner* queryRunner_ = nullptr;
     PassphraseSource passphrase_;
+    DeliverySettingsSource delivery_;
     bool encrypted_ = false;
 };

@@ -4,8 +4,8 @@
 #include "report/export/frxExport.h"
 #include "report/mail/frxExportMail.h"
 #include "report/mail/frxMailMessage.h"
-#include "report/mail/frxMailSettings.h"
 #include "report/model/frxModuleSize.h"
+#include "report/mail/frxDeliverySettings.h"
 #include "report/preview/frxMailDialog.h"
 #include "report/preview/frxPreviewFind.h"
 #include "report/preview/frxPreviewIcons.h"
@@ -16,7 +16,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -427,10 +426,7 @@ bool TfrxPreviewForm::Mail()
         return false;
     // The installation's settings first: the user types nothing into a mail
     // that cannot go.
-    const QString iniFile = mailSettingsFile_.isEmpty()
-        ? QCoreApplication::applicationDirPath() + QStringLiteral("/tagpress.ini")
-        : mailSettingsFile_;
-    const TfrxLoadedMailSettings settings = frxLoadMailSettings(iniFile);
+    const TfrxLoadedMailSettings settings = report_.DeliverySettings().mail;
     if (const QString problem = frxMailSettingsProblem(settings); !problem.isEmpty()) {
         showError(problem);
         return false;
@@ -553,13 +549,11 @@ bool TfrxPreviewForm::Print()
             from = to = pages_->CurrentPage() + 1;
         }
     }
-    const QString iniFile = mailSettingsFile_.isEmpty()
-        ? QCoreApplication::applicationDirPath() + QStringLiteral("/tagpress.ini")
-        : mailSettingsFile_;
+    const int timeoutSeconds = report_.DeliverySettings().printTimeoutSeconds;
     // The scheduler is asked off the window's thread: the window keeps
     // drawing, and takes no input until the job is in or has failed.
     setEnabled(false);
-    const TfrxPreviewPrintResult printed = frxPrintFromPreview(report_, printer, from, to, iniFile);
+    const TfrxPreviewPrintResult printed = frxPrintFromPreview(report_, printer, from, to, timeoutSeconds);
     setEnabled(true);
     if (!printed.ok) {
         statusBar_->clearMessage();

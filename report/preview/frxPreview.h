@@ -61,13 +61,12 @@ public:
     using StartLabelChooser = std::function<int(int rows, int columns, int current)>;
     void SetStartLabelChooser(StartLabelChooser chooser) { startLabelChooser_ = std::move(chooser); }
     // Where the user fills in the mail (by default the mail dialog); false
-    // to cancel. The mail server comes from tagpress.ini beside the program
-    // unless a file is named here; it is checked before the mail is asked
-    // for, and a mail that could not be sent is offered again as typed.
+    // to cancel. The mail server (and the print time-out) are the report's
+    // delivery settings, which its program hands in; the server is checked
+    // before the mail is asked for, and a mail that could not be sent is
+    // offered again as typed.
     using MailEditor = std::function<bool(TfrxMailRequest& request)>;
     void SetMailEditor(MailEditor editor) { mailEditor_ = std::move(editor); }
-    // tagpress.ini also gives the print time-out ([print] timeout).
-    void SetMailSettingsFile(const QString& iniFile) { mailSettingsFile_ = iniFile; }
 
     // The tool bar's commands. Failures are shown in the error box; the
     // result says whether the command was carried out. A print that the
@@ -122,5 +121,4 @@ private:
     PrinterSetup printerSetup_;
     StartLabelChooser startLabelChooser_;
     MailEditor mailEditor_;
-    QString mailSettingsFile_;
 };

@@ -122,7 +122,7 @@ void frxWaitOffThread(const std::function<void()>& step)
 }
 
 TfrxPreviewPrintResult frxPrintFromPreview(
-    TfrxReport& report, QPrinter& printer, int fromPage, int toPage, const QString& iniFile)
+    TfrxReport& report, QPrinter& printer, int fromPage, int toPage, int timeoutSeconds)
 {
     TfrxPreviewPrintResult result;
     if (printer.outputFormat() == QPrinter::PdfFormat) {
@@ -136,7 +136,7 @@ TfrxPreviewPrintResult frxPrintFromPreview(
     request.fromPage = fromPage;
     request.toPage = toPage;
     request.copies = std::max(1, printer.copyCount());
-    request.timeoutSeconds = frxLoadPrintTimeout(iniFile);
+    request.timeoutSeconds = timeoutSeconds;
     const TfrxPrintResult printed = frxPrintReport(report, request, frxWaitOffThread);
     result.ok = printed.ok;
     result.message

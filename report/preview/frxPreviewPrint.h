@@ -27,12 +27,13 @@ void frxApplyPageLayout(TfrxReport& report, const QPageLayout& layout);
 // print layer (raw queues ZPL, the others PDF), with the scheduler asked
 // on another thread while this one keeps handling events. The message
 // confirms the job ("Sent to QUEUE as job N") or says why it failed.
+// `timeoutSeconds` bounds each exchange with the scheduler.
 struct TfrxPreviewPrintResult {
     bool ok = false;
     QString message;
 };
 [[nodiscard]] TfrxPreviewPrintResult frxPrintFromPreview(
-    TfrxReport& report, QPrinter& printer, int fromPage, int toPage, const QString& iniFile);
+    TfrxReport& report, QPrinter& printer, int fromPage, int toPage, int timeoutSeconds);
 
 // Runs `step` on a thread of its own and handles this thread's events
 // (except user input) until it ends.

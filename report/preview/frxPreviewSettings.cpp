@@ -4,8 +4,6 @@
 
 namespace {
 
-QSettings userSettings() { return QSettings(QStringLiteral("tagpress"), QStringLiteral("tagpress")); }
-
 QString zoomModeName(TfrxZoomMode mode)
 {
     switch (mode) {
@@ -23,7 +21,7 @@ QString zoomModeName(TfrxZoomMode mode)
 
 TfrxPreviewSettings TfrxPreviewSettings::Load()
 {
-    QSettings s = userSettings();
+    QSettings s;
     s.beginGroup(QStringLiteral("Preview"));
     TfrxPreviewSettings result;
     const QString mode = s.value(QStringLiteral("ZoomMode")).toString();
@@ -40,7 +38,7 @@ TfrxPreviewSettings TfrxPreviewSettings::Load()
 
 void TfrxPreviewSettings::Save() const
 {
-    QSettings s = userSettings();
+    QSettings s;
     s.beginGroup(QStringLiteral("Preview"));
     s.setValue(QStringLiteral("ZoomMode"), zoomModeName(zoomMode));
     s.setValue(QStringLiteral("ExportFolder"), exportFolder);

@@ -1,7 +1,8 @@
 #pragma once
-// The preview's preferences of the current user (organisation and
-// application "tagpress"): how the pages were last zoomed, where the last
-// export and the last prepared report went, and how the last search went.
+// The preview's preferences of the current user, kept under the program's
+// own organisation and application name (QCoreApplication, which the
+// program sets): how the pages were last zoomed, where the last export and
+// the last prepared report went, and how the last search went.
 #include <QString>
 
 enum class TfrxZoomMode { Percent, PageWidth, WholePage };

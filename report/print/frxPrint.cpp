@@ -8,7 +8,6 @@
 
 #include <QBuffer>
 #include <QRegularExpression>
-#include <QSettings>
 
 #include <algorithm>
 #include <mutex>
@@ -93,25 +92,6 @@ QString frxPrintTitle(const TfrxReport& report, int fromPage, int toPage)
     const auto [first, last] = pageRange(report, fromPage, toPage);
     const int pages = std::max(0, last - first + 1);
     return pages == 1 ? QStringLiteral("tagpress: 1 page") : QStringLiteral("tagpress: %1 pages").arg(pages);
-}
-
-int frxLoadPrintTimeout(const QString& iniFile, QStringList* problems)
-{
-    constexpr int kDefault = 30;
-    const QSettings ini(iniFile, QSettings::IniFormat);
-    if (!ini.contains(QStringLiteral("print/timeout")))
-        return kDefault;
-    const QString text = ini.value(QStringLiteral("print/timeout")).toString().trimmed();
-    bool ok = false;
-    const int seconds = text.toInt(&ok);
-    if (ok && seconds >= 1 && seconds <= 3600)
-        return seconds;
-    if (problems)
-        problems->append(
-            QStringLiteral("tagpress.ini [print] timeout \"%1\" is not a number of seconds from 1 to 3600; %2 is used")
-                .arg(text)
-                .arg(kDefault));
-    return kDefault;
 }
 
 bool frxPrintQueues(

@@ -68,8 +68,3 @@ bool frxPrintQueues(
 // the job name that says so.
 [[nodiscard]] int frxLabelCount(const TfrxReport& report, int fromPage = 0, int toPage = 0);
 [[nodiscard]] QString frxPrintTitle(const TfrxReport& report, int fromPage = 0, int toPage = 0);
-
-// The [print] group of tagpress.ini: timeout, whole seconds from 1 to 3600
-// (default 30). A value that cannot be used keeps the default and is named
-// in `problems`.
-[[nodiscard]] int frxLoadPrintTimeout(const QString& iniFile, QStringList* problems = nullptr);

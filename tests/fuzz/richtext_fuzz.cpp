@@ -4,8 +4,8 @@
 // hang or a sanitizer report; errors in the report are expected.
 #include "report/engine/frxReport.h"
 #include "report/extraviews/frxRichView.h"
+#include "tests/fuzz/ReportFuzz.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cstdint>
@@ -30,14 +30,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static QGuiApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "richtext_fuzz";
-        static char* argv[] = { name, nullptr };
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
+    fuzz::guiApplication("richtext_fuzz");
 
     static OneRecord table;
     TfrxDBDataset items(QStringLiteral("items"));

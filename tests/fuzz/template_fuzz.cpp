@@ -4,39 +4,14 @@
 // template holds may hang the run); anything else that counts is a crash,
 // a hang or a sanitizer report. Errors of the layout are expected.
 #include "elements/Registration.h"
-#include "elements/linear/frxBarcode.h"
-#include "elements/matrix/frxBarcode2D.h"
 #include "platform/qtgui/Canvas.h"
-#include "report/engine/frxReport.h"
-#include "report/extraviews/frxElements.h"
-#include "report/template/frxClassFactory.h"
-#include "report/views/frxViews.h"
+#include "tests/fuzz/ReportFuzz.h"
 
-#include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 
 namespace {
-
-QByteArray saved(TfrxReport& report, bool& ok)
-{
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    ok = report.SaveToStream(out);
-    return out.data();
-}
-
-bool loaded(TfrxReport& report, const QByteArray& bytes)
-{
-    QBuffer in;
-    in.setData(bytes);
-    in.open(QIODevice::ReadOnly);
-    return report.LoadFromStream(in);
-}
 
 // Lays the template out (every data step runs) and draws its first page
 // small: the elements' own limits keep both short.
@@ -60,33 +35,13 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static QGuiApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "template_fuzz";
-        static char* argv[] = { name, nullptr };
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-    static const bool registered = [] {
-        elements::registerTemplateClasses();
-        return true;
-    }();
-    (void)registered;
-
+    fuzz::guiApplication("template_fuzz");
+    elements::registerTemplateClasses();
+    const fuzz::Format templateFile { &TfrxReport::SaveToStream, &TfrxReport::LoadFromStream };
     TfrxReport report;
-    if (!loaded(report, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))))
+    if (!fuzz::load(report, fuzz::input(data, size), templateFile))
         return 0;
-    bool ok = false;
-    const QByteArray first = saved(report, ok);
-    if (!ok)
-        return 0; // a text the file cannot carry is refused, not written
-    TfrxReport again;
-    if (!loaded(again, first))
-        std::abort();
-    const QByteArray second = saved(again, ok);
-    if (!ok || second != first)
-        std::abort();
-    layOutAndDraw(report);
+    if (fuzz::checkRoundTrip(report, templateFile))
+        layOutAndDraw(report);
     return 0;
 }

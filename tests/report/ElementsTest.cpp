@@ -97,7 +97,10 @@ QByteArray saved(TfrxReport& report)
 std::string pdfWords(const QString& pdf)
 {
     const auto text = testsupport::runProcess({ "pdftotext", "-layout", pdf.toStdString(), "-" });
-    EXPECT_EQ(text.exitCode, 0) << text.err;
+    if (text.exitCode != 0) {
+        ADD_FAILURE() << "pdftotext failed: " << text.err;
+        return {};
+    }
     return QString::fromStdString(text.out).replace(QRegularExpression(QStringLiteral("[ \\t]+")), " ").toStdString();
 }
 
@@ -106,7 +109,11 @@ QImage pdfPage(const QString& pdf, const QString& dir)
     const QString stem = dir + QStringLiteral("/page");
     const auto r = testsupport::runProcess(
         { "pdftoppm", "-r", "96", "-png", "-singlefile", pdf.toStdString(), stem.toStdString() });
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // A failed run leaves no picture to read, not an older one.
+    if (r.exitCode != 0) {
+        ADD_FAILURE() << "pdftoppm failed: " << r.err;
+        return {};
+    }
     return QImage(stem + QStringLiteral(".png"));
 }
 

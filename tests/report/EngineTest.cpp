@@ -164,9 +164,11 @@ TEST(EngineExport, PdfCarriesItsMetadataAndEveryPage)
     EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("Page size:       595 x 842 pts (A4)"), std::string::npos) << info.out;
     const auto fonts = testsupport::runProcess({ "pdffonts", pdf.toStdString() });
+    ASSERT_EQ(fonts.exitCode, 0) << fonts.err;
     EXPECT_NE(fonts.out.find("Identity-H       yes"), std::string::npos) << fonts.out;
     EXPECT_EQ(fonts.out.find("Identity-H       no"), std::string::npos) << "every font embedded:\n" << fonts.out;
     const auto text = testsupport::runProcess({ "pdftotext", "-layout", pdf.toStdString(), "-" });
+    ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("5 901234 110006"), std::string::npos) << text.out;
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("labels.pdf") });
 }

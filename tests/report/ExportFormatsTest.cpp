@@ -10,6 +10,7 @@
 #include "report/views/frxPictureView.h"
 #include "support/LabelSheet.h"
 #include "support/Process.h"
+#include "support/ReadExport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -72,13 +73,7 @@ struct Sheet : testsupport::LabelSheet {
     }
 };
 
-QJsonObject readBack(const char* kind, const QString& file)
-{
-    const auto r = testsupport::runProcess(
-        { "/usr/bin/python3", TAGPRESS_SOURCE_DIR "/tests/report/read_export.py", kind, file.toStdString() });
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
-}
+QJsonObject readBack(const char* kind, const QString& file) { return testsupport::readExport(kind, file); }
 
 QStringList allFiles(const QString& dir)
 {
@@ -159,6 +154,7 @@ TEST(ExportFormats, XlsxHasTextsAndNumbersInCellsAndTheSymbolsAsPictures)
         "import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
         "print(sorted(str(c.value) for r in ws.iter_rows() for c in r if c.value is not None)[0])",
         xlsx.toStdString() });
+    ASSERT_EQ(openpyxl.exitCode, 0) << openpyxl.err;
     EXPECT_EQ(openpyxl.out, "12.5\n") << openpyxl.err;
 }
 

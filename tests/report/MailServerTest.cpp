@@ -7,6 +7,7 @@
 #include "report/views/frxMemoView.h"
 #include "support/LabelSheet.h"
 #include "support/Process.h"
+#include "support/ReadExport.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -36,13 +37,7 @@ TfrxMailSettings settingsFor(int port)
     return s;
 }
 
-QJsonObject readMail(const QString& file)
-{
-    const auto r = testsupport::runProcess(
-        { "/usr/bin/python3", TAGPRESS_SOURCE_DIR "/tests/report/read_export.py", "mail", file.toStdString() });
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
-}
+QJsonObject readMail(const QString& file) { return testsupport::readExport("mail", file); }
 
 TEST(MailServer, TheLabelsArriveAsAPdfAttachment)
 {
@@ -77,6 +72,7 @@ TEST(MailServer, TheLabelsArriveAsAPdfAttachment)
     EXPECT_EQ(attachments[0].toObject()["name"].toString(), QStringLiteral("labels.pdf"));
     EXPECT_EQ(attachments[0].toObject()["type"].toString(), QStringLiteral("application/pdf"));
     const auto info = testsupport::runProcess({ "pdfinfo", server.messages()[0].toStdString() + ".attachment" });
+    ASSERT_EQ(info.exitCode, 0) << info.err;
     EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out << info.err;
     EXPECT_NE(info.out.find("Author:          tagpress\n"), std::string::npos) << info.out;
 }

@@ -1,8 +1,7 @@
 // The e-mail export's checks: addresses and header texts before anything is
-// sent, the [mail] settings and their environment overrides.
+// sent.
 #include "report/mail/frxExportMail.h"
 #include "report/mail/frxMailMessage.h"
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -82,89 +81,6 @@ TEST(MailMessage, HeaderTextsWithLineBreaksOrControlsAreRefused)
         c.change(m);
         EXPECT_EQ(frxCheckMail(m), QString::fromUtf8(c.error));
     }
-}
-
-TEST(MailSettings, TheEnvironmentOverridesTheFileAndBadValuesKeepTheDefault)
-{
-    QTemporaryDir dir;
-    const QString ini = dir.filePath(QStringLiteral("tagpress.ini"));
-    {
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[mail]\nhost=mail.example.com\nport=587\nuser=labels\npassword=s3cret,x\nfrom=labels@example.com\n"
-                "starttls=required\n");
-    }
-    auto s = frxLoadMailSettings(ini, QProcessEnvironment());
-    EXPECT_TRUE(s.problems.isEmpty()) << s.problems.join(u'\n').toStdString();
-    EXPECT_EQ(s.settings.server.host, "mail.example.com");
-    EXPECT_EQ(s.settings.server.port, 587);
-    EXPECT_EQ(s.settings.server.user, "labels");
-    EXPECT_EQ(s.settings.server.password, "s3cret,x");
-    EXPECT_EQ(s.settings.from, QStringLiteral("labels@example.com"));
-    EXPECT_EQ(s.settings.server.startTls, platform::StartTls::Required);
-
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("TAGPRESS_MAIL_HOST"), QStringLiteral("127.0.0.1"));
-    env.insert(QStringLiteral("TAGPRESS_MAIL_PORT"), QStringLiteral("2525"));
-    env.insert(QStringLiteral("TAGPRESS_MAIL_USER"), QString());
-    env.insert(QStringLiteral("TAGPRESS_MAIL_PASSWORD"), QStringLiteral("other"));
-    env.insert(QStringLiteral("TAGPRESS_MAIL_FROM"), QStringLiteral("batch@example.com"));
-    env.insert(QStringLiteral("TAGPRESS_MAIL_STARTTLS"), QStringLiteral("Off"));
-    s = frxLoadMailSettings(ini, env);
-    EXPECT_EQ(s.settings.server.host, "127.0.0.1");
-    EXPECT_EQ(s.settings.server.port, 2525);
-    EXPECT_EQ(s.settings.server.user, "");
-    EXPECT_EQ(s.settings.server.password, "other");
-    EXPECT_EQ(s.settings.from, QStringLiteral("batch@example.com"));
-    EXPECT_EQ(s.settings.server.startTls, platform::StartTls::Off);
-
-    env.insert(QStringLiteral("TAGPRESS_MAIL_PORT"), QStringLiteral("70000"));
-    env.insert(QStringLiteral("TAGPRESS_MAIL_STARTTLS"), QStringLiteral("sometimes"));
-    s = frxLoadMailSettings(dir.filePath(QStringLiteral("none.ini")), env);
-    EXPECT_EQ(s.settings.server.port, 25);
-    EXPECT_EQ(s.settings.server.startTls, platform::StartTls::Auto);
-    EXPECT_EQ(s.problems,
-        QStringList(
-            { QStringLiteral("TAGPRESS_MAIL_PORT: port \"70000\" is not a whole number from 1 to 65535; using 25"),
-                QStringLiteral(
-                    "TAGPRESS_MAIL_STARTTLS: starttls \"sometimes\" is none of auto, required, off, implicit; using "
-                    "auto") }));
-    EXPECT_EQ(frxLoadMailSettings(ini, QProcessEnvironment()).settings.server.timeoutSeconds, 60);
-}
-
-TEST(MailSettings, ImplicitTlsPlainLoginAndTheCaFile)
-{
-    QTemporaryDir dir;
-    const QString ini = dir.filePath(QStringLiteral("tagpress.ini"));
-    {
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[mail]\nstarttls=Implicit\nallow_plain_login=yes\nca_file=certs/../ca.pem\n");
-    }
-    auto s = frxLoadMailSettings(ini, QProcessEnvironment());
-    EXPECT_TRUE(s.problems.isEmpty()) << s.problems.join(u'\n').toStdString();
-    EXPECT_EQ(s.settings.server.startTls, platform::StartTls::Implicit);
-    EXPECT_EQ(s.settings.server.port, 465); // SMTPS's own, as no port is set
-    EXPECT_TRUE(s.settings.server.allowPlainLogin);
-    // Relative to the ini's folder, not to where the program started.
-    EXPECT_EQ(s.settings.server.caFile, dir.filePath(QStringLiteral("ca.pem")).toStdString());
-
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("TAGPRESS_MAIL_ALLOW_PLAIN_LOGIN"), QStringLiteral("maybe"));
-    env.insert(QStringLiteral("TAGPRESS_MAIL_CA_FILE"), QStringLiteral("/etc/tagpress/ca.pem"));
-    env.insert(QStringLiteral("TAGPRESS_MAIL_PORT"), QStringLiteral("2465"));
-    s = frxLoadMailSettings(ini, env);
-    EXPECT_EQ(s.settings.server.port, 2465);
-    EXPECT_FALSE(s.settings.server.allowPlainLogin);
-    EXPECT_EQ(s.settings.server.caFile, "/etc/tagpress/ca.pem");
-    EXPECT_EQ(s.problems,
-        QStringList({ QStringLiteral(
-            "TAGPRESS_MAIL_ALLOW_PLAIN_LOGIN: allow_plain_login \"maybe\" is neither true nor false; using false") }));
-
-    // Nothing set: no plain login, the system's authorities.
-    s = frxLoadMailSettings(dir.filePath(QStringLiteral("none.ini")), QProcessEnvironment());
-    EXPECT_FALSE(s.settings.server.allowPlainLogin);
-    EXPECT_EQ(s.settings.server.caFile, "");
 }
 
 } // namespace

@@ -8,20 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <fcntl.h>
-#include <optional>
-#include <poll.h>
-#include <spawn.h>
-#include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -32,19 +20,14 @@ public:
     explicit SmtpServer(
         const QString& folder, const std::string& auth = {}, const std::vector<std::string>& options = {})
         : folder_(folder)
+        , server_(arguments(folder, auth, options), folder.toStdString() + "/server.stderr", "SMTP")
     {
-        std::vector<std::string> args
-            = { "/usr/bin/python3", TAGPRESS_SOURCE_DIR "/tests/report/smtp_server.py", "--dir", folder.toStdString() };
-        if (!auth.empty())
-            args.insert(args.end(), { "--auth", auth });
-        args.insert(args.end(), options.begin(), options.end());
-        server_.emplace(args, folder.toStdString() + "/server.stderr", "SMTP");
     }
     ~SmtpServer() { stop(); }
     SmtpServer(const SmtpServer&) = delete;
     SmtpServer& operator=(const SmtpServer&) = delete;
 
-    [[nodiscard]] int port() const { return server_->port(); }
+    [[nodiscard]] int port() const { return server_.port(); }
     // The messages received so far, as N.eml files in order.
     [[nodiscard]] QStringList messages() const
     {
@@ -67,11 +50,25 @@ public:
         return QString::fromUtf8(f.readAll());
     }
 
-    void stop() { server_.reset(); }
+    void stop() { server_.stop(); }
 
 private:
+    // A server held in place rather than in an optional: gcc cannot follow
+    // an optional's engaged flag through a throwing constructor and warns
+    // that the server's id may be read uninitialised.
+    static std::vector<std::string> arguments(
+        const QString& folder, const std::string& auth, const std::vector<std::string>& options)
+    {
+        std::vector<std::string> args
+            = { "/usr/bin/python3", TAGPRESS_SOURCE_DIR "/tests/report/smtp_server.py", "--dir", folder.toStdString() };
+        if (!auth.empty())
+            args.insert(args.end(), { "--auth", auth });
+        args.insert(args.end(), options.begin(), options.end());
+        return args;
+    }
+
     QString folder_;
-    std::optional<LoopbackServer> server_;
+    LoopbackServer server_;
 };
 
 } // namespace testsupport

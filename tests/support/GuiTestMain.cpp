@@ -14,6 +14,10 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TestApplication app(argc, argv);
+    // The names the label program gives itself: the preview and designer
+    // keep the user's preferences under them.
+    TestApplication::setOrganizationName(QStringLiteral("tagpress"));
+    TestApplication::setApplicationName(QStringLiteral("tagpress"));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,7 @@
 #include "tools/tagpress-batch/BatchPrint.h"
 
+#include "labelapp/core/DeliverySettings.h"
+#include "report/engine/frxReport.h"
 #include "report/print/frxPrint.h"
 #include "tools/tagpress-batch/BatchOptions.h"
 
@@ -9,23 +11,21 @@
 namespace batch {
 namespace {
 
-    int printTimeout(const QString& iniFile)
+    int printTimeout(const TfrxDeliverySettings& settings)
     {
-        QStringList problems;
-        const int seconds = frxLoadPrintTimeout(iniFile, &problems);
-        for (const QString& p : problems)
+        for (const QString& p : settings.printProblems)
             std::fprintf(stderr, "tagpress-batch: warning: %s\n", p.toLocal8Bit().constData());
-        return seconds;
+        return settings.printTimeoutSeconds;
     }
 
 } // namespace
 
-TfrxExportResult printReport(TfrxReport& report, const BatchOptions& opts, const QString& iniFile)
+TfrxExportResult printReport(TfrxReport& report, const BatchOptions& opts)
 {
     TfrxPrintRequest request;
     request.queue = opts.printer;
     request.title = opts.title;
-    request.timeoutSeconds = printTimeout(iniFile);
+    request.timeoutSeconds = printTimeout(report.DeliverySettings());
     const TfrxPrintResult printed = frxPrintReport(report, request);
     TfrxExportResult result;
     result.ok = printed.ok;
@@ -37,11 +37,11 @@ TfrxExportResult printReport(TfrxReport& report, const BatchOptions& opts, const
     return result;
 }
 
-int listPrinters(const QString& iniFile)
+int listPrinters(const QString& programFolder)
 {
     std::vector<TfrxPrintQueue> queues;
     QString error;
-    if (!frxPrintQueues(printTimeout(iniFile), queues, error)) {
+    if (!frxPrintQueues(printTimeout(labelapp::loadDeliverySettings(programFolder)), queues, error)) {
         std::fprintf(stderr, "tagpress-batch: %s\n", error.toLocal8Bit().constData());
         return 1;
     }

@@ -12,14 +12,15 @@ namespace batch {
 
 struct BatchOptions;
 
-// Sends the prepared labels to the queue of --printer (at most [print]
-// timeout of `iniFile` for each exchange) and says the job's number on
-// standard error; the result's error names the queue and the reason.
-[[nodiscard]] TfrxExportResult printReport(TfrxReport& report, const BatchOptions& opts, const QString& iniFile);
+// Sends the prepared labels to the queue of --printer (at most the print
+// time-out of the report's delivery settings for each exchange) and says
+// the job's number on standard error; the result's error names the queue
+// and the reason.
+[[nodiscard]] TfrxExportResult printReport(TfrxReport& report, const BatchOptions& opts);
 
 // --list-printers: the queues on standard output, one a line ("NAME",
 // then "default" and "raw" where they apply, separated by tabs); the exit
-// status.
-[[nodiscard]] int listPrinters(const QString& iniFile);
+// status. The time-out is that of the program folder's settings.
+[[nodiscard]] int listPrinters(const QString& programFolder);
 
 } // namespace batch

@@ -3,7 +3,6 @@
 // show them and the run goes on, as the window does.
 #include "elements/Registration.h"
 #include "elements/zpl/frxExportZPL.h"
-#include "labelapp/core/InstallationIni.h"
 #include "labelapp/core/ItemList.h"
 #include "labelapp/core/LabelCheck.h"
 #include "labelapp/core/LabelError.h"
@@ -23,6 +22,7 @@
 #include "report/export/frxExportRun.h"
 #include "report/mail/frxExportMail.h"
 #include "report/model/frxModuleSize.h"
+#include "report/mail/frxDeliverySettings.h"
 #include "tools/tagpress-batch/BatchOptions.h"
 #include "tools/tagpress-batch/BatchPrint.h"
 #include "tools/tagpress-batch/BatchStream.h"
@@ -210,9 +210,9 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QString folder = opts.folder.isEmpty() ? labelapp::programFolder() : withSlash(opts.folder);
     if (opts.listPrinters)
-        return batch::listPrinters(labelapp::installationIniPath(folder));
+        return batch::listPrinters(folder);
     labelapp::Tmodule module(folder);
-    const auto mailSettings = frxLoadMailSettings(labelapp::installationIniPath(folder));
+    const TfrxLoadedMailSettings mailSettings = module.frxReport1.DeliverySettings().mail;
     for (const QString& problem : module.settingsProblems() + mailSettings.problems)
         say(QStringLiteral("warning: ") + problem);
     const labelapp::LabelSettings& settings = module.labelSettings();
@@ -319,7 +319,7 @@ int main(int argc, char** argv)
                 } else if (const QString why = gate(); !why.isEmpty()) {
                     written.error = why; // a print cannot be taken back: asked before it goes
                 } else {
-                    written = batch::printReport(r, opts, labelapp::installationIniPath(folder));
+                    written = batch::printReport(r, opts);
                 }
             },
             expand);

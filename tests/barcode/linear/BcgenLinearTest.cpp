@@ -62,7 +62,7 @@ TEST(BcgenLinear, FormatsAndOptions)
         std::string line;
         for (const auto& a : row.args)
             line += a + " ";
-        EXPECT_EQ(r.exitCode, row.exitCode) << line << r.err;
+        ASSERT_EQ(r.exitCode, row.exitCode) << line << r.err;
         if (row.exitCode != 2) {
             EXPECT_EQ(r.out, row.out) << line;
             EXPECT_EQ(r.err, row.err) << line;

@@ -116,22 +116,26 @@ int pictureCount = 0;
 
 class LinearDecode : public ::testing::TestWithParam<DecodeRow> { };
 
-std::string Decode(const DecodeRow& row, const std::string& png)
+// Draws the row's symbol with bcgen into `png` and reads it back with zbar.
+// A bcgen that failed stops the test: zbar must never read a picture an
+// earlier run left there in place of this one's.
+void Decode(const DecodeRow& row, const std::string& png, std::string& decoded)
 {
+    std::filesystem::remove(png);
     std::vector<std::string> args = { testsupport::bcgenPath(), "--scale", "2", "-o", png };
     if (row.checksum)
         args.push_back("--checksum");
     args.insert(args.end(), { "--", row.type, row.text });
     const auto made = testsupport::runProcess(args);
-    EXPECT_EQ(made.exitCode, 0) << made.err;
+    ASSERT_EQ(made.exitCode, 0) << made.err;
     std::vector<std::string> zbar = { "zbarimg", "--nodbus", "-q", "--raw" };
     zbar.insert(zbar.end(), row.zbarOptions.begin(), row.zbarOptions.end());
     zbar.push_back(png);
     auto read = testsupport::runProcess(zbar);
-    EXPECT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(read.exitCode, 0) << read.err; // zbar's 4: no symbol found
     if (!read.out.empty() && read.out.back() == '\n')
         read.out.pop_back();
-    return read.out;
+    decoded = read.out;
 }
 
 TEST_P(LinearDecode, ZbarReadsWhatWasMeant)
@@ -142,7 +146,9 @@ TEST_P(LinearDecode, ZbarReadsWhatWasMeant)
     const std::string png = (std::filesystem::temp_directory_path()
         / ("tp-linear-" + std::to_string(getpid()) + "-" + std::to_string(++pictureCount) + ".png"))
                                 .string();
-    EXPECT_EQ(Decode(row, png), row.expected) << row.note << ": " << row.type << " [" << row.text << "]";
+    std::string decoded;
+    ASSERT_NO_FATAL_FAILURE(Decode(row, png, decoded));
+    EXPECT_EQ(decoded, row.expected) << row.note << ": " << row.type << " [" << row.text << "]";
     std::filesystem::remove(png);
 }
 
@@ -183,31 +189,43 @@ TEST(LinearDecodeRandom, ZbarReadsRandomTexts)
     const std::string code39 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
     const std::string png
         = (std::filesystem::temp_directory_path() / ("tp-linear-random-" + std::to_string(getpid()) + ".png")).string();
+    std::string decoded;
     for (int i = 0; i < 12; ++i) {
         const std::string t = text(mixed, 1, 24);
-        EXPECT_EQ(Decode({ "random", "Code128", t, false, {}, t }, png), t) << "Code128 [" << t << "]";
+        ASSERT_NO_FATAL_FAILURE(Decode({ "random", "Code128", t, false, {}, t }, png, decoded))
+            << "Code128 [" << t << "]";
+        EXPECT_EQ(decoded, t) << "Code128 [" << t << "]";
     }
     for (int i = 0; i < 8; ++i) {
         const std::string t = text(printable, 1, 20);
-        EXPECT_EQ(Decode({ "random", "Code93Extended", t, false, {}, t }, png), t) << "Code93Extended [" << t << "]";
+        ASSERT_NO_FATAL_FAILURE(Decode({ "random", "Code93Extended", t, false, {}, t }, png, decoded))
+            << "Code93Extended [" << t << "]";
+        EXPECT_EQ(decoded, t) << "Code93Extended [" << t << "]";
     }
     for (int i = 0; i < 6; ++i) {
         // A leading or trailing space would not survive zbar's output as such.
         const std::string t = "X" + text(code39, 1, 15) + "X";
-        EXPECT_EQ(Decode({ "random", "Code39", t, false, {}, t }, png), t) << "Code39 [" << t << "]";
+        ASSERT_NO_FATAL_FAILURE(Decode({ "random", "Code39", t, false, {}, t }, png, decoded))
+            << "Code39 [" << t << "]";
+        EXPECT_EQ(decoded, t) << "Code39 [" << t << "]";
     }
     for (int i = 0; i < 6; ++i) {
         const std::string t = text(digits, 1, 12);
         const auto made
             = testsupport::runProcess({ testsupport::bcgenPath(), "--checksum", "--format", "text", "EAN13", t });
+        ASSERT_EQ(made.exitCode, 0) << made.err;
         const std::string expected = made.out.substr(0, 13);
-        EXPECT_EQ(Decode({ "random", "EAN13", t, true, {}, expected }, png), expected) << "EAN13 [" << t << "]";
+        ASSERT_NO_FATAL_FAILURE(Decode({ "random", "EAN13", t, true, {}, expected }, png, decoded))
+            << "EAN13 [" << t << "]";
+        EXPECT_EQ(decoded, expected) << "EAN13 [" << t << "]";
     }
     for (int i = 0; i < 6; ++i) {
         const std::string t = text(digits, 2, 16);
         const std::string even = t.size() % 2 ? "0" + t : t;
-        EXPECT_EQ(Decode({ "random", "2_5_interleaved", even, false, { "-Si25.min-length=2" }, even }, png), even)
+        ASSERT_NO_FATAL_FAILURE(
+            Decode({ "random", "2_5_interleaved", even, false, { "-Si25.min-length=2" }, even }, png, decoded))
             << "2_5_interleaved [" << even << "]";
+        EXPECT_EQ(decoded, even) << "2_5_interleaved [" << even << "]";
     }
     std::filesystem::remove(png);
 }

@@ -19,6 +19,7 @@
 #include "report/views/frxMemoView.h"
 #include "report/views/frxViews.h"
 #include "support/LabelSheet.h"
+#include "support/DesignerFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,26 +60,20 @@ QRect inkOf(const QImage& image)
     return box;
 }
 
-class BarcodeDesigner : public testing::Test {
+class BarcodeDesigner : public testsupport::DesignerFixture {
 protected:
+    BarcodeDesigner()
+        : DesignerFixture(5)
+    {
+    }
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        DesignerFixture::SetUp();
+        // The barcode elements and their entries beside the engine's.
         elements::registerTemplateClasses();
-        elements::registerDesignerEntries(registry);
+        RegisterBarcodeDesigner(registry);
     }
-    void open()
-    {
-        form = std::make_unique<TfrxDesignerForm>(sheet.report, registry);
-        form->SetSaveQuestion([] { return TfrxDesignerForm::SaveAnswer::Discard; });
-        form->resize(1280, 820);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        canvas = form->Canvas();
-    }
-    TfrxDesignerDocument& doc() const { return form->Document(); }
-    QPoint centreOf(const TfrxComponent& c) const { return canvas->WidgetRect(c).center().toPoint(); }
+    void open() { openDesigner(QSize(1280, 820)); }
     TfrxBarCodeView* linear(const char* name, double top)
     {
         auto* v = new TfrxBarCodeView(sheet.master);
@@ -88,12 +83,6 @@ protected:
         v->SetHeight(30);
         return v;
     }
-
-    QTemporaryDir dir;
-    testsupport::LabelSheet sheet { 5 };
-    TfrxDesignerRegistry registry;
-    std::unique_ptr<TfrxDesignerForm> form;
-    TfrxDesignerCanvas* canvas = nullptr;
 };
 
 TEST_F(BarcodeDesigner, EveryBarcodeEntryInsertsItsType)

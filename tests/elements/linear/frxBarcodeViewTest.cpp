@@ -8,8 +8,10 @@
 #include <QImage>
 #include <QMetaEnum>
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -362,22 +364,45 @@ TEST(LinearElement, WildTemplateValuesDrawWithoutOverflow)
         { T::bcCodeEAN13, "590123412345", 270, 0, 1e300, 0, 9, "turned, bars longer than any picture" },
         { T::bcCodeEAN13, "590123412345", 90, 0, 1e300, 0, 9, "turned the other way" },
     };
+    auto element = [](const Case& c, int rotation) {
+        auto v = std::make_unique<TfrxBarCodeView>();
+        v->SetBarType(c.type);
+        v->SetText(c.text);
+        v->SetRotation(rotation);
+        v->SetLeft(c.left);
+        v->SetWidth(c.width);
+        v->SetHeight(60);
+        v->SetZoom(c.width > 1e6 ? 0.01 : 1);
+        v->Frame()->DropShadow = c.shadow != 0;
+        v->Frame()->ShadowWidth = c.shadow;
+        v->Frame()->Typ = frx::ftLeft | frx::ftRight | frx::ftTop | frx::ftBottom;
+        v->Font()->SetSize(c.fontSize);
+        return v;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
-        TfrxBarCodeView v;
-        v.SetBarType(c.type);
-        v.SetText(c.text);
-        v.SetRotation(c.rotation);
-        v.SetLeft(c.left);
-        v.SetWidth(c.width);
-        v.SetHeight(60);
-        v.SetZoom(c.width > 1e6 ? 0.01 : 1);
-        v.Frame()->DropShadow = c.shadow != 0;
-        v.Frame()->ShadowWidth = c.shadow;
-        v.Frame()->Typ = frx::ftLeft | frx::ftRight | frx::ftTop | frx::ftBottom;
-        v.Font()->SetSize(c.fontSize);
-        drawOnImage(v, 1, 200, 100);
-        (void)v.GetRealBounds();
+        const auto v = element(c, c.rotation);
+        const QImage drawn = drawOnImage(*v, 1, 200, 100);
+        // A coordinate that wrapped round an int on the way would leave the
+        // element's own rectangle outside what it says it covers.
+        const TfrxRect bounds = v->GetRealBounds();
+        for (const double edge : { bounds.Left, bounds.Top, bounds.Right, bounds.Bottom })
+            EXPECT_TRUE(std::isfinite(edge)) << edge;
+        EXPECT_LE(bounds.Left, v->Left());
+        EXPECT_GE(bounds.Right, v->Left() + v->Width());
+        EXPECT_LE(bounds.Top, v->Top());
+        EXPECT_GE(bounds.Bottom, v->Top() + v->Height());
+        // Whole turns change nothing: the text's escapement is not an
+        // overflowed product of the angle.
+        if (c.rotation % 360 != c.rotation) {
+            EXPECT_EQ(drawn, drawOnImage(*element(c, c.rotation % 360), 1, 200, 100));
+        }
+        // Far off the device nothing lands on the picture.
+        if (std::abs(c.left) > 1e100 && c.shadow == 0) {
+            QImage white(drawn.size(), drawn.format());
+            white.fill(Qt::white);
+            EXPECT_EQ(drawn, white);
+        }
     }
 }
 

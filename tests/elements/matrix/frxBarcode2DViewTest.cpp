@@ -5,8 +5,10 @@
 #include <QImage>
 #include <QMetaEnum>
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -214,8 +216,22 @@ TEST(Barcode2DElement, WildTemplateValuesDrawWithoutOverflow)
         v.Frame()->ShadowWidth = c.shadow;
         v.Frame()->Typ = frx::ftLeft | frx::ftRight | frx::ftTop | frx::ftBottom;
         v.Font()->SetSize(c.fontSize);
-        drawOn(v, 1, 100, 100);
-        (void)v.GetRealBounds();
+        const QImage drawn = drawOn(v, 1, 100, 100);
+        // A coordinate that wrapped round an int on the way would leave the
+        // element's own rectangle outside what it says it covers.
+        const TfrxRect bounds = v.GetRealBounds();
+        for (const double edge : { bounds.Left, bounds.Top, bounds.Right, bounds.Bottom })
+            EXPECT_TRUE(std::isfinite(edge)) << edge;
+        EXPECT_LE(bounds.Left, v.Left());
+        EXPECT_GE(bounds.Right, v.Left() + v.Width());
+        EXPECT_LE(bounds.Top, v.Top());
+        EXPECT_GE(bounds.Bottom, v.Top() + v.Height());
+        // Far off the device nothing lands on the picture.
+        if (std::abs(c.left) > 1e100 && c.shadow == 0) {
+            QImage untouched(drawn.size(), drawn.format());
+            untouched.fill(QColor(128, 128, 128));
+            EXPECT_EQ(drawn, untouched);
+        }
     }
 }
 

@@ -93,7 +93,7 @@ TEST(EmbeddedReadTimeOut, AStockQueryThatNeverEndsIsGivenUpAndTheLabelsPrintWith
     const testsupport::ProcessResult batch
         = testsupport::runProcess({ kBatch, "--folder", folder.toStdString(), "--records" });
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << "a bound far below a hang";
-    EXPECT_EQ(batch.exitCode, 3) << "a start-up error";
+    ASSERT_EQ(batch.exitCode, 3) << "a start-up error";
     EXPECT_EQ(batch.err,
         "tagpress-batch: The database \"" + database
             + "\" did not answer within 2 seconds ([database] read_timeout)\n");

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -94,7 +95,7 @@ public:
                     return false;
             return !cancelDialogs;
         };
-        hooks.showReport = [this](TfrxReport&, QWidget*) {
+        hooks.showReport = [this](TfrxReport& report, QWidget* owner) {
             std::vector<std::string> lines;
             for (int i = 0; i < module.sttmp.RecordCount(); ++i)
                 lines.push_back(labelapp::recordLine(module.sttmp, i));
@@ -102,6 +103,8 @@ public:
                 if (!line.empty() && line.back() == '\n')
                     line.pop_back();
             runs.push_back(lines);
+            if (showing)
+                showing(report, owner);
         };
         window = std::make_unique<labelapp::Tf_barcode>(module, hooks);
     }
@@ -166,6 +169,8 @@ public:
     std::vector<std::pair<QString, QString>> dialogValues; // typed into the template's dialogs
     bool cancelDialogs = false;
     bool printAnyway = false;
+    // What the test does with the report where the preview would open.
+    std::function<void(TfrxReport&, QWidget*)> showing;
 };
 
 } // namespace windowtest

@@ -1,8 +1,19 @@
 // The label window against a Firebird server of the test's own: the
 // server's refusal of a wrong password and a server that is down reach the
 // error box as the client words them, and the window opens all the same.
+// The preview mails through the mail server its program folder names.
+#include "report/SmtpServer.h"
+#include "report/mail/frxDeliverySettings.h"
+#include "report/engine/frxReport.h"
+#include "report/preview/frxPreview.h"
+#include "report/preview/frxShowReport.h"
 #include "support/FirebirdServer.h"
 #include "tests/labelapp/window/WindowHarness.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QTimer>
 
 namespace {
 
@@ -54,6 +65,59 @@ TEST(WindowServer, RefusedOrUnreachableServersAreShownAndTheWindowOpens)
             EXPECT_EQ(h.cell(0, labelapp::ItemListModel::DescriptionColumn), "");
         }
     }
+}
+
+// The program's settings come from its program folder, wherever its
+// executable lies (installed in /usr/bin, or this test's binary): the
+// preview's E-mail goes to the server the folder's tagpress.ini names.
+TEST(WindowServer, ThePreviewMailsThroughTheServerOfTheProgramFolder)
+{
+    QTemporaryDir spool;
+    testsupport::SmtpServer server(spool.path());
+    const ProgramFolder folder;
+    ASSERT_NE(QCoreApplication::applicationDirPath() + u'/', folder.path());
+    folder.write(QStringLiteral("tagpress.ini"),
+        QStringLiteral("[locale]\ndecimal_separator=.\n[mail]\nhost=127.0.0.1\nport=%1\nfrom=labels@example.com\n"
+                       "[print]\ntimeout=7\n")
+            .arg(server.port())
+            .toUtf8());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("EN")));
+    folder.write(QStringLiteral("EN/barcodeqr.fr3"),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n <TfrxReportPage Name=\"Page1\">\n"
+        "  <TfrxMasterData Name=\"Labels\" DataSetName=\"frxsttemp\" Width=\"200\" Height=\"40\"/>\n"
+        " </TfrxReportPage>\n</TfrxReport>\n");
+    folder.write(QStringLiteral("barcode.txt"), QByteArray::fromStdString(windowtest::stockDatabase()));
+    folder.write(QStringLiteral("ttt.txt"), windowtest::itemListText({ "A1\tA1\t1\t\t\t" }));
+    WindowHarness h(folder);
+    bool mailed = false;
+    QString refused;
+    int printTimeout = 0;
+    h.showing = [&](TfrxReport& report, QWidget* owner) {
+        printTimeout = report.DeliverySettings().printTimeoutSeconds;
+        ASSERT_TRUE(frxPrepareReport(report, owner));
+        TfrxPreviewForm form(report, owner);
+        form.SetMailEditor([](TfrxMailRequest& request) {
+            request.to = QStringLiteral("stock@example.com");
+            request.subject = QStringLiteral("Labels");
+            return true;
+        });
+        // A refusal's error box is closed and kept, so a failure cannot hang the test.
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                refused = box->text();
+                box->accept();
+            }
+        });
+        mailed = form.Mail();
+    };
+    h.show();
+    h.window->RzBitBtn3Click();
+    ASSERT_EQ(h.runs.size(), 1u);
+    EXPECT_TRUE(h.errors.isEmpty()) << h.errors.join(u'|').toStdString();
+    EXPECT_TRUE(mailed) << refused.toStdString();
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(server.envelope(1).value(QStringLiteral("from")).toString(), QStringLiteral("labels@example.com"));
+    EXPECT_EQ(printTimeout, 7);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "report/views/frxMemoView.h"
 #include "report/views/frxViews.h"
 #include "support/LabelSheet.h"
+#include "support/DesignerFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,37 +51,27 @@ TfrxMemoView* memo(TfrxBand* band, const char* name, double left, double top)
     return m;
 }
 
-class Designer : public testing::Test {
+class Designer : public testsupport::DesignerFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        report::registerTemplateClasses();
-        frxRegisterEngineDesignerObjects(registry);
+        DesignerFixture::SetUp();
         a = memo(sheet.master, "A", 16, 16);
         b = memo(sheet.master, "B", 120, 48);
         c = memo(sheet.master, "C", 16, 88);
-        form = std::make_unique<TfrxDesignerForm>(sheet.report, registry);
+        openDesigner();
         form->SetSaveQuestion([this] {
             ++questions;
             return answer;
         });
-        form->SetFileChooser([this](bool, const QString&) { return dir.filePath(QStringLiteral("saved.fr3")); });
-        form->resize(1100, 800);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        canvas = form->Canvas();
         canvas->SetGrid(8, true, true);
     }
     void TearDown() override
     {
         answer = TfrxDesignerForm::SaveAnswer::Discard;
-        form.reset();
+        DesignerFixture::TearDown();
     }
 
-    QPoint centreOf(const TfrxComponent& view) const { return canvas->WidgetRect(view).center().toPoint(); }
-    TfrxDesignerDocument& doc() const { return form->Document(); }
     // The named object as it is now: undo and redo recreate objects.
     TfrxComponent* find(const char* name) const { return sheet.report.FindObject(QLatin1String(name)); }
     QString fileText(const QString& name) const
@@ -89,14 +80,9 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    QTemporaryDir dir;
-    testsupport::LabelSheet sheet { 3 };
-    TfrxDesignerRegistry registry;
     TfrxMemoView* a = nullptr;
     TfrxMemoView* b = nullptr;
     TfrxMemoView* c = nullptr;
-    std::unique_ptr<TfrxDesignerForm> form;
-    TfrxDesignerCanvas* canvas = nullptr;
     int questions = 0;
     TfrxDesignerForm::SaveAnswer answer = TfrxDesignerForm::SaveAnswer::Discard;
 };

@@ -17,6 +17,9 @@
 #include "report/views/frxPictureView.h"
 #include "report/views/frxViews.h"
 #include "support/LabelSheet.h"
+#include "report/data/frxDBComponents.h"
+#include "report/data/frxDialogControls.h"
+#include "support/DesignerFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,27 +55,16 @@ public:
     TfrxQueryRequest last;
 };
 
-class DesignerPages : public testing::Test {
+class DesignerPages : public testsupport::DesignerFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        report::registerTemplateClasses();
-        frxRegisterEngineDesignerObjects(registry);
+        DesignerFixture::SetUp();
         sheet.report.SetQueryRunner(&runner);
-        form = std::make_unique<TfrxDesignerForm>(sheet.report, registry);
-        form->SetSaveQuestion([] { return TfrxDesignerForm::SaveAnswer::Discard; });
-        form->SetFileChooser([this](bool, const QString&) { return savedPath(); });
-        form->resize(1100, 800);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        canvas = form->Canvas();
+        openDesigner();
         canvas->SetGrid(8, true, true);
     }
 
-    TfrxDesignerDocument& doc() const { return form->Document(); }
-    QString savedPath() const { return dir.filePath(QStringLiteral("saved.fr3")); }
     const TfrxObjectItem& entry(const char* category, const char* caption) const
     {
         for (const TfrxObjectItem& item : registry.objects.Objects())
@@ -100,12 +92,7 @@ protected:
     }
     QStackedWidget* stack() const { return form->findChild<QStackedWidget*>(QStringLiteral("pageStack")); }
 
-    QTemporaryDir dir;
-    testsupport::LabelSheet sheet { 3 };
     RecordingRunner runner;
-    TfrxDesignerRegistry registry;
-    std::unique_ptr<TfrxDesignerForm> form;
-    TfrxDesignerCanvas* canvas = nullptr;
 };
 
 TEST_F(DesignerPages, DialogControlsArePlacedMovedEditedAndSavedLikeViews)

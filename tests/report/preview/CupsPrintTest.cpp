@@ -6,6 +6,8 @@
 #include "elements/Registration.h"
 #include "elements/linear/frxBarcode.h"
 #include "report/engine/frxReport.h"
+#include "report/mail/frxDeliverySettings.h"
+#include "report/views/frxMemoView.h"
 #include "report/preview/frxPreview.h"
 #include "report/views/frxMemoView.h"
 #include "support/CupsServer.h"
@@ -91,10 +93,12 @@ TEST_F(CupsPrint, APageRangeInTwoCopiesReachesTheQueueAndReadsBack)
     const std::filesystem::path pdf = cups.WaitForPdf(std::chrono::seconds(120));
     ASSERT_FALSE(pdf.empty()) << cups.LogTail();
     const auto info = testsupport::runProcess({ "pdfinfo", pdf.string() });
+    ASSERT_EQ(info.exitCode, 0) << info.err;
     EXPECT_NE(info.out.find("Pages:           4\n"), std::string::npos) << info.out; // pages 2 and 3, twice
     EXPECT_NE(info.out.find("Page size:       595"), std::string::npos) << info.out;
 
     const auto text = testsupport::runProcess({ "pdftotext", "-layout", pdf.string(), "-" });
+    ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_EQ(text.out.find("Item 590123411023"), std::string::npos) << "page 1 is not printed";
     for (const char* item : { "Item 590123411024", "Item 590123411069" }) {
         const std::size_t first = text.out.find(item);
@@ -169,14 +173,13 @@ QString errorBoxOf(const std::function<bool()>& action, bool& result)
 
 TEST_F(CupsPrint, ARefusedOrUnansweredJobIsAnErrorAndTheWindowKeepsRunning)
 {
-    QFile ini(settings.filePath(QStringLiteral("tagpress.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[print]\ntimeout=1\n");
-    ini.close();
-
     Sheet sheet(3);
+    sheet.report.SetDeliverySettingsSource([] {
+        TfrxDeliverySettings quick;
+        quick.printTimeoutSeconds = 1;
+        return quick;
+    });
     TfrxPreviewForm form(sheet.report);
-    form.SetMailSettingsFile(ini.fileName());
     bool stopScheduler = false;
     form.SetPrinterSetup([&](QPrinter& printer, int&, int&) {
         printer.setPrinterName(queue);

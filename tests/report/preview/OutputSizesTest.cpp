@@ -56,7 +56,11 @@ QImage pdfPage(const QString& pdf, const QString& stem)
 {
     const auto r = testsupport::runProcess({ "pdftoppm", "-r", std::to_string(kDpi), "-f", "1", "-l", "1", "-png",
         "-singlefile", pdf.toStdString(), stem.toStdString() });
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // A failed run leaves no picture to read, not an older one.
+    if (r.exitCode != 0) {
+        ADD_FAILURE() << "pdftoppm failed: " << r.err;
+        return {};
+    }
     return QImage(stem + QStringLiteral(".png"));
 }
 

@@ -6,6 +6,10 @@
 #include "elements/linear/frxBarcode.h"
 #include "report/engine/frxReport.h"
 #include "report/mail/frxExportMail.h"
+#include "report/template/frxClassFactory.h"
+#include "report/mail/frxDeliverySettings.h"
+#include "report/views/frxMemoView.h"
+#include "report/views/frxViews.h"
 #include "report/preview/frxMailDialog.h"
 #include "report/preview/frxPreview.h"
 #include "report/preview/frxPreviewFind.h"
@@ -242,8 +246,10 @@ TEST_F(Preview, ExportsThroughTheToolBar)
     EXPECT_EQ(form.StatusBar()->currentMessage(), QStringLiteral("labels.pdf written to %1").arg(dir.path()));
     EXPECT_EQ(TfrxPreviewSettings::Load().exportFolder, dir.path());
     const auto info = testsupport::runProcess({ "pdfinfo", pdf.toStdString() });
+    ASSERT_EQ(info.exitCode, 0) << info.err;
     EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
     const auto text = testsupport::runProcess({ "pdftotext", "-layout", pdf.toStdString(), "-" });
+    ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("Item 590123411029"), std::string::npos) << text.out;
 
     // The next export proposes the folder of the last one, also next time.
@@ -299,7 +305,7 @@ TEST_F(Preview, TheExportMenuOffersEveryFormatAndMail)
         }
         return true;
     });
-    form.SetMailSettingsFile(dir.filePath(QStringLiteral("none.ini")));
+    // (A report whose program hands in no delivery settings has none.)
     QStringList shown;
     auto answerBox = [&] {
         QTimer::singleShot(0, [&] {
@@ -319,11 +325,13 @@ TEST_F(Preview, TheExportMenuOffersEveryFormatAndMail)
                        "No valid sender is set ([mail] from in tagpress.ini or TAGPRESS_MAIL_FROM)"));
 
     // A server that refuses: the mail typed comes back as it was, next time.
-    QFile ini(dir.filePath(QStringLiteral("refusing.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[mail]\nhost=127.0.0.1\nport=1\nfrom=labels@example.com\n");
-    ini.close();
-    form.SetMailSettingsFile(ini.fileName());
+    sheet.report.SetDeliverySettingsSource([] {
+        TfrxDeliverySettings refusing;
+        refusing.mail.settings.server.host = "127.0.0.1";
+        refusing.mail.settings.server.port = 1;
+        refusing.mail.settings.from = QStringLiteral("labels@example.com");
+        return refusing;
+    });
     answerBox();
     EXPECT_FALSE(form.Mail());
     ASSERT_EQ(offered.size(), 1u);
@@ -490,9 +498,11 @@ TEST_F(Preview, PrintsPagesThroughQPrinter)
         });
         ASSERT_TRUE(form.Print()) << r.from;
         const auto info = testsupport::runProcess({ "pdfinfo", pdf.toStdString() });
+        ASSERT_EQ(info.exitCode, 0) << info.err;
         EXPECT_NE(info.out.find(std::string("Pages:           ") + r.pages + "\n"), std::string::npos) << info.out;
         EXPECT_NE(info.out.find("Page size:       595"), std::string::npos) << info.out; // A4 as laid out
         const auto text = testsupport::runProcess({ "pdftotext", "-layout", pdf.toStdString(), "-" });
+        ASSERT_EQ(text.exitCode, 0) << text.err;
         EXPECT_EQ(text.out.find("Item"), text.out.find(r.firstItem)) << text.out;
     }
     // A cancelled printer choice prints nothing.
@@ -617,6 +627,7 @@ TEST_F(Preview, SavesAndOpensPreparedReports)
     ASSERT_TRUE(form.Export(TfrxExportKind::PDF));
     const auto text = testsupport::runProcess(
         { "pdftotext", "-layout", dir.filePath(QStringLiteral("run.pdf")).toStdString(), "-" });
+    ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("Item 590123411049"), std::string::npos) << text.out;
     form.grab().save(outDir() + QStringLiteral("/opened.png"));
 

@@ -70,7 +70,7 @@ TEST(BcgenOutput, RefusedNamesAndFormatsExitTwoWritingNothing)
         args.insert(args.end(), c.args.begin(), c.args.end());
         const auto r = testsupport::runProcess(args);
         SCOPED_TRACE(r.err);
-        EXPECT_EQ(r.exitCode, 2);
+        ASSERT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find(std::string("bcgen: ") + c.message), std::string::npos);
         EXPECT_EQ(r.out, "");
         if (c.file) {
@@ -80,7 +80,7 @@ TEST(BcgenOutput, RefusedNamesAndFormatsExitTwoWritingNothing)
 
     const auto text = testsupport::runProcess(
         { testsupport::bcgenPath(), "--checksum", "-o", (dir / "ean.txt").string(), "EAN13", "590123412345" });
-    EXPECT_EQ(text.exitCode, 0) << text.err;
+    ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_TRUE(std::filesystem::exists(dir / "ean.txt"));
     std::filesystem::remove_all(dir);
 }

@@ -62,9 +62,14 @@ private:
     QTemporaryDir dir_;
 };
 
+// The queue's jobs as lpstat lists them; an lpstat that failed is a
+// failure, not an empty queue.
 std::string jobsOf(const testsupport::CupsServer& cups, const std::string& queue)
 {
-    return runProcess({ "lpstat", "-h", cups.Server(), "-W", "all", "-o", queue }).out;
+    const auto jobs = runProcess({ "lpstat", "-h", cups.Server(), "-W", "all", "-o", queue });
+    if (jobs.exitCode != 0)
+        ADD_FAILURE() << "lpstat failed: " << jobs.err;
+    return jobs.out;
 }
 
 TEST(BatchPrint, WhatCannotGoWithPrintingIsBadUsage)
@@ -77,7 +82,7 @@ TEST(BatchPrint, WhatCannotGoWithPrintingIsBadUsage)
             line.insert(line.end(), args.begin(), args.end());
             return line;
         }());
-        EXPECT_EQ(r.exitCode, 2) << args.back() << ": " << r.err;
+        ASSERT_EQ(r.exitCode, 2) << args.back() << ": " << r.err;
         EXPECT_NE(r.err.find("Try 'tagpress-batch --help'"), std::string::npos) << r.err;
     }
 }
@@ -99,6 +104,7 @@ TEST(BatchPrint, ACupsPdfQueueGetsEveryLabelWhereTheTemplatePutsIt)
     // cups-pdf names its file after the job.
     EXPECT_NE(pdf.filename().string().find("26_labels"), std::string::npos) << pdf;
     const auto info = runProcess({ "pdfinfo", pdf.string() });
+    ASSERT_EQ(info.exitCode, 0) << info.err;
     EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("Page size:       595"), std::string::npos) << info.out; // A4, its own size
 
@@ -143,6 +149,7 @@ TEST(BatchPrint, TheDefaultRawQueueGetsZplAndTheListMarksIt)
                               "ATTR uri printer-uri $uri ATTR name requesting-user-name root\n"
                               "ATTR keyword requested-attributes job-name STATUS successful-ok DISPLAY job-name }\n";
     const auto held = runProcess({ "ipptool", "-tv", "ipp://" + cups.Server() + "/printers/" + raw, request });
+    ASSERT_EQ(held.exitCode, 0) << held.err;
     for (const char* title : { "tagpress: 5 labels", "Shelf A" })
         EXPECT_NE(held.out.find(std::string("job-name (nameWithoutLanguage) = ") + title + "\n"), std::string::npos)
             << held.out << held.err;
@@ -175,7 +182,7 @@ TEST(BatchPrint, EveryFailureExitsOneWithTheQueueAndTheReasonAndPrintsNothing)
     // A check that fails sends nothing.
     f.write("ttt.txt", "item\tbarcode\tqty\nA\t590123412345\t1\nB\tnot a number\t1\n");
     const auto checked = f.run({ "--check", "--printer", queue });
-    EXPECT_EQ(checked.exitCode, 4) << checked.err;
+    ASSERT_EQ(checked.exitCode, 4) << checked.err;
     EXPECT_NE(checked.out.find("not a number"), std::string::npos) << checked.out;
     EXPECT_EQ(jobsOf(cups, queue), "");
     f.write("ttt.txt", "item\tbarcode\tqty\nA\t590123412345\t1\n");
@@ -190,7 +197,7 @@ TEST(BatchPrint, EveryFailureExitsOneWithTheQueueAndTheReasonAndPrintsNothing)
                                "\"" + queue + "\": the queue does not accept jobs (out of labels)" },
              Case { "unknown", { "--printer", "nosuch" }, "\"nosuch\": the print server 127.0.0.1:" } }) {
         const auto r = f.run(c.args);
-        EXPECT_EQ(r.exitCode, 1) << c.what;
+        ASSERT_EQ(r.exitCode, 1) << c.what;
         EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.what << ": " << r.err;
     }
     EXPECT_EQ(jobsOf(cups, queue), "");
@@ -201,7 +208,7 @@ TEST(BatchPrint, EveryFailureExitsOneWithTheQueueAndTheReasonAndPrintsNothing)
     const auto hung = f.run({ "--printer", queue });
     const auto waited = std::chrono::steady_clock::now() - start;
     kill(cups.Pid(), SIGCONT);
-    EXPECT_EQ(hung.exitCode, 1);
+    ASSERT_EQ(hung.exitCode, 1);
     EXPECT_NE(hung.err.find("\"" + queue + "\": the print server 127.0.0.1:"), std::string::npos) << hung.err;
     EXPECT_NE(hung.err.find("did not answer within 2 seconds"), std::string::npos) << hung.err;
     EXPECT_LT(waited, std::chrono::seconds(20)) << "a bounded wait, not a hang";
@@ -215,7 +222,7 @@ TEST(BatchPrint, EveryFailureExitsOneWithTheQueueAndTheReasonAndPrintsNothing)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     const auto down = f.run({ "--printer", queue });
-    EXPECT_EQ(down.exitCode, 1);
+    ASSERT_EQ(down.exitCode, 1);
     EXPECT_NE(down.err.find("\"" + queue + "\": the print server 127.0.0.1:"), std::string::npos) << down.err;
     EXPECT_NE(down.err.find("cannot be reached"), std::string::npos) << down.err;
 }

@@ -6,6 +6,7 @@
 #include "support/DecodeImage.h"
 #include "support/LabelSymbols.h"
 #include "support/Process.h"
+#include "support/ReadExport.h"
 #include "support/StockDatabase.h"
 #include "tools/tagpress-batch/ProgramFolder.h"
 
@@ -39,7 +40,7 @@ TEST(BatchRecords, PrintsEveryLabelRecordInItsExactForm)
     f.useStockDatabase();
     f.write(QStringLiteral("ttt.txt"), kItems);
     const auto r = f.run({ "--records" });
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string a = "590123412345\t\tA1\t1\t1.2346\t\t\t\t\t\t2\t\tCr\xC3\xA8me\n";
     const std::string b = "4006381333931\t\tB2\t1\t0\t\t\t\t\t\t4\t\tx\n";
     const std::string d = "12345678901234567890\t\tD4\t1\t-3.25\t\t\t\t\t\t0\t\t\n";
@@ -54,7 +55,7 @@ TEST(BatchRecords, Descr1IsTheStockDescriptionOfTheLabelsBarcode)
     f.useStockDatabase({ { "590123412345", "Caf\xE9 glass" }, { "590123412345", "later row" }, { "B2", "by code" } });
     f.write(QStringLiteral("ttt.txt"), kItems);
     const auto r = f.run({ "--records" });
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string a = "590123412345\t\tA1\t1\t1.2346\t\t\t\t\t\t2\tCaf\xC3\xA9 glass\tCr\xC3\xA8me\n";
     const std::string b = "4006381333931\t\tB2\t1\t0\t\t\t\t\t\t4\t\tx\n";
     const std::string d = "12345678901234567890\t\tD4\t1\t-3.25\t\t\t\t\t\t0\t\t\n";
@@ -67,7 +68,7 @@ TEST(BatchRecords, ADatabaseThatCannotBeOpenedIsAStartUpErrorAndLabelsHaveNoDesc
     f.write(QStringLiteral("barcode.txt"), f.path(QStringLiteral("missing.fdb")).toUtf8() + "\r\nignored\n");
     f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\nA\tX1\t1\n");
     const auto r = f.run({ "--records" });
-    EXPECT_EQ(r.exitCode, 3);
+    ASSERT_EQ(r.exitCode, 3);
     EXPECT_EQ(r.err,
         "tagpress-batch: I/O error during \"open\" operation for file \""
             + f.path(QStringLiteral("missing.fdb")).toStdString()
@@ -80,7 +81,7 @@ TEST(BatchRecords, StartUpErrorsArePrintedAsTheErrorBoxShowsThemAndTheRunGoesOn)
     ProgramFolder f;
     f.write(QStringLiteral("ttt.txt"), "item\tqty\nA\t1\nB\tx1\nC\t1\n");
     const auto r = f.run({ "--records" });
-    EXPECT_EQ(r.exitCode, 3);
+    ASSERT_EQ(r.exitCode, 3);
     EXPECT_EQ(r.err,
         "tagpress-batch: The specified file was not found.\n"
         "tagpress-batch: 'x1' is not a valid floating point value for field 'qty'\n");
@@ -96,11 +97,11 @@ TEST(BatchUsage, BadUsageExitsTwo)
              { "--dpi", "12x" }, { "-o", "labels.gif" }, { "--template" }, { "--start", "0" }, { "--start", "2x" },
              { "--check", "--records" } }) {
         const auto r = f.run(args);
-        EXPECT_EQ(r.exitCode, 2) << args[0];
+        ASSERT_EQ(r.exitCode, 2) << args[0];
         EXPECT_NE(r.err.find("Try 'tagpress-batch --help'"), std::string::npos) << r.err;
     }
     const auto help = testsupport::runProcess({ kBatch, "--help" });
-    EXPECT_EQ(help.exitCode, 0);
+    ASSERT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--records"), std::string::npos);
 }
 
@@ -112,18 +113,18 @@ TEST(BatchRun, ADamagedTemplateOrAnUnwritableOutputFailsAndLeavesNothing)
     f.write(QStringLiteral("EN/barcodeqr.fr3"), "<?xml version=\"1.0\"?>\n<TfrxReport>\n  <TfrxReportPage>\n");
     const std::string out = f.path(QStringLiteral("out.pdf")).toStdString();
     auto r = f.run({ "-o", out });
-    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("line "), std::string::npos) << r.err;
     EXPECT_FALSE(QFile::exists(QString::fromStdString(out)));
 
     f.useTemplate("demo/EN/barcodeqr.fr3");
     r = f.run({ "-o", f.path(QStringLiteral("no/such/folder/out.pdf")).toStdString() });
-    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("Cannot create file"), std::string::npos) << r.err;
 
     QFile::remove(f.path(QStringLiteral("EN/barcodeqr.fr3")));
     r = f.run({ "-o", out });
-    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("does not exist"), std::string::npos) << r.err;
 }
 
@@ -148,8 +149,10 @@ TEST(BatchRun, EveryLabelOfThePdfReadsBackAtThreeHundredDpi)
         const auto r = f.run({ "-o", pdf.toStdString() });
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const auto info = testsupport::runProcess({ "pdfinfo", pdf.toStdString() });
+        ASSERT_EQ(info.exitCode, 0) << info.err;
         EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
         const auto text = testsupport::runProcess({ "pdftotext", pdf.toStdString(), "-" });
+        ASSERT_EQ(text.exitCode, 0) << text.err;
         EXPECT_NE(text.out.find("IT0 box"), std::string::npos) << text.out;
         EXPECT_NE(text.out.find("EUR 25.50"), std::string::npos) << text.out;
         const std::string stem = f.path(QStringLiteral("page")).toStdString();
@@ -178,6 +181,7 @@ TEST(BatchRun, ATemplateSavedByTheWindowsDesignerPrintsAsItWasMeant)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "") << "nothing of the file is worth a word";
     const auto text = testsupport::runProcess({ "pdftotext", pdf.toStdString(), "-" });
+    ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("Caf\xC3\xA9 cr\xC3\xA8me Main store 1234.5"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("1,234.50"), std::string::npos) << text.out;
     const std::string stem = f.path(QStringLiteral("page")).toStdString();
@@ -202,6 +206,7 @@ TEST(BatchRun, APartUsedSheetStartsAtTheFirstFreeLabel)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // 20 labels fill the first sheet from its fifth label; the 21st opens the next.
     const auto info = testsupport::runProcess({ "pdfinfo", pdf.toStdString() });
+    ASSERT_EQ(info.exitCode, 0) << info.err;
     EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
     const std::string stem = f.path(QStringLiteral("page")).toStdString();
     ASSERT_EQ(testsupport::runProcess(
@@ -234,7 +239,7 @@ TEST(BatchRun, ALayoutErrorIsPrintedOnceAndNothingIsWritten)
         "  </TfrxMasterData>\n </TfrxReportPage>\n</TfrxReport>\n");
     const QString pdf = f.path(QStringLiteral("out.pdf"));
     const auto r = f.run({ "-o", pdf.toStdString() });
-    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.rfind("tagpress-batch: Cost: ", 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
     EXPECT_FALSE(QFile::exists(pdf));
@@ -270,13 +275,7 @@ TEST(BatchRun, DataMatrixLabelsReadBackWithLibdmtxAndPicturesArePages)
     EXPECT_EQ(dmtx(second.copy(0, 0, half, second.height())).out, "TP-0002/y");
 }
 
-QJsonObject readBack(const char* kind, const QString& file)
-{
-    const auto r = testsupport::runProcess(
-        { "/usr/bin/python3", TAGPRESS_SOURCE_DIR "/tests/report/read_export.py", kind, file.toStdString() });
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
-}
+QJsonObject readBack(const char* kind, const QString& file) { return testsupport::readExport(kind, file); }
 
 TEST(BatchRun, HtmlXmlAndXlsxByTheOutputsExtension)
 {
@@ -309,18 +308,18 @@ TEST(BatchMail, MailToSendsThePdfAndWritesNoFile)
     setenv("TAGPRESS_MAIL_PORT", std::to_string(server.port()).c_str(), 1);
     setenv("TAGPRESS_MAIL_FROM", "batch@example.com", 1);
     auto r = f.run({ "--mail-to", "stock@example.com", "--subject", "Today's labels" });
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(QFile::exists(f.path(QStringLiteral("labels.pdf"))));
     ASSERT_EQ(server.messages().size(), 1);
     EXPECT_EQ(server.envelope(1)["from"].toString(), QStringLiteral("batch@example.com"));
     const QJsonObject mail = readBack("mail", server.messages()[0]);
     EXPECT_EQ(mail["subject"].toString(), QStringLiteral("Today's labels"));
     const auto info = testsupport::runProcess({ "pdfinfo", server.messages()[0].toStdString() + ".attachment" });
-    EXPECT_EQ(info.exitCode, 0) << info.err;
+    ASSERT_EQ(info.exitCode, 0) << info.err;
 
     // An address that would add a recipient is refused; nothing is sent.
     r = f.run({ "--mail-to", "stock@example.com>\r\nRCPT TO:<thief@evil.example" });
-    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("is no valid e-mail address"), std::string::npos) << r.err;
     EXPECT_EQ(server.messages().size(), 1);
     unsetenv("TAGPRESS_MAIL_HOST");
@@ -357,7 +356,7 @@ TEST(BatchCheck, ListsEveryPrintingRowWhoseSymbolFailsOrRunsOffTheLabel)
         "LONG-ITEM-CODE-12345\t590123412345\t1\n"
         "E5\t5901887804032\t1\n");
     const auto r = f.run({ "--check" });
-    EXPECT_EQ(r.exitCode, 4) << r.err;
+    ASSERT_EQ(r.exitCode, 4) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
         "2\tB2\tABC\tEAN13\tBarcode must be numeric\n"
@@ -376,7 +375,7 @@ TEST(BatchCheck, PassesQuietlyWhenEveryLabelPrintsAndWritesNoOutput)
     f.write(QStringLiteral("EN/barcodeqr.fr3"), kCheckTemplate);
     f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\nA1\t590123412345\t2\nB2\t4006381333931\t1\n");
     const auto r = f.run({ "--check" });
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "");
 }
 
@@ -394,11 +393,11 @@ TEST(BatchCheck, VerifyReadsTheSymbolsBackAndNamesWhatAScannerWouldNotRead)
 
     // Without --verify nothing changes: the symbols encode and fit.
     const auto plain = f.run({ "--check" });
-    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_EQ(plain.out, "");
 
     const auto r = f.run({ "--check", "--verify" });
-    EXPECT_EQ(r.exitCode, 4) << r.err;
+    ASSERT_EQ(r.exitCode, 4) << r.err;
     EXPECT_EQ(r.err, "");
     // Both rows have it: the template's matter, said once.
     EXPECT_EQ(r.out,
@@ -408,12 +407,12 @@ TEST(BatchCheck, VerifyReadsTheSymbolsBackAndNamesWhatAScannerWouldNotRead)
     // At 96 dpi the item's Code 128 (modules of two report pixels) still
     // has two dots a module; the EAN-13's single pixels have one.
     const auto coarse = f.run({ "--verify", "--dpi", "96" });
-    EXPECT_EQ(coarse.exitCode, 4) << coarse.err;
+    ASSERT_EQ(coarse.exitCode, 4) << coarse.err;
     EXPECT_NE(coarse.out.find("modules of 0.26 mm are 1.0 printer dots at 96 dpi"), std::string::npos) << coarse.out;
     EXPECT_EQ(coarse.out.find("Code128"), std::string::npos) << coarse.out;
 
     const auto usage = f.run({ "--verify", "--records" });
-    EXPECT_EQ(usage.exitCode, 2);
+    ASSERT_EQ(usage.exitCode, 2);
     EXPECT_NE(usage.err.find("--records and --verify"), std::string::npos) << usage.err;
 }
 
@@ -432,7 +431,7 @@ TEST(BatchCheck, AWarningAloneIsListedAndPasses)
     f.write(QStringLiteral("EN/barcodeqr.fr3"), edge);
     f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\nTP-1\t590123412345\t2\nTP-1\t4006381333931\t1\n");
     const auto r = f.run({ "--verify" });
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.rfind("all\t\tTP-1\tQRCode\twarning: all 2 rows: reads, but the label's top edge cuts the "
                           "quiet zone",
                   0),
@@ -453,7 +452,11 @@ TEST(BatchRun, ZplTakesTheTemplatesResolutionUnlessDpiIsGiven)
         const QString out = f.path(QStringLiteral("labels.zpl"));
         args.insert(args.begin(), { "-o", out.toStdString() });
         const auto r = f.run(args);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
+        // The file of an earlier run is not read for a failed one.
+        if (r.exitCode != 0) {
+            ADD_FAILURE() << r.err;
+            return QByteArray();
+        }
         QFile file(out);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();
@@ -519,7 +522,7 @@ TEST(BatchDialogs, SetGivesTheDialogsValuesAndNeverShowsOne)
         std::vector<std::string> args { "-o", html.toStdString() };
         args.insert(args.end(), c.set.begin(), c.set.end());
         const auto r = f.run(args);
-        EXPECT_EQ(r.exitCode, 0) << c.set[1] << r.err;
+        ASSERT_EQ(r.exitCode, 0) << c.set[1] << r.err;
         const std::string page = readText(html);
         if (c.shown) {
             EXPECT_NE(page.find(c.shown), std::string::npos) << c.set[1];
@@ -536,7 +539,7 @@ TEST(BatchDialogs, SetGivesTheDialogsValuesAndNeverShowsOne)
     };
     for (const Bad& b : bads) {
         const auto r = f.run(b.args);
-        EXPECT_EQ(r.exitCode, 2) << b.args[1];
+        ASSERT_EQ(r.exitCode, 2) << b.args[1];
         EXPECT_EQ(r.err, b.error);
     }
 }
@@ -550,7 +553,7 @@ TEST(BatchTemplates, AnEncryptedTemplateReadsWithThePassphraseOfTheInstallation)
     f.write(QStringLiteral("tagpress.ini"), "[templates]\npassphrase=shelf life\n");
     const QString html = f.path(QStringLiteral("out.html"));
     auto r = f.run({ "-o", html.toStdString(), "--set", "Edit1=A1" });
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(readText(html).find("Widget"), std::string::npos);
 
     // The environment wins over the file; a wrong passphrase stops the run.
@@ -558,7 +561,7 @@ TEST(BatchTemplates, AnEncryptedTemplateReadsWithThePassphraseOfTheInstallation)
     setenv("TAGPRESS_TEMPLATE_PASSPHRASE", "shelf lives", 1);
     r = f.run({ "-o", html.toStdString() });
     unsetenv("TAGPRESS_TEMPLATE_PASSPHRASE");
-    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err,
         "tagpress-batch: Cannot read file \"" + f.path(QStringLiteral("EN/barcodeqr.fr3")).toStdString()
             + "\": the template cannot be decrypted: the passphrase is wrong or the file was changed\n");
@@ -581,13 +584,13 @@ TEST(BatchRun, GeometryThatCannotPrintFailsTheRunAndTheCheckListsIt)
     const std::string band = "Labels: Height is -20; a band's size cannot be below 0";
     const QString pdf = f.path(QStringLiteral("out.pdf"));
     auto r = f.run({ "-o", pdf.toStdString() });
-    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("tagpress-batch: " + paper + "\ntagpress-batch: " + band + "\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("no page to lay out"), std::string::npos) << r.err;
     EXPECT_FALSE(QFile::exists(pdf));
 
     r = f.run({ "--check" });
-    EXPECT_EQ(r.exitCode, 4) << r.err;
+    ASSERT_EQ(r.exitCode, 4) << r.err;
     EXPECT_EQ(r.out, "all\t\t\t\t" + paper + "\nall\t\t\t\t" + band + "\n");
 }
 
@@ -598,14 +601,14 @@ TEST(BatchRun, OutsideBytesInMessagesShowEscaped)
     ProgramFolder f;
     f.write(QStringLiteral("ttt.txt"), "item\tqty\nA\t1\x1b[2J\n");
     auto r = f.run({ "--records" });
-    EXPECT_EQ(r.exitCode, 3);
+    ASSERT_EQ(r.exitCode, 3);
     EXPECT_NE(r.err.find("'1\\x1b[2J' is not a valid floating point value"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
 
     f.write(QStringLiteral("EN/barcodeqr.fr3"), kCheckTemplate);
     f.write(QStringLiteral("ttt.txt"), "item\tbarcode\tqty\nB\x1b]0;x\x07\tABC\t1\n");
     r = f.run({ "--check" });
-    EXPECT_EQ(r.exitCode, 4) << r.err;
+    ASSERT_EQ(r.exitCode, 4) << r.err;
     EXPECT_EQ(r.out.rfind("1\tB\\x1b]0;x\\x07\tABC\tEAN13\tBarcode must be numeric\n", 0), 0u) << r.out;
     EXPECT_EQ(r.out.find_first_of("\x1b\x07"), std::string::npos) << r.out;
     r = f.run({ "--records" });

@@ -78,7 +78,7 @@ TEST(BatchDelivery, ARunWithErrorsReplacesNoFileAndSendsNoMailUnlessKeepGoing)
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>> {
              { "-o", out.toStdString() }, { "--mail-to", "stock@example.com", "-o", out.toStdString() } }) {
         const auto r = f.run(args);
-        EXPECT_EQ(r.exitCode, 1) << r.err;
+        ASSERT_EQ(r.exitCode, 1) << r.err;
         EXPECT_NE(r.err.find("tagpress-batch: Ratio: "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("nothing was written or sent"), std::string::npos) << r.err;
         EXPECT_EQ(contents(out), QByteArray("old"));
@@ -87,7 +87,7 @@ TEST(BatchDelivery, ARunWithErrorsReplacesNoFileAndSendsNoMailUnlessKeepGoing)
 
     // Asked for, the labels go out all the same; the status still fails.
     const auto r = f.run({ "--keep-going", "--mail-to", "stock@example.com", "-o", out.toStdString() });
-    EXPECT_EQ(r.exitCode, 1) << r.err;
+    ASSERT_EQ(r.exitCode, 1) << r.err;
     EXPECT_TRUE(contents(out).startsWith("%PDF-"));
     EXPECT_EQ(server.messages().size(), 1);
     EXPECT_EQ(filesIn(f.path(QStringLiteral("."))).filter(QStringLiteral(".part")), QStringList());
@@ -101,11 +101,11 @@ TEST(BatchDelivery, AStartUpErrorDeliversNothingUnlessKeepGoingAndAWarningDelive
     const QString out = f.path(QStringLiteral("out.pdf"));
     f.write(QStringLiteral("out.pdf"), "old");
     auto r = f.run({ "-o", out.toStdString() });
-    EXPECT_EQ(r.exitCode, 3) << r.err;
+    ASSERT_EQ(r.exitCode, 3) << r.err;
     EXPECT_NE(r.err.find("nothing was written or sent"), std::string::npos) << r.err;
     EXPECT_EQ(contents(out), QByteArray("old"));
     r = f.run({ "-o", out.toStdString(), "--keep-going" });
-    EXPECT_EQ(r.exitCode, 3) << r.err;
+    ASSERT_EQ(r.exitCode, 3) << r.err;
     EXPECT_TRUE(contents(out).startsWith("%PDF-"));
 
     // A property the engine does not know changes nothing printed.
@@ -115,7 +115,7 @@ TEST(BatchDelivery, AStartUpErrorDeliversNothingUnlessKeepGoingAndAWarningDelive
     withUnknown.replace("Text=\"[1 div 0]\"", "Text=\"x\" Shimmer=\"3\"");
     f.write(QStringLiteral("EN/barcodeqr.fr3"), withUnknown);
     r = f.run({ "-o", out.toStdString() });
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("Shimmer"), std::string::npos) << r.err;
     EXPECT_TRUE(contents(out).startsWith("%PDF-"));
 }
@@ -146,7 +146,7 @@ TEST(BatchDelivery, ARunThatMakesNoLabelSaysSoAndDeliversNothing)
         SCOPED_TRACE(c.name);
         f.write(QStringLiteral("ttt.txt"), c.list);
         const auto r = f.run({ "-o", out.toStdString(), "--mail-to", "stock@example.com", "--keep-going" });
-        EXPECT_EQ(r.exitCode, 1) << r.err;
+        ASSERT_EQ(r.exitCode, 1) << r.err;
         EXPECT_NE(r.err.find("no labels to print"), std::string::npos) << r.err;
         EXPECT_EQ(contents(out), QByteArray("old"));
         EXPECT_EQ(server.messages().size(), 0);
@@ -159,7 +159,7 @@ TEST(BatchDelivery, ANulCharacterThatCutsTheListIsAWarningNamingItsLine)
     f.useStockDatabase();
     f.write(QStringLiteral("ttt.txt"), QByteArray("item\tbarcode\tqty\nA\tX1\t1\nB\tX2\x00\t1\nC\tX3\t1\n", 40));
     const auto r = f.run({ "--records" });
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err,
         "tagpress-batch: warning: line 3 of the item list holds a NUL character: the list ends there, the lines "
         "after it are not read\n");
@@ -225,7 +225,7 @@ TEST(BatchDelivery, AFullDiskFailsEveryFormatWithTheSystemsReasonAndKeepsTheOldF
         }
         disk.leave(8192);
         const auto r = f.run({ "-o", out.toStdString(), "--dpi", std::string(format) == "zpl" ? "203" : "300" });
-        EXPECT_EQ(r.exitCode, 1) << r.err;
+        ASSERT_EQ(r.exitCode, 1) << r.err;
         EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
         EXPECT_NE(
             r.err.find("Cannot write file \"" + disk.path(QStringLiteral("labels")).toStdString()), std::string::npos)

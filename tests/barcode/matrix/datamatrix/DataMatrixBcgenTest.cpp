@@ -89,7 +89,7 @@ TEST(DataMatrixBcgen, Errors)
         std::vector<std::string> args { bcgenPath() };
         args.insert(args.end(), row.args.begin(), row.args.end());
         const auto r = runProcess(args);
-        EXPECT_EQ(r.exitCode, row.exitCode) << row.args[0];
+        ASSERT_EQ(r.exitCode, row.exitCode) << row.args[0];
         if (row.exitCode == 1)
             EXPECT_EQ(r.err, row.err);
         else

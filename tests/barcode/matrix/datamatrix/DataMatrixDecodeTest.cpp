@@ -69,6 +69,8 @@ protected:
             read.insert(read.end(), { "-G", std::to_string(static_cast<int>(kFnc1Byte)) });
         read.push_back(png);
         const auto got = testsupport::runProcess(read);
+        if (got.exitCode != 0 && !expected.empty())
+            return "dmtxread failed (" + std::to_string(got.exitCode) + "): " + got.err;
         if (got.out != expected)
             return "dmtxread gave \"" + got.out + "\" (" + std::to_string(got.out.size()) + " bytes), expected "
                 + std::to_string(expected.size()) + " bytes";

@@ -50,7 +50,7 @@ TEST(BcgenQr, CommandLine)
         std::vector<std::string> args = { testsupport::bcgenPath() };
         args.insert(args.end(), r.args.begin(), r.args.end());
         const auto result = testsupport::runProcess(args);
-        EXPECT_EQ(result.exitCode, r.exitCode) << result.err;
+        ASSERT_EQ(result.exitCode, r.exitCode) << result.err;
         if (!r.out.empty()) {
             EXPECT_EQ(result.out, r.out);
         }

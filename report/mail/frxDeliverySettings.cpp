@@ -1,0 +1,9 @@
+#include "report/mail/frxDeliverySettings.h"
+
+#include "report/engine/frxReport.h"
+
+TfrxDeliverySettings TfrxReport::DeliverySettings() const
+{
+    // Without a source nothing is set up: no mail server, the default time-out.
+    return delivery_ ? delivery_() : TfrxDeliverySettings {};
+}
