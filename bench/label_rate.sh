@@ -88,9 +88,9 @@ trap cleanup EXIT
 if [[ -z $old ]]; then
   kept_tree=$work/kept-src
   kept_build=$work/kept-build
-  rm -rf "$kept_tree"
-  git -C "$root" worktree prune
-  git -C "$root" worktree add --detach "$kept_tree" "$old_rev" >/dev/null ||
+  # A worktree an interrupted run left in the same --workdir.
+  git -C "$root" worktree remove --force "$kept_tree" >/dev/null 2>&1 || rm -rf "$kept_tree"
+  git -C "$root" worktree add --force --detach "$kept_tree" "$old_rev" >/dev/null ||
     die "cannot check out $old_rev"
   launcher=()
   if command -v ccache >/dev/null; then
