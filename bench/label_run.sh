@@ -19,6 +19,9 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=bench/label_common.sh
+source "$here/label_common.sh"
+
 root=$(dirname "$here")
 ours=${TAGPRESS_BATCH:-$root/build/tools/tagpress-batch/tagpress-batch}
 glabels=${GLABELS_BATCH:-glabels-3-batch}
@@ -32,33 +35,14 @@ check=0
 workdir=""
 counts=()
 
-die() {
-  echo "label_run: $*" >&2
-  exit 1
-}
 
 while [[ $# -gt 0 ]]; do
   case "$1" in
-    --runs)
-      [[ $# -ge 2 && "$2" =~ ^[1-9][0-9]*$ ]] || die "--runs needs a positive whole number"
-      runs=$2
-      shift 2
-      ;;
     --ours-only) ours_only=1; shift ;;
     --check) check=1; shift ;;
-    --workdir)
-      [[ $# -ge 2 ]] || die "--workdir needs a folder"
-      workdir=$2
-      shift 2
-      ;;
-    -h | --help)
-      sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'
-      exit 0
-      ;;
     *)
-      [[ "$1" =~ ^[1-9][0-9]*$ ]] || die "not a label count: $1"
-      counts+=("$1")
-      shift
+      common_option "$@"
+      shift "$taken"
       ;;
   esac
 done
@@ -90,12 +74,6 @@ else
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
 fi
-
-# median_of VALUE...: the middle value, or the mean of the two middle ones.
-median_of() {
-  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
-    END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 
 # check_pdf PDF N DIR LOG RUN: the PDF exists and has one page per 24 labels.
 # With --check, on the first run, every label of page 1 is cut out at 300 dpi

@@ -13,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace labelapp {
@@ -95,12 +96,18 @@ namespace {
         return lineCount(before) + (atLineStart ? 1 : 0);
     }
 
-    template <class Char> void warnOfNul(std::basic_string_view<Char> text, QStringList* warnings)
+    void warnOfNulLine(std::size_t line, QStringList* warnings)
     {
-        if (const std::size_t line = warnings ? lineCutByNul(text) : 0; line != 0)
+        if (warnings && line != 0)
             *warnings << QStringLiteral("line %1 of the item list holds a NUL character: the list ends there, the "
                                         "lines after it are not read")
                              .arg(line);
+    }
+
+    template <class Char> void warnOfNul(std::basic_string_view<Char> text, QStringList* warnings)
+    {
+        if (warnings)
+            warnOfNulLine(lineCutByNul(text), warnings);
     }
 
     // Values at the tabs; nothing after a final tab is no value, and an
@@ -182,10 +189,11 @@ namespace {
         }
     }
 
-    template <class Char> void load(ItemList& list, std::basic_string_view<Char> text, char16_t decimalSeparator)
+    // The header and the rows from any source of lines; `reserve` hears the
+    // header line's length before the first row.
+    template <class Char, class Lines, class Target, class Reserve>
+    void loadLines(Target& list, Lines& lines, char16_t decimalSeparator, const Reserve& reserve)
     {
-        text = untilNul(text);
-        LineReader<Char> lines(text);
         std::basic_string_view<Char> line;
         if (!lines.next(line))
             return;
@@ -195,10 +203,7 @@ namespace {
         splitValues(line, values);
         for (const auto& name : values)
             columns.push_back(matchField(name));
-        const std::size_t header = line.size();
-        const std::size_t rows = lineCount(text) - 1;
-        list.reserve(static_cast<int>(std::min<std::size_t>(rows, std::numeric_limits<int>::max())),
-            ansiBound(text.substr(std::min(header, text.size()))));
+        reserve(line.size());
         while (lines.next(line)) {
             splitValues(line, values);
             ItemRow row;
@@ -213,24 +218,182 @@ namespace {
         }
     }
 
+    template <class Char, class Target>
+    void load(Target& list, std::basic_string_view<Char> text, char16_t decimalSeparator)
+    {
+        text = untilNul(text);
+        LineReader<Char> lines(text);
+        loadLines<Char>(list, lines, decimalSeparator, [&](std::size_t header) {
+            if constexpr (std::is_same_v<Target, ItemList>) {
+                const std::size_t rows = lineCount(text) - 1;
+                list.reserve(static_cast<int>(std::min<std::size_t>(rows, std::numeric_limits<int>::max())),
+                    ansiBound(text.substr(std::min(header, text.size()))));
+            }
+        });
+    }
+
+    template <class Target>
+    void loadBytes(Target& list, std::string_view bytes, QStringList* warnings, char16_t decimalSeparator)
+    {
+        const auto startsWith = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+        if (startsWith("\xEF\xBB\xBF")) {
+            warnOfNul(bytes.substr(3), warnings);
+            const std::string_view utf8 = untilNul(bytes.substr(3));
+            const std::u16string text = platform::utf8ToUtf16(utf8);
+            load(list, std::u16string_view(text), decimalSeparator);
+        } else if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF")) {
+            const std::u16string text = decodeUtf16(bytes.substr(2), bytes[0] == '\xFE');
+            warnOfNul(std::u16string_view(text), warnings);
+            load(list, std::u16string_view(text), decimalSeparator);
+        } else {
+            warnOfNul(bytes, warnings);
+            load(list, bytes, decimalSeparator);
+        }
+    }
+
+    [[noreturn]] void cannotOpen(const QString& fileName, const QFile& file)
+    {
+        throw LabelError(QStringLiteral("Cannot open file \"%1\". %2")
+                             .arg(QFileInfo(fileName).absoluteFilePath(), file.errorString())
+                             .toStdString());
+    }
+
+    bool hasByteOrderMark(std::string_view start)
+    {
+        return start.substr(0, 3) == "\xEF\xBB\xBF" || start.substr(0, 2) == "\xFF\xFE"
+            || start.substr(0, 2) == "\xFE\xFF";
+    }
+
+    // The lines of an ANSI file read a block at a time, as LineReader gives
+    // them from the whole text cut at its first NUL. Past the NUL it goes on
+    // reading only to tell whether anything but NULs and breaks follows.
+    class FileLines {
+    public:
+        FileLines(QFile& file, const QString& fileName)
+            : file_(file)
+            , fileName_(fileName)
+        {
+        }
+
+        bool next(std::string_view& line)
+        {
+            if (ended_)
+                return false;
+            for (;;) {
+                std::size_t i = pos_;
+                while (i < buffer_.size() && buffer_[i] != '\r' && buffer_[i] != '\n' && buffer_[i] != '\0')
+                    ++i;
+                if (i < buffer_.size() && buffer_[i] == '\0') {
+                    ended_ = true;
+                    nulLine_ = lines_ + 1;
+                    afterNul_ = i;
+                    if (i == pos_)
+                        return false;
+                    return take(line, i, i);
+                }
+                // A CR at the end of what is read may be half of a CR LF.
+                const bool complete = i + 1 < buffer_.size() || (i < buffer_.size() && buffer_[i] == '\n');
+                if (complete || (i < buffer_.size() && eof_)) {
+                    const bool crlf = buffer_[i] == '\r' && i + 1 < buffer_.size() && buffer_[i + 1] == '\n';
+                    return take(line, i, i + (crlf ? 2 : 1));
+                }
+                if (eof_) {
+                    ended_ = true;
+                    if (pos_ == buffer_.size())
+                        return false;
+                    return take(line, buffer_.size(), buffer_.size());
+                }
+                readMore();
+            }
+        }
+
+        // The line a NUL cut the text at, when anything but NULs and line
+        // breaks follows it; else 0. Reads the rest of the file.
+        std::size_t lineCutByNul()
+        {
+            while (next(line_)) { }
+            if (nulLine_ == 0)
+                return 0;
+            for (std::size_t from = afterNul_;; from = 0) {
+                if (buffer_.find_first_not_of(std::string_view("\0\r\n", 3), from) != std::string::npos)
+                    return nulLine_;
+                if (eof_)
+                    return 0;
+                buffer_.clear();
+                pos_ = 0;
+                readMore();
+            }
+        }
+
+    private:
+        bool take(std::string_view& line, std::size_t end, std::size_t next)
+        {
+            line = std::string_view(buffer_).substr(pos_, end - pos_);
+            pos_ = next;
+            ++lines_;
+            return true;
+        }
+
+        void readMore()
+        {
+            // What was handed out is no longer looked at.
+            buffer_.erase(0, pos_);
+            afterNul_ -= std::min(afterNul_, pos_);
+            pos_ = 0;
+            const std::size_t had = buffer_.size();
+            buffer_.resize(had + kBlock);
+            const qint64 n = file_.read(buffer_.data() + had, kBlock);
+            if (n < 0)
+                cannotOpen(fileName_, file_);
+            buffer_.resize(had + static_cast<std::size_t>(n));
+            eof_ = n == 0;
+        }
+
+        static constexpr qint64 kBlock = 1 << 20;
+        QFile& file_;
+        const QString& fileName_;
+        std::string buffer_;
+        std::size_t pos_ = 0;
+        std::size_t lines_ = 0;
+        std::size_t nulLine_ = 0;
+        std::size_t afterNul_ = 0;
+        bool eof_ = false;
+        bool ended_ = false;
+        std::string_view line_;
+    };
+
 } // namespace
+
+void ItemListLoader::loadRows(ItemRowSink& sink, const QString& fileName, QStringList* warnings) const
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        cannotOpen(fileName, file);
+    const QByteArray start = file.peek(3);
+    if (hasByteOrderMark(std::string_view(start.constData(), static_cast<std::size_t>(start.size())))) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            cannotOpen(fileName, file);
+        loadBytes(sink, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), warnings,
+            decimalSeparator_);
+        return;
+    }
+    FileLines lines(file, fileName);
+    // The NUL's warning comes before a failing row's error, as with the
+    // whole text, which is looked at before any row.
+    const auto warn = [&] { warnOfNulLine(lines.lineCutByNul(), warnings); };
+    try {
+        loadLines<char>(sink, lines, decimalSeparator_, [](std::size_t) {});
+    } catch (const LabelError&) {
+        warn();
+        throw;
+    }
+    warn();
+}
 
 void ItemListLoader::loadFromBytes(ItemList& list, std::string_view bytes, QStringList* warnings) const
 {
-    const auto startsWith = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
-    if (startsWith("\xEF\xBB\xBF")) {
-        warnOfNul(bytes.substr(3), warnings);
-        const std::string_view utf8 = untilNul(bytes.substr(3));
-        const std::u16string text = platform::utf8ToUtf16(utf8);
-        load(list, std::u16string_view(text), decimalSeparator_);
-    } else if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF")) {
-        const std::u16string text = decodeUtf16(bytes.substr(2), bytes[0] == '\xFE');
-        warnOfNul(std::u16string_view(text), warnings);
-        load(list, std::u16string_view(text), decimalSeparator_);
-    } else {
-        warnOfNul(bytes, warnings);
-        load(list, bytes, decimalSeparator_);
-    }
+    loadBytes(list, bytes, warnings, decimalSeparator_);
 }
 
 void ItemListLoader::loadFromFile(ItemList& list, const QString& fileName, QStringList* warnings) const
@@ -243,9 +406,7 @@ void ItemListLoader::loadFromFile(ItemList& list, const QString& fileName, QStri
         ok = file.error() == QFileDevice::NoError;
     }
     if (!ok)
-        throw LabelError(QStringLiteral("Cannot open file \"%1\". %2")
-                             .arg(QFileInfo(fileName).absoluteFilePath(), file.errorString())
-                             .toStdString());
+        cannotOpen(fileName, file);
     loadFromBytes(list, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), warnings);
 }
 

@@ -11,6 +11,23 @@
 namespace labelapp {
 
 class ItemList;
+class ItemRow;
+
+// Where loaded rows go when no list is kept (a run that shows none): each
+// row as its line is read, in the list's order.
+class ItemRowSink {
+public:
+    ItemRowSink() = default;
+    virtual ~ItemRowSink() = default;
+    ItemRowSink(const ItemRowSink&) = delete;
+    ItemRowSink& operator=(const ItemRowSink&) = delete;
+    // The file has its header: the rows of any earlier load are void.
+    virtual void clear() = 0;
+    virtual void appendRow(const ItemRow& row) = 0;
+    // The values to the left of the failing one of a stopped load, unsaved,
+    // as the list's pending row; always the last row.
+    virtual void appendPendingRow(const ItemRow& row) = 0;
+};
 
 class ItemListLoader {
 public:
@@ -29,6 +46,10 @@ public:
     // An empty text leaves the list as it was; otherwise the list is emptied
     // and refilled, one row per data line.
     void loadFromBytes(ItemList& list, std::string_view bytes, QStringList* warnings = nullptr) const;
+    // The same rows, errors and warnings handed to `sink` one by one. A file
+    // in the ANSI code page is read a block at a time, so memory does not
+    // grow with it; one with a byte-order mark is read whole.
+    void loadRows(ItemRowSink& sink, const QString& fileName, QStringList* warnings = nullptr) const;
 
 private:
     char16_t decimalSeparator_;

@@ -2,8 +2,11 @@
 // The item list expanded into label records: each row gives as many records
 // as its qty rounded (halves to even; empty counts 0; 0 or less gives none),
 // in list order, copies one after another.
+#include "labelapp/core/ItemListLoader.h"
+
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace labelapp {
 
@@ -25,5 +28,28 @@ class LabelTable;
 [[nodiscard]] double roundedCopies(const ItemRow& row);
 
 void expandItemList(ItemList& list, LabelTable& table, std::int64_t maxLabels);
+
+// The same records made while the item list is read (ItemListLoader::
+// loadRows), for a run that keeps no list: the rows are never held. A row
+// whose copies take the run past its limits stops the expansion and empties
+// the table; finish() then throws the error expandItemList would have
+// thrown, naming the same row.
+class LabelExpander : public ItemRowSink {
+public:
+    // Reopens the table (empty).
+    LabelExpander(LabelTable& table, std::int64_t maxLabels);
+    void clear() override;
+    void appendRow(const ItemRow& row) override;
+    void appendPendingRow(const ItemRow& row) override;
+    // Throws LabelError when a row could not be expanded.
+    void finish() const;
+
+private:
+    LabelTable& table_;
+    std::int64_t maxLabels_;
+    int rows_ = 0;
+    std::int64_t total_ = 0;
+    std::string error_;
+};
 
 } // namespace labelapp

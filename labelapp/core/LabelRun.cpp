@@ -33,10 +33,18 @@ QString templatePath(const QString& programFolder) { return programFolder + QStr
 LabelRunResult runLabels(ItemList& list, LabelTable& table, TfrxReport& report, const QString& templateFile,
     const ShowReport& show, std::int64_t maxLabels, const AfterExpansion& afterExpansion)
 {
+    return runLabelTable(table, report, templateFile, show, [&] {
+        expandItemList(list, table, maxLabels);
+        if (afterExpansion)
+            afterExpansion();
+    });
+}
+
+LabelRunResult runLabelTable(LabelTable& table, TfrxReport& report, const QString& templateFile, const ShowReport& show,
+    const std::function<void()>& expand)
+{
     const CloseAtEnd closeAtEnd(table);
-    expandItemList(list, table, maxLabels);
-    if (afterExpansion)
-        afterExpansion();
+    expand();
 
     LabelRunResult result;
     result.labelCount = table.RecordCount();

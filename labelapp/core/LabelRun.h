@@ -48,4 +48,9 @@ using AfterExpansion = std::function<void()>;
     const QString& templateFile, const ShowReport& show, std::int64_t maxLabels,
     const AfterExpansion& afterExpansion = {});
 
+// The same run on a table that `expand` fills (or has filled while the list
+// was read, LabelExpander; it then throws what the expansion found).
+[[nodiscard]] LabelRunResult runLabelTable(LabelTable& table, TfrxReport& report, const QString& templateFile,
+    const ShowReport& show, const std::function<void()>& expand);
+
 } // namespace labelapp

@@ -59,10 +59,6 @@ namespace {
 
 namespace {
 
-    // Bytes of a packed record besides its texts, at most.
-    constexpr std::size_t maxFixedBytes = sizeof(std::uint16_t) + 5 /* text lengths */ + 5 * sizeof(double)
-        + sizeof(std::int64_t) + sizeof(std::int32_t);
-
     template <class T> void put(std::string& out, const T& value)
     {
         out.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -151,23 +147,9 @@ void LabelTable::close()
 {
     open_ = false;
     inserting_ = false;
-    // Swapped out, so a long run gives its memory back.
-    std::vector<std::int32_t>().swap(runFirst_);
-    std::vector<std::uint32_t>().swap(runOffset_);
-    std::string().swap(bytes_);
+    runs_.clear();
     recordCount_ = 0;
-    lastRun_ = 0;
-    unpackedRun_ = SIZE_MAX;
-}
-
-void LabelTable::reserve(int distinctRecords, std::size_t textBytes)
-{
-    if (distinctRecords <= 0)
-        return;
-    const auto n = static_cast<std::size_t>(distinctRecords);
-    runFirst_.reserve(runFirst_.size() + n);
-    runOffset_.reserve(runOffset_.size() + n);
-    bytes_.reserve(bytes_.size() + n * maxFixedBytes + textBytes);
+    unpackedRun_ = UINT64_MAX;
 }
 
 void LabelTable::insert()
@@ -250,43 +232,18 @@ void LabelTable::post()
     if (recordCount_ == std::numeric_limits<std::int32_t>::max())
         throw LabelError("The label table cannot hold more records");
     pack(buffer_, packed_);
-    const bool sameAsLastRun
-        = !runOffset_.empty() && std::string_view(bytes_).substr(runOffset_.back()) == std::string_view(packed_);
-    if (!sameAsLastRun) {
-        if (bytes_.size() + packed_.size() > std::numeric_limits<std::uint32_t>::max())
-            throw LabelError("The label table cannot hold more text");
-        runFirst_.reserve(runFirst_.size() + 1);
-        runOffset_.reserve(runOffset_.size() + 1);
-        const auto offset = static_cast<std::uint32_t>(bytes_.size());
-        bytes_ += packed_;
-        runFirst_.push_back(recordCount_);
-        runOffset_.push_back(offset);
-    }
+    if (runs_.empty() || runs_.lastPacked() != std::string_view(packed_))
+        runs_.append(recordCount_, packed_);
     ++recordCount_;
     inserting_ = false;
 }
 
-std::size_t LabelTable::runOf(int record) const
-{
-    const auto inRun = [&](std::size_t r) {
-        const std::int32_t end = r + 1 < runFirst_.size() ? runFirst_[r + 1] : recordCount_;
-        return record >= runFirst_[r] && record < end;
-    };
-    if (lastRun_ < runFirst_.size() && inRun(lastRun_))
-        return lastRun_;
-    if (lastRun_ + 1 < runFirst_.size() && inRun(lastRun_ + 1))
-        return ++lastRun_;
-    const auto it = std::upper_bound(runFirst_.begin(), runFirst_.end(), record);
-    lastRun_ = static_cast<std::size_t>(it - runFirst_.begin()) - 1;
-    return lastRun_;
-}
-
 const LabelTable::Buffer& LabelTable::recordOf(int record) const
 {
-    const std::size_t run = runOf(record);
-    if (run != unpackedRun_) {
-        unpack(bytes_.data() + runOffset_[run], unpacked_);
-        unpackedRun_ = run;
+    const RunStore::Found run = runs_.find(record);
+    if (run.run != unpackedRun_) {
+        unpack(run.packed.data(), unpacked_);
+        unpackedRun_ = run.run;
     }
     return unpacked_;
 }

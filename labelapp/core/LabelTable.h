@@ -4,9 +4,11 @@
 //
 // Labels come in runs of identical copies, so storage is by run: a record
 // that equals the one before it costs nothing but a count. A new run packs
-// its record into a shared byte store: the null mask, then only the fields
-// that hold a value (a text as its length byte and bytes). Memory grows with
-// the number of distinct item rows, not with the number of labels.
+// its record (the null mask, then only the fields that hold a value, a text
+// as its length byte and bytes) into the run store, which keeps a long
+// table in a temporary file (RunStore): memory stays the same however many
+// labels a run prints.
+#include "labelapp/core/RunStore.h"
 #include "report/data/frxDataSet.h"
 
 #include <QDateTime>
@@ -52,10 +54,6 @@ public:
     // Not owned; null finds no description.
     void setDescriptionLookup(const DescriptionLookup* lookup) { lookup_ = lookup; }
 
-    // Room for this many more distinct records whose texts take textBytes in
-    // all, so a large run does not grow its storage step by step.
-    void reserve(int distinctRecords, std::size_t textBytes);
-
     // --- a new record: insert, set fields, post (appends it) or cancel.
     // Errors (closed table, no record being inserted, a field of another
     // type, the computed descr1) throw LabelError.
@@ -97,7 +95,6 @@ private:
 
     void requireInserting() const;
     void requireType(LabelField field, int type) const;
-    [[nodiscard]] std::size_t runOf(int record) const;
     // The record of a run, unpacked (kept for the next read of the same run).
     [[nodiscard]] const Buffer& recordOf(int record) const;
 
@@ -105,13 +102,10 @@ private:
     bool inserting_ = false;
     Buffer buffer_;
     std::string packed_; // buffer_ packed, as post compares and stores it
-    std::vector<std::int32_t> runFirst_; // first record of every run
-    std::vector<std::uint32_t> runOffset_; // its packed record in bytes_
-    std::string bytes_;
+    RunStore runs_;
     std::int32_t recordCount_ = 0;
     // The report reads records in order: the last run found, unpacked.
-    mutable std::size_t lastRun_ = 0;
-    mutable std::size_t unpackedRun_ = SIZE_MAX;
+    mutable std::uint64_t unpackedRun_ = UINT64_MAX;
     mutable Buffer unpacked_;
     const DescriptionLookup* lookup_ = nullptr;
 };

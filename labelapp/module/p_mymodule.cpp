@@ -54,4 +54,9 @@ void Tmodule::loadItemList(ItemList& list, QStringList* warnings) const
     ItemListLoader(labelSettings_.decimalSeparator).loadFromFile(list, itemListPath(programFolder_), warnings);
 }
 
+void Tmodule::loadItemRows(ItemRowSink& sink, QStringList* warnings) const
+{
+    ItemListLoader(labelSettings_.decimalSeparator).loadRows(sink, itemListPath(programFolder_), warnings);
+}
+
 } // namespace labelapp

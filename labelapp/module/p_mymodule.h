@@ -6,6 +6,7 @@
 // the installation's settings, read once when it is made.
 //
 // Qt Widgets stay out: the batch stands on the module as the window does.
+#include "labelapp/core/ItemListLoader.h"
 #include "labelapp/core/LabelDataLinks.h"
 #include "labelapp/core/LabelSettings.h"
 #include "labelapp/core/LabelTable.h"
@@ -49,6 +50,8 @@ public:
     // The loading step of the window's first showing: ttt.txt into the list
     // (the list's own loader and its errors, which throw).
     void loadItemList(ItemList& list, QStringList* warnings = nullptr) const;
+    // The same rows handed over one by one as they are read (the batch).
+    void loadItemRows(ItemRowSink& sink, QStringList* warnings = nullptr) const;
 
     // The components, named as the template and the label run know them.
     // Declared in this order so the data links leave the report before it goes.

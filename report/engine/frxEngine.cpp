@@ -164,19 +164,19 @@ private:
         for (TfrxReportTitle* title : bands_.titles)
             place(*title, -1, left_);
         for (TfrxMasterData* master : bands_.masters)
-            if (!layoutMaster(*master))
+            if (!layoutMaster(*master) || stopped_)
                 return false;
         flushHeaders();
         for (TfrxReportSummary* summary : bands_.summaries)
             place(*summary, -1, left_);
         finishPage();
-        return true;
+        return !stopped_;
     }
 
     void startPage()
     {
         report_.prepared_.push_back({ page_, {} });
-        report_.context_->page = static_cast<int>(report_.prepared_.size()) - 1;
+        report_.context_->page = report_.PageCount() - 1;
         y_ = top_;
         pageColumn_ = 0;
         placedOnPage_ = 0;
@@ -201,6 +201,12 @@ private:
         for (TfrxPageFooter* footer : bands_.footers) {
             placeAt(*footer, -1, left_, fy);
             fy += std::max(0.0, footer->Height());
+        }
+        if (report_.pageDone_ && !stopped_ && !refused_) {
+            stopped_ = !report_.pageDone_(report_.PageCount() - 1);
+            // Drawn: a streamed run holds one page at a time.
+            report_.prepared_.clear();
+            ++report_.handedOver_;
         }
     }
 
@@ -302,6 +308,8 @@ private:
                     y_ = columnTop_;
                 } else {
                     newPage();
+                    if (stopped_)
+                        return false;
                     flushHeaders();
                     columnTop_ = y_;
                     onPage = 0;
@@ -373,6 +381,7 @@ private:
     qint64 laidOut_ = 0;
     std::unordered_map<const TfrxBand*, int> viewCounts_;
     bool refused_ = false;
+    bool stopped_ = false; // by the page's receiver
     bool firstPage_ = true;
     bool pendingHeaders_ = false;
 };
@@ -381,25 +390,27 @@ bool TfrxReport::PrepareReport(bool clearLastReport, bool runDataSteps)
 {
     if (clearLastReport) {
         prepared_.clear();
+        handedOver_ = 0;
         ClearErrors();
     }
     // The template's own data sets are read before the layout (and after
     // its dialogs), so the bands and expressions see their rows.
     frxOpenTemplateDataSets(*this);
-    const int before = static_cast<int>(prepared_.size());
+    const int before = PageCount();
     TfrxEngine engine(*this, runDataSteps);
     const bool ok = engine.Run();
-    // A refused layout leaves no pages: half a run printed is no run.
+    // A refused layout leaves no pages: half a run printed is no run (a
+    // streamed one's receiver drops what it was given).
     if (engine.Refused())
-        prepared_.resize(static_cast<std::size_t>(before));
-    context_->totalPages = static_cast<int>(prepared_.size());
+        prepared_.resize(std::min(prepared_.size(), static_cast<std::size_t>(std::max(0, before - handedOver_))));
+    context_->totalPages = PageCount();
     prepared_.shrink_to_fit();
-    return ok && static_cast<int>(prepared_.size()) > before;
+    return ok && PageCount() > before;
 }
 
 QSizeF TfrxReport::PageSizePixels(int index) const
 {
-    const TfrxReportPage* page = prepared_.at(index).page;
+    const TfrxReportPage* page = PreparedPage(index).page;
     return { frxMmToPixels(paperMm(page->PaperWidth(), 210)), frxMmToPixels(paperMm(page->PaperHeight(), 297)) };
 }
 
@@ -427,9 +438,9 @@ TfrxDataSet* dataSetOf(const TfrxReport& report, TfrxBand& band)
 
 void TfrxReport::VisitPage(int index, const ViewVisitor& visit, bool printing)
 {
-    const TfrxPreparedPage& prepared = prepared_.at(index);
+    const TfrxPreparedPage& prepared = PreparedPage(index);
     context_->page = index;
-    context_->totalPages = static_cast<int>(prepared_.size());
+    context_->totalPages = PageCount();
     // A page holds runs of one band: its data set is looked up once a run.
     const TfrxBand* lastBand = nullptr;
     TfrxDataSet* ds = nullptr;

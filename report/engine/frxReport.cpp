@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
+#include <utility>
 
 namespace {
 
@@ -75,6 +76,7 @@ const TfrxReport::Variable* TfrxReport::FindVariable(const QString& name) const
 void TfrxReport::Clear()
 {
     prepared_.clear();
+    handedOver_ = 0;
     variables_.clear();
     for (TfrxPage* page : allPages(*this))
         delete page;
@@ -290,6 +292,7 @@ void TfrxReport::adoptPrepared(TfrxReport& loaded)
         page->setParent(this);
     storedDataSets_ = std::move(loaded.storedDataSets_);
     prepared_ = std::move(loaded.prepared_);
+    handedOver_ = std::exchange(loaded.handedOver_, 0);
     loaded.prepared_.clear();
     engineOptions_->IgnoreDevByZero = loaded.engineOptions_->IgnoreDevByZero;
     context_->totalPages = PageCount();

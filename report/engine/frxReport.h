@@ -206,8 +206,13 @@ public:
     // layout (the preview); an export that draws every page anyway skips it.
     // False when the report has no page to lay out on.
     bool PrepareReport(bool clearLastReport = true, bool runDataSteps = true);
-    [[nodiscard]] int PageCount() const { return static_cast<int>(prepared_.size()); }
-    [[nodiscard]] const TfrxPreparedPage& PreparedPage(int index) const { return prepared_.at(index); }
+    // Pages a streamed layout handed over are counted but gone: asking for
+    // one throws std::out_of_range.
+    [[nodiscard]] int PageCount() const { return handedOver_ + static_cast<int>(prepared_.size()); }
+    [[nodiscard]] const TfrxPreparedPage& PreparedPage(int index) const
+    {
+        return prepared_.at(static_cast<std::size_t>(index - handedOver_));
+    }
     // Paper size of a prepared page in report pixels.
     [[nodiscard]] QSizeF PageSizePixels(int index) const;
     // Draws a prepared page: device pixels per report pixel, offsets in
@@ -260,6 +265,12 @@ public:
     void SetProgress(Progress progress) { progress_ = std::move(progress); }
     [[nodiscard]] const Progress& ProgressCallback() const { return progress_; }
 
+    // Hears of every page as soon as the layout has finished it (a streamed
+    // export, frxPageStream.h); false stops the layout. The page is let go
+    // once it returns: only the page count stays.
+    using PageDone = std::function<bool(int index)>;
+    void SetPageDone(PageDone done) { pageDone_ = std::move(done); }
+
 private:
     // A placement with its band's data set already found (null: none).
     void visitPlaced(const TfrxPlacedBand& placed, TfrxDataSet* ds, const ViewVisitor& visit, bool printing);
@@ -281,11 +292,13 @@ private:
     mutable QHash<QString, std::shared_ptr<const frx::expr::Expression>> expressions_;
     mutable QHash<QString, std::shared_ptr<const frx::expr::TextTemplate>> textTemplates_;
     std::vector<TfrxPreparedPage> prepared_;
+    int handedOver_ = 0; // pages before prepared_'s first, handed to PageDone and let go
     QStringList errors_;
     std::vector<Variable> variables_;
     QSet<QString> errorSet_;
     QString fileName_;
     Progress progress_;
+    PageDone pageDone_;
     TfrxQueryRunner* queryRunner_ = nullptr;
     PassphraseSource passphrase_;
     DeliverySettingsSource delivery_;

@@ -10,6 +10,7 @@
 #include "report/export/frxExport.h"
 #include "report/export/frxExportFiles.h"
 #include "report/export/frxExportRun.h"
+#include "report/export/frxPageStream.h"
 #include "report/export/pdf/frxPdfDocument.h"
 #include "report/export/pdf/frxPdfSettings.h"
 #include "report/export/pdf/frxPdfWriters.h"
@@ -27,6 +28,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -143,35 +145,182 @@ bool needsQtWriter(const TfrxReport& report)
     return false;
 }
 
-} // namespace
+// The pages go to Qt's writer as they come, which writes each one out: the
+// document holds the first page's paper only once that page is there.
+class QtPdfPages final : public TfrxPageStream {
+public:
+    explicit QtPdfPages(QIODevice& device)
+        : device_(device)
+        , out_(device)
+    {
+    }
+    ~QtPdfPages() override
+    {
+        canvas_.reset();
+        if (painter_.isActive())
+            painter_.end();
+    }
 
-bool frxWriteOwnPDF(TfrxReport& report, QIODevice& device, QString& error, int first, int last, int copies)
+    bool Begin(TfrxReport&, QString&) override { return true; }
+
+    bool Page(TfrxReport& report, int index, QString& error) override
+    {
+        const QPageSize size = pageSizeOf(report.PageSizePixels(index));
+        if (!writer_) {
+            writer_ = std::make_unique<QPdfWriter>(&out_);
+            writer_->setCreator(QStringLiteral("tagpress"));
+            // A whole multiple of the target printer's resolution (1200 for
+            // 300 and 600 dpi), so symbols sized in printer dots keep whole
+            // units.
+            resolution_ = frx::ResolutionMultiple(frx::TargetDpiOf(report), kResolution);
+            writer_->setResolution(resolution_);
+            writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
+            writer_->setPageSize(size);
+            if (!painter_.begin(writer_.get())) {
+                error = QStringLiteral("The PDF writer cannot start");
+                return false;
+            }
+            canvas_ = std::make_unique<platform::Canvas>(painter_, false, resolution_);
+        } else {
+            writer_->setPageSize(size);
+            writer_->newPage();
+        }
+        const double scale = resolution_ / 96.0;
+        report.DrawPage(index, *canvas_, scale, scale, 0, 0, true);
+        return true;
+    }
+
+    bool End(TfrxReport&, QString& error) override
+    {
+        if (!writer_) {
+            error = frxNoPagesText();
+            return false;
+        }
+        canvas_.reset();
+        painter_.end();
+        writer_.reset();
+        if (!appendInfo(out_, QString())) {
+            error = device_.errorString().isEmpty() ? QStringLiteral("The PDF could not be completed")
+                                                    : device_.errorString();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    QIODevice& device_;
+    TailRecorder out_;
+    std::unique_ptr<QPdfWriter> writer_;
+    QPainter painter_;
+    std::unique_ptr<platform::Canvas> canvas_;
+    int resolution_ = kResolution;
+};
+
+// The pages go to the project's own writer as they come; each is deflated
+// and written out as soon as it is drawn.
+class OwnPdfPages final : public TfrxPageStream {
+public:
+    explicit OwnPdfPages(QIODevice& device)
+        : document_(device, optionsOf())
+    {
+    }
+
+    bool Begin(TfrxReport&, QString&) override { return true; }
+
+    bool Page(TfrxReport& report, int index, QString& error) override
+    {
+        if (!pages_++)
+            resolution_ = frx::ResolutionMultiple(frx::TargetDpiOf(report), kResolution);
+        const QSizeF points = pageSizeOf(report.PageSizePixels(index)).size(QPageSize::Point);
+        auto& page = document_.BeginPage(points.width(), points.height(), resolution_);
+        if (!canvas_)
+            canvas_ = std::make_unique<platform::Canvas>(page, resolution_);
+        const double scale = resolution_ / 96.0;
+        report.DrawPage(index, *canvas_, scale, scale, 0, 0, true);
+        return document_.EndPage(error);
+    }
+
+    bool End(TfrxReport&, QString& error) override
+    {
+        if (!pages_) {
+            error = frxNoPagesText();
+            return false;
+        }
+        canvas_.reset();
+        return document_.Finish(error);
+    }
+
+private:
+    static frx::pdf::Document::Options optionsOf()
+    {
+        frx::pdf::Document::Options options;
+        options.compression = frxPdfCompression();
+        return options;
+    }
+
+    frx::pdf::Document document_;
+    std::unique_ptr<platform::Canvas> canvas_;
+    int resolution_ = kResolution;
+    int pages_ = 0;
+};
+
+// The writer the template needs, chosen when the run begins.
+class PdfPages final : public TfrxPageStream {
+public:
+    explicit PdfPages(QIODevice& device)
+        : device_(device)
+    {
+    }
+
+    bool Begin(TfrxReport& report, QString& error) override
+    {
+        if (needsQtWriter(report))
+            writer_ = std::make_unique<QtPdfPages>(device_);
+        else
+            writer_ = std::make_unique<OwnPdfPages>(device_);
+        return writer_->Begin(report, error);
+    }
+    bool Page(TfrxReport& report, int index, QString& error) override { return writer_->Page(report, index, error); }
+    bool End(TfrxReport& report, QString& error) override { return writer_->End(report, error); }
+
+private:
+    QIODevice& device_;
+    std::unique_ptr<TfrxPageStream> writer_;
+};
+
+// Pages first..last (from 0), `copies` times one after another.
+bool writePages(TfrxReport& report, TfrxPageStream& pdf, QString& error, int first, int last, int copies)
 {
-    frx::pdf::Document::Options options;
-    options.compression = frxPdfCompression();
-    frx::pdf::Document document(device, options);
-    const int resolution = frx::ResolutionMultiple(frx::TargetDpiOf(report), kResolution);
-    const double scale = resolution / 96.0;
+    if (!pdf.Begin(report, error))
+        return false;
     const auto& progress = report.ProgressCallback();
     const int pages = last - first + 1;
     const int total = pages * std::max(1, copies);
-    std::unique_ptr<platform::Canvas> canvas;
     for (int n = 0; n < total; ++n) {
-        const int i = first + n % pages;
-        const QPageSize size = pageSizeOf(report.PageSizePixels(i));
-        const QSizeF points = size.size(QPageSize::Point);
-        auto& page = document.BeginPage(points.width(), points.height(), resolution);
-        if (!canvas)
-            canvas = std::make_unique<platform::Canvas>(page, resolution);
-        report.DrawPage(i, *canvas, scale, scale, 0, 0, true);
-        if (!document.EndPage(error))
+        if (!pdf.Page(report, first + n % pages, error))
             return false;
         if (progress && !progress(n + 1, total)) {
             error = frxCancelledText();
             return false;
         }
     }
-    return document.Finish(error);
+    return pdf.End(report, error);
+}
+
+} // namespace
+
+std::unique_ptr<TfrxPageStream> frxPDFPageStream(QIODevice& out) { return std::make_unique<PdfPages>(out); }
+
+bool frxWriteOwnPDF(TfrxReport& report, QIODevice& device, QString& error, int first, int last, int copies)
+{
+    OwnPdfPages pdf(device);
+    return writePages(report, pdf, error, first, last, copies);
+}
+
+bool frxWriteQtPDF(TfrxReport& report, QIODevice& device, QString& error, int first, int last, int copies)
+{
+    QtPdfPages pdf(device);
+    return writePages(report, pdf, error, first, last, copies);
 }
 
 bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error, int fromPage, int toPage, int copies)
@@ -182,54 +331,8 @@ bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error, int from
         error = frxNoPagesText();
         return false;
     }
-    return needsQtWriter(report) ? frxWriteQtPDF(report, device, error, first, last, copies)
-                                 : frxWriteOwnPDF(report, device, error, first, last, copies);
-}
-
-bool frxWriteQtPDF(TfrxReport& report, QIODevice& device, QString& error, int first, int last, int copies)
-{
-    TailRecorder out(device);
-    bool cancelled = false;
-    {
-        QPdfWriter writer(&out);
-        writer.setCreator(QStringLiteral("tagpress"));
-        // A whole multiple of the target printer's resolution (1200 for 300
-        // and 600 dpi), so symbols sized in printer dots keep whole units.
-        const int resolution = frx::ResolutionMultiple(frx::TargetDpiOf(report), kResolution);
-        writer.setResolution(resolution);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setPageSize(pageSizeOf(report.PageSizePixels(first)));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            error = QStringLiteral("The PDF writer cannot start");
-            return false;
-        }
-        const double scale = resolution / 96.0;
-        platform::Canvas canvas(painter, false, resolution);
-        const auto& progress = report.ProgressCallback();
-        const int pages = last - first + 1;
-        const int total = pages * std::max(1, copies);
-        for (int n = 0; n < total && !cancelled; ++n) {
-            const int i = first + n % pages;
-            if (n > 0) {
-                writer.setPageSize(pageSizeOf(report.PageSizePixels(i)));
-                writer.newPage();
-            }
-            report.DrawPage(i, canvas, scale, scale, 0, 0, true);
-            cancelled = progress && !progress(n + 1, total);
-        }
-        painter.end();
-    }
-    if (cancelled) {
-        error = frxCancelledText();
-        return false;
-    }
-    if (!appendInfo(out, QString())) {
-        error
-            = device.errorString().isEmpty() ? QStringLiteral("The PDF could not be completed") : device.errorString();
-        return false;
-    }
-    return true;
+    PdfPages pdf(device);
+    return writePages(report, pdf, error, first, last, copies);
 }
 
 TfrxExportResult frxExportPDF(TfrxReport& report, const QString& fileName)

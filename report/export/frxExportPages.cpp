@@ -6,6 +6,7 @@
 #include "report/export/frxExport.h"
 #include "report/export/frxExportFiles.h"
 #include "report/export/frxExportRun.h"
+#include "report/export/frxPagePicture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -104,7 +105,7 @@ TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, in
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, format.isEmpty() ? QByteArray("png") : format);
-        if (!writer.write(image)) {
+        if (!writer.write(frxCompactPicture(image))) {
             error = writer.errorString();
             return false;
         }

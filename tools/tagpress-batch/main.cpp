@@ -25,6 +25,7 @@
 #include "report/mail/frxDeliverySettings.h"
 #include "tools/tagpress-batch/BatchOptions.h"
 #include "tools/tagpress-batch/BatchPrint.h"
+#include "tools/tagpress-batch/BatchStream.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -36,6 +37,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -146,6 +148,22 @@ TfrxExportResult deliverReport(
     return commitFiles(files);
 }
 
+// The file of -o written while the labels are laid out, then delivered as
+// deliverReport delivers it.
+TfrxExportResult deliverStreamed(TfrxReport& report, const batch::BatchOptions& opts, const Gate& gate)
+{
+    TfrxExportFiles files;
+    TfrxExportResult staged = batch::streamReport(report, opts, files);
+    if (!staged.ok || platform::stopSignal() != 0)
+        return staged;
+    if (const QString why = gate(); !why.isEmpty()) {
+        TfrxExportResult refused;
+        refused.error = why;
+        return refused;
+    }
+    return commitFiles(files);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -211,19 +229,33 @@ int main(int argc, char** argv)
     };
     // FormCreate: the database path, the connection, the stock query.
     startupStep([&] { module.connectToDatabase(); });
-    // FormShow: the item list.
+    // FormShow: the item list. No grid shows it and only the check names
+    // rows: any other run makes the label records as the rows are read and
+    // keeps no list, so a run's memory does not grow with its labels.
     labelapp::ItemList list;
+    labelapp::LabelTable& table = module.sttmp;
+    std::optional<labelapp::LabelExpander> expander;
+    if (!opts.check)
+        expander.emplace(table, settings.maxLabels);
     QStringList listWarnings;
-    startupStep([&] { module.loadItemList(list, &listWarnings); });
+    startupStep([&] {
+        if (expander)
+            module.loadItemRows(*expander, &listWarnings);
+        else
+            module.loadItemList(list, &listWarnings);
+    });
     for (const QString& warning : listWarnings)
         say(QStringLiteral("warning: ") + warning);
+    const auto expand = [&] {
+        if (expander)
+            expander->finish();
+        else
+            labelapp::expandItemList(list, table, settings.maxLabels);
+    };
 
-    labelapp::LabelTable& table = module.sttmp;
     if (opts.records) {
         try {
-            table.open();
-            labelapp::expandItemList(list, table, settings.maxLabels);
-            list.clear(); // the records are all that is written
+            expand();
         } catch (const std::exception& e) {
             say(labelapp::errorBoxText(QString::fromUtf8(e.what())));
             return kRunFailed;
@@ -242,8 +274,8 @@ int main(int argc, char** argv)
     bool noLabels = false;
     bool refused = false; // delivery refused for the run's errors
     try {
-        run = labelapp::runLabels(
-            list, table, report, templateFile,
+        run = labelapp::runLabelTable(
+            table, report, templateFile,
             [&](TfrxReport& r) {
                 // In place of the dialogs the window would show.
                 for (const auto& [name, value] : opts.dialogValues)
@@ -265,8 +297,6 @@ int main(int argc, char** argv)
                 const QStringList loadErrors = r.Errors(); // warnings: they change nothing printed
                 r.EngineOptions()->StartLabel = opts.start;
                 r.SetProgress(progressLine("label"));
-                if (!r.PrepareReport(true, false) || platform::stopSignal() != 0)
-                    return;
                 const Gate gate = [&]() -> QString {
                     if (platform::stopSignal() != 0)
                         return frxCancelledText();
@@ -278,6 +308,12 @@ int main(int argc, char** argv)
                     refused = failed;
                     return failed ? QString::fromLatin1(kNotDelivered) : QString();
                 };
+                if (batch::streamsPages(opts, r)) {
+                    written = deliverStreamed(r, opts, gate);
+                    return;
+                }
+                if (!r.PrepareReport(true, false) || platform::stopSignal() != 0)
+                    return;
                 if (!opts.print) {
                     written = deliverReport(r, opts, mailSettings.settings, gate);
                 } else if (const QString why = gate(); !why.isEmpty()) {
@@ -286,13 +322,7 @@ int main(int argc, char** argv)
                     written = batch::printReport(r, opts);
                 }
             },
-            settings.maxLabels,
-            // No grid shows the list: its memory is better spent on the pages.
-            // The check names rows, so it keeps it.
-            [&list, &opts] {
-                if (!opts.check)
-                    list.clear();
-            });
+            expand);
     } catch (const std::exception& e) {
         say(labelapp::errorBoxText(QString::fromUtf8(e.what())));
         return kRunFailed;
