@@ -72,7 +72,7 @@ bool processEventsUntil(const std::function<bool()>& done)
 }
 
 // Shows a preview of the prepared report and waits for its first page.
-bool openPreview(TfrxPreviewForm& form)
+bool openPreview(report::PreviewWindow& form)
 {
     form.show();
     return processEventsUntil([&form] { return form.Pages()->RenderCount() > 0; });
@@ -86,7 +86,7 @@ void BM_PreviewFirstPage(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        TfrxPreviewForm form(run->report);
+        report::PreviewWindow form(run->report);
         if (!openPreview(form)) {
             state.SkipWithError("the first page was never painted");
             return;
@@ -110,7 +110,7 @@ void BM_PrintToFirstPage(benchmark::State& state)
             state.SkipWithError("the labels could not be laid out");
             return;
         }
-        TfrxPreviewForm form(run->report);
+        report::PreviewWindow form(run->report);
         if (!openPreview(form)) {
             state.SkipWithError("the first page was never painted");
             return;
@@ -129,8 +129,8 @@ void BM_ScrollToLastPage(benchmark::State& state)
         state.SkipWithError("the labels could not be laid out");
         return;
     }
-    TfrxPreviewForm form(run->report);
-    TfrxPreviewPages& pages = *form.Pages();
+    report::PreviewWindow form(run->report);
+    report::PreviewPages& pages = *form.Pages();
     if (!openPreview(form)) {
         state.SkipWithError("the first page was never painted");
         return;

@@ -16,11 +16,11 @@ void registerTemplateClasses()
     static std::once_flag once;
     std::call_once(once, [] {
         report::registerTemplateClasses();
-        frxRegisterClass<TfrxBarCodeView>();
-        frxRegisterClass<TfrxBarcode2DView>();
-        frxRegisterEnumerations(frxBarcodeTypes::staticMetaObject);
-        frxRegisterEnumerations(frx2D::staticMetaObject);
-        frxSetRawPrinterFormat({ frxZplResolutionSupported, frxWriteZPL });
+        report::registerClass<TfrxBarCodeView>();
+        report::registerClass<TfrxBarcode2DView>();
+        report::registerEnumerations(frxBarcodeTypes::staticMetaObject);
+        report::registerEnumerations(frx2D::staticMetaObject);
+        report::setRawPrinterFormat({ frxZplResolutionSupported, frxWriteZPL });
     });
 }
 

@@ -3,8 +3,8 @@
 // inspector on its options object (BarProperties).
 #include "report/designer/frxDesignerRegistry.h"
 
-class TfrxBarcode2DEditor : public TfrxComponentEditor {
+class TfrxBarcode2DEditor : public report::ComponentEditor {
 public:
-    using TfrxComponentEditor::TfrxComponentEditor;
+    using report::ComponentEditor::ComponentEditor;
     bool Edit(QWidget* parent) override;
 };

@@ -8,31 +8,35 @@
 #include "elements/matrix/frxBarcode2D.h"
 #include "report/designer/frxDesigner.h"
 
-void RegisterBarcodeDesigner(TfrxDesignerRegistry& registry)
+void RegisterBarcodeDesigner(report::DesignerRegistry& registry)
 {
     RegisterLinearBarcode(registry.objects);
     RegisterBarcode2D(registry.objects);
     registry.RegisterEditor(QStringLiteral("TfrxBarCodeView"),
-        [](TfrxDesignerDocument& d, TfrxComponent& c) { return std::make_unique<TfrxBarcodeEditor>(d, c); });
+        [](report::DesignerDocument& d, TfrxComponent& c) { return std::make_unique<TfrxBarcodeEditor>(d, c); });
     registry.RegisterEditor(QStringLiteral("TfrxBarcode2DView"),
-        [](TfrxDesignerDocument& d, TfrxComponent& c) { return std::make_unique<TfrxBarcode2DEditor>(d, c); });
+        [](report::DesignerDocument& d, TfrxComponent& c) { return std::make_unique<TfrxBarcode2DEditor>(d, c); });
 }
 
 namespace elements {
 
-void registerDesignerEntries(TfrxDesignerRegistry& registry)
+void registerDesignerEntries(report::DesignerRegistry& registry)
 {
-    frxRegisterEngineDesignerObjects(registry);
+    report::registerEngineDesignerObjects(registry);
     RegisterBarcodeDesigner(registry);
 }
 
 } // namespace elements
 
-bool frxDesignReport(TfrxReport& report, QWidget* parent)
+namespace report {
+
+bool designReport(TfrxReport& report, QWidget* parent)
 {
     // Copy and paste make objects by class name, as the template reader does.
     elements::registerTemplateClasses();
-    TfrxDesignerRegistry registry;
+    DesignerRegistry registry;
     elements::registerDesignerEntries(registry);
-    return frxDesignReport(report, parent, registry);
+    return report::designReport(report, parent, registry);
 }
+
+} // namespace report

@@ -33,12 +33,12 @@ constexpr int kRotations[4] = { 0, 90, 180, 270 };
 
 // Switches a setting on the selected linear elements that may be changed.
 void switchOnSelection(
-    TfrxDesignerDocument& document, const QString& text, bool value, void (TfrxBarCodeView::*set)(bool))
+    report::DesignerDocument& document, const QString& text, bool value, void (TfrxBarCodeView::*set)(bool))
 {
     document.Edit(text, [&] {
         for (TfrxComponent* c : document.Selection()) {
             auto* view = qobject_cast<TfrxBarCodeView*>(c);
-            if (view && !TfrxDesignerDocument::IsRestricted(*view, frx::rfDontModify))
+            if (view && !report::DesignerDocument::IsRestricted(*view, frx::rfDontModify))
                 (view->*set)(value);
         }
     });
@@ -67,14 +67,14 @@ private:
 
 } // namespace
 
-std::vector<TfrxComponentEditor::MenuItem> TfrxBarcodeEditor::MenuItems()
+std::vector<report::ComponentEditor::MenuItem> TfrxBarcodeEditor::MenuItems()
 {
     auto* view = qobject_cast<TfrxBarCodeView*>(&component_);
     if (!view)
         return {};
-    TfrxDesignerDocument* document = &document_;
-    const QString checkSum = frxGet(QStringLiteral("bcCalcChecksum"));
-    const QString showText = frxGet(QStringLiteral("bcShowText"));
+    report::DesignerDocument* document = &document_;
+    const QString checkSum = report::resourceText(QStringLiteral("bcCalcChecksum"));
+    const QString showText = report::resourceText(QStringLiteral("bcShowText"));
     // The item shows the clicked element's setting; choosing it gives every
     // selected element the other value.
     const bool calc = view->CalcCheckSum();
@@ -97,7 +97,7 @@ bool TfrxBarcodeEditor::Edit(QWidget* parent)
     if (!view)
         return false;
     TfrxBarcodeEditorForm form(*view, parent);
-    if (TfrxDesignerDocument::IsRestricted(*view, frx::rfDontModify))
+    if (report::DesignerDocument::IsRestricted(*view, frx::rfDontModify))
         form.setEnabled(false);
     if (form.exec() == QDialog::Accepted && form.isEnabled())
         document_.Edit(form.windowTitle(), [&] { form.Apply(*view); });
@@ -129,8 +129,8 @@ TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(const TfrxBarCodeView& view, QWidge
     , text_(view.Text())
     , targetDpi_(frx::TargetDpiOf(view))
     , across_(view.Rotation() == 90 || view.Rotation() == 270 ? view.Width() : view.Height())
-    , checkSum_(new QCheckBox(frxGet(QStringLiteral("bcCalcChecksum")), this))
-    , showText_(new QCheckBox(frxGet(QStringLiteral("bcShowText")), this))
+    , checkSum_(new QCheckBox(report::resourceText(QStringLiteral("bcCalcChecksum")), this))
+    , showText_(new QCheckBox(report::resourceText(QStringLiteral("bcShowText")), this))
     , preview_(new PreviewArea(*this, this))
     , previewNote_(new QLabel(this))
     , overhang_(new QLabel(this))
@@ -142,7 +142,7 @@ TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(const TfrxBarCodeView& view, QWidge
     , dataField_(view.DataField())
 {
     setObjectName(QStringLiteral("TfrxBarcodeEditorForm"));
-    setWindowTitle(frxGet(QStringLiteral("bcFormCaption")));
+    setWindowTitle(report::resourceText(QStringLiteral("bcFormCaption")));
     code_->setObjectName(QStringLiteral("code"));
     type_->setObjectName(QStringLiteral("barType"));
     zoom_->setObjectName(QStringLiteral("zoom"));
@@ -165,7 +165,7 @@ TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(const TfrxBarCodeView& view, QWidge
     auto* fields = new QMenu(fieldButton_);
     fields->setObjectName(QStringLiteral("fieldMenu"));
     if (report_)
-        for (const TfrxFieldGroup& group : frxFieldGroups(*report_)) {
+        for (const report::FieldGroup& group : report::fieldGroups(*report_)) {
             QMenu* sub = fields->addMenu(group.name);
             for (const QString& field : group.fields)
                 sub->addAction(field, this, [this, ds = group.name, field] { InsertField(ds, field); });
@@ -189,7 +189,7 @@ TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(const TfrxBarCodeView& view, QWidge
     checkSum_->setChecked(view.CalcCheckSum());
     showText_->setChecked(view.ShowText());
 
-    auto* rotation = new QGroupBox(frxGet(QStringLiteral("bcRotationLbl")), this);
+    auto* rotation = new QGroupBox(report::resourceText(QStringLiteral("bcRotationLbl")), this);
     auto* rotationLayout = new QVBoxLayout(rotation);
     for (int i = 0; i < 4; ++i) {
         rotations_[i] = new QRadioButton(QStringLiteral("%1°").arg(kRotations[i]), rotation);
@@ -201,12 +201,12 @@ TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(const TfrxBarCodeView& view, QWidge
     if (!std::any_of(std::begin(rotations_), std::end(rotations_), [](auto* b) { return b->isChecked(); }))
         rotations_[0]->setChecked(true);
 
-    auto* options = new QGroupBox(frxGet(QStringLiteral("bcOptionsLbl")), this);
+    auto* options = new QGroupBox(report::resourceText(QStringLiteral("bcOptionsLbl")), this);
     auto* optionsLayout = new QVBoxLayout(options);
     optionsLayout->addWidget(checkSum_);
     optionsLayout->addWidget(showText_);
     auto* zoomRow = new QHBoxLayout;
-    zoomRow->addWidget(new QLabel(frxGet(QStringLiteral("bcZoomLbl")), options));
+    zoomRow->addWidget(new QLabel(report::resourceText(QStringLiteral("bcZoomLbl")), options));
     zoomRow->addWidget(zoom_, 1);
     optionsLayout->addLayout(zoomRow);
     auto* moduleRow = new QHBoxLayout;
@@ -218,8 +218,8 @@ TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(const TfrxBarCodeView& view, QWidge
     auto* codeRow = new QHBoxLayout;
     codeRow->addWidget(code_, 1);
     codeRow->addWidget(fieldButton_);
-    form->addRow(frxGet(QStringLiteral("bcCodeLbl")), codeRow);
-    form->addRow(frxGet(QStringLiteral("bcTypeLbl")), type_);
+    form->addRow(report::resourceText(QStringLiteral("bcCodeLbl")), codeRow);
+    form->addRow(report::resourceText(QStringLiteral("bcTypeLbl")), type_);
     auto* settings = new QHBoxLayout;
     settings->addWidget(options, 1);
     settings->addWidget(rotation);
@@ -266,7 +266,7 @@ TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(const TfrxBarCodeView& view, QWidge
 
 void TfrxBarcodeEditorForm::InsertField(const QString& dataSet, const QString& field)
 {
-    code_->insert(frxFieldExpression(dataSet, field));
+    code_->insert(report::fieldExpression(dataSet, field));
     code_->setFocus();
 }
 
@@ -279,7 +279,7 @@ void TfrxBarcodeEditorForm::updatePreviewText()
     if (!report_ || (!bound && code.isEmpty()))
         return;
     // The first record of every data set, as the first label has them.
-    TfrxPreviewRecords records(*report_);
+    report::PreviewRecords records(*report_);
     std::vector<std::pair<TfrxDataSet*, int>> cursors;
     for (TfrxDataSet* ds : report_->DataSets()) {
         cursors.emplace_back(ds, ds->RecNo());
@@ -322,11 +322,11 @@ void TfrxBarcodeEditorForm::updateOverhang()
     sample->SetHAlign(halign_);
     if (!sample->Encode().isEmpty())
         return;
-    const TfrxRect r = sample->GetRealBounds();
+    const report::Rect r = sample->GetRealBounds();
     QStringList sides;
     auto side = [&](double by, const QString& where) {
         if (by > 0.5)
-            sides << QObject::tr("%1 mm %2").arg(frxPixelsToMm(by), 0, 'f', 1).arg(where);
+            sides << QObject::tr("%1 mm %2").arg(report::pixelsToMm(by), 0, 'f', 1).arg(where);
     };
     side(-r.Left, QObject::tr("on the left"));
     side(r.Right - label_.width(), QObject::tr("on the right"));
@@ -409,7 +409,7 @@ QImage TfrxBarcodeEditorForm::PreviewImage(QSize size) const
         sample.SetWidth(across);
     else
         sample.SetHeight(across);
-    const TfrxRect bounds = sample.GetRealBounds();
+    const report::Rect bounds = sample.GetRealBounds();
     const double w = std::max(1.0, bounds.Right - bounds.Left);
     const double h = std::max(1.0, bounds.Bottom - bounds.Top);
     const double k = std::clamp(std::min((size.width() - 20) / w, (size.height() - 20) / h), 0.1, 3.0);

@@ -19,9 +19,9 @@ class QToolButton;
 class TfrxReport;
 class TfrxBarCodeView;
 
-class TfrxBarcodeEditor : public TfrxComponentEditor {
+class TfrxBarcodeEditor : public report::ComponentEditor {
 public:
-    using TfrxComponentEditor::TfrxComponentEditor;
+    using report::ComponentEditor::ComponentEditor;
     [[nodiscard]] std::vector<MenuItem> MenuItems() override;
     bool Edit(QWidget* parent) override;
 };

@@ -51,7 +51,7 @@ TfrxBarCodeView* TfrxBarCodeView::DesignCreate(QObject* owner, int flags)
 
 TfrxBarCodeView::~TfrxBarCodeView() = default;
 
-QString TfrxBarCodeView::GetDescription() { return frxGet("obBarC"); }
+QString TfrxBarCodeView::GetDescription() { return report::resourceText("obBarC"); }
 
 void TfrxBarCodeView::GetData()
 {
@@ -161,7 +161,7 @@ platform::Rect TfrxBarCodeView::snappedBarsRect(int L, int R, int n, double m) c
     return { FX + start, FY, FX + start + bars, FY + across };
 }
 
-TfrxRect TfrxBarCodeView::GetRealBounds()
+report::Rect TfrxBarCodeView::GetRealBounds()
 {
     using platform::roundToInt;
     QImage scratch(1, 1, QImage::Format_RGB32);
@@ -169,7 +169,7 @@ TfrxRect TfrxBarCodeView::GetRealBounds()
     platform::Canvas canvas(painter, false, platform::kScreenPixelsPerInch);
     Draw(canvas, 1, 1, 0, 0);
 
-    TfrxRect bounds = TfrxView::GetRealBounds();
+    report::Rect bounds = TfrxView::GetRealBounds();
     double lo = 0;
     double hi = 0;
     if (FRotation == 0 || FRotation == 180) {

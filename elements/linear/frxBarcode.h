@@ -104,7 +104,7 @@ public:
     // text encodes.
     QString Encode();
     void Draw(platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
-    [[nodiscard]] TfrxRect GetRealBounds() override;
+    [[nodiscard]] report::Rect GetRealBounds() override;
 
 private:
     // Device rectangle of the bars when the module is in millimetres: L and

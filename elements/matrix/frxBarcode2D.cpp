@@ -39,7 +39,7 @@ TfrxBarcode2DView* TfrxBarcode2DView::DesignCreate(QObject* owner, int flags)
 
 TfrxBarcode2DView::~TfrxBarcode2DView() = default;
 
-QString TfrxBarcode2DView::GetDescription() { return frxGet("obBarC"); }
+QString TfrxBarcode2DView::GetDescription() { return report::resourceText("obBarC"); }
 
 void TfrxBarcode2DView::createEncoder(frx2D::TfrxBarcode2DType type)
 {
@@ -153,7 +153,7 @@ double TfrxBarcode2DView::EffectiveZoom() const
     return frx::DotsToReportPixels(dots, frx::TargetDpiOf(*this)) / FBarCode->PixelWidth;
 }
 
-TfrxRect TfrxBarcode2DView::GetRealBounds()
+report::Rect TfrxBarcode2DView::GetRealBounds()
 {
     QImage scratch(1, 1, QImage::Format_RGB32);
     QPainter painter(&scratch);

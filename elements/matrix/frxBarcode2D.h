@@ -82,7 +82,7 @@ public:
     // text encodes.
     QString Encode();
     void Draw(platform::Canvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
-    [[nodiscard]] TfrxRect GetRealBounds() override;
+    [[nodiscard]] report::Rect GetRealBounds() override;
 
 signals:
     // The encoder and options were replaced (an open designer refreshes its

@@ -279,9 +279,9 @@ bool frxWriteZPL(TfrxReport& report, QIODevice& out, int dpi, QString& error, in
     const int first = fromPage > 0 ? std::min(fromPage, count) - 1 : 0;
     const int last = toPage > 0 ? std::min(toPage, count) - 1 : count - 1;
     for (int i = first; i <= last; ++i) {
-        const TfrxPreparedPage& page = report.PreparedPage(i);
+        const report::PreparedPage& page = report.PreparedPage(i);
         bool anyLabel = false;
-        for (const TfrxPlacedBand& placed : page.bands) {
+        for (const report::PlacedBand& placed : page.bands) {
             auto* master = qobject_cast<TfrxMasterData*>(placed.band);
             if (!master || placed.recNo < 0)
                 continue;
@@ -338,15 +338,15 @@ bool frxWriteZPL(TfrxReport& report, QIODevice& out, int dpi, QString& error, in
     return true;
 }
 
-TfrxExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int dpi)
+report::ExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int dpi)
 {
-    TfrxExportFiles files;
-    return frxCommitExport(files, frxExportZPL(report, fileName, dpi, files));
+    report::ExportFiles files;
+    return report::commitExport(files, frxExportZPL(report, fileName, dpi, files));
 }
 
-TfrxExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int dpi, TfrxExportFiles& files)
+report::ExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int dpi, report::ExportFiles& files)
 {
-    TfrxExportResult result;
+    report::ExportResult result;
     result.ok = files.Write(
         fileName, [&](QIODevice& out, QString& e) { return frxWriteZPL(report, out, dpi, e); }, result.error);
     return result;

@@ -21,5 +21,5 @@ class TfrxReport;
 bool frxWriteZPL(TfrxReport& report, QIODevice& out, int dpi, QString& error, int fromPage = 0, int toPage = 0);
 
 // The same into a file, staged as every export's (frxExport.h).
-TfrxExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int dpi);
-TfrxExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int dpi, TfrxExportFiles& staging);
+report::ExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int dpi);
+report::ExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int dpi, report::ExportFiles& staging);

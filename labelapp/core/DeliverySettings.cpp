@@ -7,10 +7,10 @@
 
 namespace labelapp {
 
-TfrxLoadedMailSettings loadMailSettings(const QString& programFolder, const QProcessEnvironment& environment)
+report::LoadedMailSettings loadMailSettings(const QString& programFolder, const QProcessEnvironment& environment)
 {
-    TfrxLoadedMailSettings loaded;
-    TfrxMailSettings& s = loaded.settings;
+    report::LoadedMailSettings loaded;
+    report::MailSettings& s = loaded.settings;
     const QSettings ini(installationIniPath(programFolder), QSettings::IniFormat);
     // (value, where it came from) of a key: the environment first.
     auto value = [&](const char* key, const char* variable) -> std::pair<QString, QString> {
@@ -91,9 +91,9 @@ int loadPrintTimeout(const QString& programFolder, QStringList* problems)
     return kFrxDefaultPrintTimeout;
 }
 
-TfrxDeliverySettings loadDeliverySettings(const QString& programFolder, const QProcessEnvironment& environment)
+report::DeliverySettings loadDeliverySettings(const QString& programFolder, const QProcessEnvironment& environment)
 {
-    TfrxDeliverySettings settings;
+    report::DeliverySettings settings;
     settings.mail = loadMailSettings(programFolder, environment);
     settings.printTimeoutSeconds = loadPrintTimeout(programFolder, &settings.printProblems);
     return settings;

@@ -31,11 +31,11 @@
 namespace labelapp {
 
 // A missing file gives the defaults. `programFolder` ends with '/'.
-[[nodiscard]] TfrxLoadedMailSettings loadMailSettings(
+[[nodiscard]] report::LoadedMailSettings loadMailSettings(
     const QString& programFolder, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 [[nodiscard]] int loadPrintTimeout(const QString& programFolder, QStringList* problems = nullptr);
 // Both of the above, as the report takes them.
-[[nodiscard]] TfrxDeliverySettings loadDeliverySettings(
+[[nodiscard]] report::DeliverySettings loadDeliverySettings(
     const QString& programFolder, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 } // namespace labelapp

@@ -6,7 +6,7 @@ namespace labelapp {
 
 std::vector<LabelProblem> withGeometryProblems(const TfrxReport& report, std::vector<LabelProblem> rows)
 {
-    const QStringList geometry = frxGeometryProblems(report);
+    const QStringList geometry = report::geometryProblems(report);
     if (geometry.isEmpty())
         return rows;
     std::vector<LabelProblem> all;

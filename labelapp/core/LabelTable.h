@@ -41,7 +41,7 @@ enum class LabelField {
 };
 inline constexpr int kLabelFieldCount = 13;
 
-class LabelTable : public TfrxTableSource {
+class LabelTable : public report::TableSource {
 public:
     LabelTable();
 
@@ -67,7 +67,7 @@ public:
     void post();
     void cancel() { inserting_ = false; }
 
-    // --- TfrxTableSource: a null QVariant for null; strings decoded from the
+    // --- report::TableSource: a null QVariant for null; strings decoded from the
     // ANSI code page, floats as double, ID as int, EXP_DATE as QDateTime.
     [[nodiscard]] int RecordCount() const override { return recordCount_; }
     [[nodiscard]] QStringList FieldNames() const override;

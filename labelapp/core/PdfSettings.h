@@ -1,7 +1,7 @@
 #pragma once
 // The PDF writer's deflate level, `[pdf] compression` of tagpress.ini in the
 // program folder: 0 (none) to 9 (smallest); handed to the engine with
-// frxSetPdfCompression.
+// report::setPdfCompression.
 #include <QString>
 #include <QStringList>
 

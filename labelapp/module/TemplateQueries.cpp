@@ -34,7 +34,7 @@ namespace {
 
 } // namespace
 
-TfrxQueryResult TemplateQueryRunner::Run(const TfrxQueryRequest& request)
+report::QueryResult TemplateQueryRunner::Run(const report::QueryRequest& request)
 {
     SelectResult read;
     const std::string database = request.database.toStdString();

@@ -22,7 +22,7 @@
 
 namespace labelapp {
 
-class TemplateQueryRunner : public TfrxQueryRunner {
+class TemplateQueryRunner : public report::QueryRunner {
 public:
     TemplateQueryRunner(FirebirdConnection& defaultDatabase, const DatabaseSettings& settings)
         : defaultDatabase_(defaultDatabase)
@@ -33,7 +33,7 @@ public:
     // account goes to. Until it is known, none.
     void setInstallationDatabase(std::optional<std::string> database) { installationDatabase_ = std::move(database); }
 
-    TfrxQueryResult Run(const TfrxQueryRequest& request) override;
+    report::QueryResult Run(const report::QueryRequest& request) override;
 
 private:
     FirebirdConnection& defaultDatabase_;

@@ -21,7 +21,7 @@ Tmodule::Tmodule(const QString& programFolder, const QProcessEnvironment& enviro
     // The deflate level of every PDF this process writes (exports, mail,
     // printing).
     QStringList pdfProblems;
-    frxSetPdfCompression(loadPdfCompression(programFolder, &pdfProblems));
+    report::setPdfCompression(loadPdfCompression(programFolder, &pdfProblems));
     settingsProblems_ = labels.problems + database.problems + pdfProblems;
     sttmp.setDescriptionLookup(&FDQuery1);
     frxReport1.SetQueryRunner(&frxFDComponents1);

@@ -4,6 +4,6 @@
 
 namespace labelapp {
 
-void designReport(TfrxReport& report, QWidget* parent) { frxDesignReport(report, parent); }
+void designReport(TfrxReport& report, QWidget* parent) { report::designReport(report, parent); }
 
 } // namespace labelapp

@@ -97,9 +97,9 @@ Tf_barcode::Tf_barcode(Tmodule& module, Hooks hooks, QWidget* parent)
     if (!hooks_.printAnyway)
         hooks_.printAnyway = askToPrintAnyway;
     if (!hooks_.showReport)
-        hooks_.showReport = [](TfrxReport& report, QWidget* owner) { frxShowReport(report, owner, false); };
+        hooks_.showReport = [](TfrxReport& report, QWidget* owner) { report::showReport(report, owner, false); };
     if (!hooks_.askDialogs)
-        hooks_.askDialogs = [](TfrxReport& report, QWidget* owner) { return frxRunReportDialogs(report, owner); };
+        hooks_.askDialogs = [](TfrxReport& report, QWidget* owner) { return report::runReportDialogs(report, owner); };
     if (!hooks_.design)
         hooks_.design = designReport;
     if (!hooks_.closeAnyway)
@@ -300,7 +300,7 @@ void Tf_barcode::RzBitBtn3Click()
                     }
                 }
                 // The designer's preview borrows them once the table is empty.
-                frxRememberRunRecords(report);
+                report::rememberRunRecords(report);
                 hooks_.showReport(report, this);
             },
             module_.labelSettings().maxLabels);

@@ -38,10 +38,10 @@ public:
         // Asks the template's dialogs before the labels are checked, so the
         // check sees the values the labels will print with; false when one
         // is cancelled (the run then ends quietly). Default:
-        // frxRunReportDialogs.
+        // report::runReportDialogs.
         std::function<bool(TfrxReport& report, QWidget* parent)> askDialogs;
         // Shows the filled report and returns when it is closed; default:
-        // frxShowReport (progress, errors, modal maximised preview) without
+        // report::showReport (progress, errors, modal maximised preview) without
         // asking the dialogs again.
         std::function<void(TfrxReport& report, QWidget* parent)> showReport;
         // Asks before rows are deleted; default: a question box.

@@ -15,9 +15,11 @@ bool isNamePart(QChar c) { return isNameStart(c) || (c >= u'0' && c <= u'9') || 
 
 } // namespace
 
-TfrxStatement frxPositionalParams(const QString& sql)
+namespace report {
+
+report::Statement positionalParams(const QString& sql)
 {
-    TfrxStatement out;
+    report::Statement out;
     const qsizetype n = sql.size();
     qsizetype i = 0;
     const auto copyQuoted = [&](QChar quote) {
@@ -25,10 +27,10 @@ TfrxStatement frxPositionalParams(const QString& sql)
         out.sql.append(sql[i++]);
         for (;;) {
             if (i >= n)
-                throw TfrxQueryError(QStringLiteral("unterminated %1 at position %2")
-                                         .arg(quote == u'\'' ? QStringLiteral("string") : QStringLiteral("quoted name"))
-                                         .arg(start + 1)
-                                         .toStdString());
+                throw QueryError(QStringLiteral("unterminated %1 at position %2")
+                                     .arg(quote == u'\'' ? QStringLiteral("string") : QStringLiteral("quoted name"))
+                                     .arg(start + 1)
+                                     .toStdString());
             const QChar c = sql[i++];
             out.sql.append(c);
             if (c == quote) {
@@ -50,7 +52,7 @@ TfrxStatement frxPositionalParams(const QString& sql)
         } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
             const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
             if (end < 0)
-                throw TfrxQueryError(QStringLiteral("unterminated comment at position %1").arg(i + 1).toStdString());
+                throw QueryError(QStringLiteral("unterminated comment at position %1").arg(i + 1).toStdString());
             out.sql.append(QStringView(sql).mid(i, end + 2 - i));
             i = end + 2;
         } else if (c == u':' && i + 1 < n && sql[i + 1] == u':') {
@@ -71,19 +73,21 @@ TfrxStatement frxPositionalParams(const QString& sql)
     return out;
 }
 
-QString frxCheckedIdentifier(const QString& name, const QString& what)
+QString checkedIdentifier(const QString& name, const QString& what)
 {
     bool ok = !name.isEmpty() && name.size() <= kMaxIdentifierLength && isNameStart(name[0]);
     for (qsizetype i = 1; ok && i < name.size(); ++i)
         ok = isNamePart(name[i]);
     if (!ok)
-        throw TfrxQueryError(QStringLiteral("%1 \"%2\" is not a plain name (a letter, then letters, digits, _ or $, "
-                                            "at most %3)")
-                                 .arg(what, name.left(64))
-                                 .arg(kMaxIdentifierLength)
-                                 .toStdString());
+        throw QueryError(QStringLiteral("%1 \"%2\" is not a plain name (a letter, then letters, digits, _ or $, "
+                                        "at most %3)")
+                             .arg(what, name.left(64))
+                             .arg(kMaxIdentifierLength)
+                             .toStdString());
     return name.toUpper();
 }
+
+} // namespace report
 
 void TfrxFDDataSet::SetName(const QString& name)
 {
@@ -92,7 +96,7 @@ void TfrxFDDataSet::SetName(const QString& name)
     setObjectName(name);
 }
 
-void TfrxFDDataSet::SetResult(TfrxQueryResult result)
+void TfrxFDDataSet::SetResult(report::QueryResult result)
 {
     result_ = std::move(result);
     First();
@@ -118,15 +122,16 @@ std::optional<QString> TfrxFDDataSet::ParamExpression(const QString& name) const
     return std::nullopt;
 }
 
-TfrxStatement TfrxFDTable::Statement() const
+report::Statement TfrxFDTable::Statement() const
 {
-    return { QStringLiteral("select * from ") + frxCheckedIdentifier(TableName, QStringLiteral("TableName")), {} };
+    return { QStringLiteral("select * from ") + report::checkedIdentifier(TableName, QStringLiteral("TableName")), {} };
 }
 
-TfrxStatement TfrxFDStoredProc::Statement() const
+report::Statement TfrxFDStoredProc::Statement() const
 {
-    TfrxStatement s;
-    s.sql = QStringLiteral("select * from ") + frxCheckedIdentifier(StoredProcName, QStringLiteral("StoredProcName"));
+    report::Statement s;
+    s.sql = QStringLiteral("select * from ")
+        + report::checkedIdentifier(StoredProcName, QStringLiteral("StoredProcName"));
     QStringList marks;
     for (const QString& line : Params) {
         if (line.trimmed().isEmpty())
@@ -134,7 +139,7 @@ TfrxStatement TfrxFDStoredProc::Statement() const
         QString name = line.left(line.indexOf(u'=')).trimmed();
         if (name.startsWith(u':'))
             name.remove(0, 1);
-        s.paramNames.append(frxCheckedIdentifier(name, QStringLiteral("parameter")));
+        s.paramNames.append(report::checkedIdentifier(name, QStringLiteral("parameter")));
         marks.append(QStringLiteral("?"));
     }
     if (!marks.isEmpty())
@@ -154,25 +159,25 @@ TfrxFDDatabase* findConnection(const TfrxReport& report, const QString& name)
     return nullptr;
 }
 
-TfrxQueryRequest requestFor(const TfrxReport& report, const TfrxFDDataSet& dataSet)
+report::QueryRequest requestFor(const TfrxReport& report, const TfrxFDDataSet& dataSet)
 {
-    TfrxQueryRequest request;
+    report::QueryRequest request;
     if (!dataSet.Database.isEmpty()) {
         const TfrxFDDatabase* db = findConnection(report, dataSet.Database);
         if (!db)
-            throw TfrxQueryError(
+            throw report::QueryError(
                 QStringLiteral("the template has no connection \"%1\"").arg(dataSet.Database).toStdString());
         if (db->DatabaseName.trimmed().isEmpty())
-            throw TfrxQueryError(
+            throw report::QueryError(
                 QStringLiteral("the connection \"%1\" names no database").arg(dataSet.Database).toStdString());
         request.database = db->DatabaseName;
     }
-    const TfrxStatement statement = dataSet.Statement();
+    const report::Statement statement = dataSet.Statement();
     request.sql = statement.sql;
     for (const QString& name : statement.paramNames) {
         const std::optional<QString> expression = dataSet.ParamExpression(name);
         if (!expression)
-            throw TfrxQueryError(QStringLiteral("parameter %1 has no value").arg(name).toStdString());
+            throw report::QueryError(QStringLiteral("parameter %1 has no value").arg(name).toStdString());
         request.params.append(expression->isEmpty() ? QVariant() : report.Calc(*expression));
     }
     return request;
@@ -180,13 +185,15 @@ TfrxQueryRequest requestFor(const TfrxReport& report, const TfrxFDDataSet& dataS
 
 } // namespace
 
-QString frxOpenTemplateDataSet(TfrxReport& report, TfrxFDDataSet& dataSet)
+namespace report {
+
+QString openTemplateDataSet(TfrxReport& report, TfrxFDDataSet& dataSet)
 {
     dataSet.ClearResult();
     try {
-        TfrxQueryRunner* runner = report.QueryRunner();
+        report::QueryRunner* runner = report.QueryRunner();
         if (!runner)
-            throw TfrxQueryError("no database connection is available to the template");
+            throw QueryError("no database connection is available to the template");
         dataSet.SetResult(runner->Run(requestFor(report, dataSet)));
         return {};
     } catch (const std::exception& e) {
@@ -196,26 +203,28 @@ QString frxOpenTemplateDataSet(TfrxReport& report, TfrxFDDataSet& dataSet)
     }
 }
 
-void frxOpenTemplateDataSets(TfrxReport& report)
+void openTemplateDataSets(TfrxReport& report)
 {
     for (QObject* child : report.children()) {
         auto* page = qobject_cast<TfrxDataPage*>(child);
         if (!page)
             continue;
         for (auto* dataSet : page->findChildren<TfrxFDDataSet*>(Qt::FindDirectChildrenOnly))
-            if (const QString why = frxOpenTemplateDataSet(report, *dataSet); !why.isEmpty())
+            if (const QString why = openTemplateDataSet(report, *dataSet); !why.isEmpty())
                 report.AddError(QStringLiteral("%1: %2").arg(dataSet->objectName(), why));
     }
 }
 
-void frxRegisterDBComponents()
+void registerDbComponents()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        frxRegisterClass<TfrxDataPage>();
-        frxRegisterClass<TfrxFDDatabase>();
-        frxRegisterClass<TfrxFDQuery>();
-        frxRegisterClass<TfrxFDTable>();
-        frxRegisterClass<TfrxFDStoredProc>();
+        registerClass<TfrxDataPage>();
+        registerClass<TfrxFDDatabase>();
+        registerClass<TfrxFDQuery>();
+        registerClass<TfrxFDTable>();
+        registerClass<TfrxFDStoredProc>();
     });
 }
+
+} // namespace report

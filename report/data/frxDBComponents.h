@@ -44,46 +44,50 @@ public:
     QString DatabaseName;
 };
 
+namespace report {
+
 // What a data set asks of the runner: a statement whose parameters are `?`,
 // their values in order, and the connection to run it on.
-struct TfrxQueryRequest {
+struct QueryRequest {
     QString database; // a connection element's DatabaseName; empty: the default connection
     QString sql;
     QVariantList params;
 };
 
-struct TfrxQueryResult {
+struct QueryResult {
     QStringList fields;
     std::vector<QVariantList> rows;
 };
 
 // The application's side: runs one statement, read-only, and returns all of
 // its rows; throws std::exception with the database's message.
-class TfrxQueryRunner {
+class QueryRunner {
 public:
-    virtual ~TfrxQueryRunner() = default;
-    virtual TfrxQueryResult Run(const TfrxQueryRequest& request) = 0;
+    virtual ~QueryRunner() = default;
+    virtual QueryResult Run(const QueryRequest& request) = 0;
 };
 
 // A statement with named parameters turned into positional ones.
-struct TfrxStatement {
+struct Statement {
     QString sql; // with `?` in place of each `:NAME`
     QStringList paramNames; // one per `?`, in order, upper case
 };
 
-class TfrxQueryError : public std::runtime_error {
+class QueryError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // Replaces every `:NAME` outside string literals, quoted names and comments
-// by `?`. Throws TfrxQueryError for an unterminated literal or comment.
-[[nodiscard]] TfrxStatement frxPositionalParams(const QString& sql);
+// by `?`. Throws report::QueryError for an unterminated literal or comment.
+[[nodiscard]] report::Statement positionalParams(const QString& sql);
 
 // A plain SQL identifier (letter, then letters, digits, '_' or '$', at most
 // 31): dialect 1 has no quoted names, so a name is only ever used when it
-// is one of these. Throws TfrxQueryError naming `what` otherwise.
-[[nodiscard]] QString frxCheckedIdentifier(const QString& name, const QString& what);
+// is one of these. Throws report::QueryError naming `what` otherwise.
+[[nodiscard]] QString checkedIdentifier(const QString& name, const QString& what);
+
+} // namespace report
 
 // The data sets. Params holds "NAME=expression" lines; the expression is
 // evaluated when the report is prepared (after its dialogs).
@@ -104,11 +108,11 @@ public:
     QString Database; // a TfrxFDDatabase of the data page; empty: the default connection
     QStringList Params;
 
-    // The statement to run; throws TfrxQueryError when the element's
+    // The statement to run; throws report::QueryError when the element's
     // settings cannot make one.
-    [[nodiscard]] virtual TfrxStatement Statement() const = 0;
+    [[nodiscard]] virtual report::Statement Statement() const = 0;
 
-    void SetResult(TfrxQueryResult result);
+    void SetResult(report::QueryResult result);
     void ClearResult() { SetResult({}); }
 
     [[nodiscard]] int RecordCount() const override { return static_cast<int>(result_.rows.size()); }
@@ -120,7 +124,7 @@ public:
     [[nodiscard]] std::optional<QString> ParamExpression(const QString& name) const;
 
 private:
-    TfrxQueryResult result_;
+    report::QueryResult result_;
 };
 
 class TfrxFDQuery : public TfrxFDDataSet {
@@ -132,7 +136,7 @@ public:
     {
     }
     QString SQL;
-    [[nodiscard]] TfrxStatement Statement() const override { return frxPositionalParams(SQL); }
+    [[nodiscard]] report::Statement Statement() const override { return report::positionalParams(SQL); }
 };
 
 // Every row of one table.
@@ -145,7 +149,7 @@ public:
     {
     }
     QString TableName;
-    [[nodiscard]] TfrxStatement Statement() const override;
+    [[nodiscard]] report::Statement Statement() const override;
 };
 
 // The rows of a selectable stored procedure; its input parameters are the
@@ -159,17 +163,21 @@ public:
     {
     }
     QString StoredProcName;
-    [[nodiscard]] TfrxStatement Statement() const override;
+    [[nodiscard]] report::Statement Statement() const override;
 };
 
 class TfrxReport;
+namespace report {
+
 // Runs one data set through the report's runner, as a layout would (the
 // designer reads its fields this way); empty on success, else why not, and
 // the data set is then empty.
-[[nodiscard]] QString frxOpenTemplateDataSet(TfrxReport& report, TfrxFDDataSet& dataSet);
+[[nodiscard]] QString openTemplateDataSet(TfrxReport& report, TfrxFDDataSet& dataSet);
 // Runs every data set of the template's data pages through the report's
 // runner. A data set that fails stays empty and its error is listed in the
 // report's errors under its name; the others still run.
-void frxOpenTemplateDataSets(TfrxReport& report);
+void openTemplateDataSets(TfrxReport& report);
 // Registers the element classes with the template reader.
-void frxRegisterDBComponents();
+void registerDbComponents();
+
+} // namespace report

@@ -9,7 +9,7 @@ int TfrxDataSet::FieldIndex(const QString& name) const
     return -1;
 }
 
-void TfrxDBDataset::SetDataSource(const TfrxTableSource* table)
+void TfrxDBDataset::SetDataSource(const report::TableSource* table)
 {
     table_ = table;
     rebuild();

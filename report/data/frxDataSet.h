@@ -47,15 +47,19 @@ private:
     int recNo_ = 0;
 };
 
+namespace report {
+
 // A table the application fills (the label table): records by number,
 // fields by index. The report reads it through a TfrxDBDataset.
-class TfrxTableSource {
+class TableSource {
 public:
-    virtual ~TfrxTableSource() = default;
+    virtual ~TableSource() = default;
     [[nodiscard]] virtual int RecordCount() const = 0;
     [[nodiscard]] virtual QStringList FieldNames() const = 0;
     [[nodiscard]] virtual QVariant Value(int record, int field) const = 0;
 };
+
+} // namespace report
 
 // The report's link to an application table under a user name, with field
 // aliases ("ITEM=ITEM"; an empty list means every field under its own name).
@@ -72,8 +76,8 @@ public:
         : TfrxDataSet(userName, parent)
     {
     }
-    void SetDataSource(const TfrxTableSource* table);
-    [[nodiscard]] const TfrxTableSource* DataSource() const { return table_; }
+    void SetDataSource(const report::TableSource* table);
+    [[nodiscard]] const report::TableSource* DataSource() const { return table_; }
     [[nodiscard]] QStringList FieldAliases() const { return aliases_; }
     void SetFieldAliases(const QStringList& aliases);
 
@@ -88,7 +92,7 @@ public:
 private:
     void rebuild();
 
-    const TfrxTableSource* table_ = nullptr;
+    const report::TableSource* table_ = nullptr;
     QStringList aliases_;
     QStringList names_; // alias per entry
     QList<int> columns_; // table column per entry

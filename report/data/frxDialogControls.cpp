@@ -68,7 +68,9 @@ const TfrxDialogPage* pageOf(const QObject* values) { return qobject_cast<const 
 
 } // namespace
 
-QStringList TfrxDialogValues::FieldNames() const
+namespace report {
+
+QStringList DialogValues::FieldNames() const
 {
     QStringList names;
     if (const TfrxDialogPage* page = pageOf(this))
@@ -77,7 +79,7 @@ QStringList TfrxDialogValues::FieldNames() const
     return names;
 }
 
-QVariant TfrxDialogValues::ValueAt(int field) const
+QVariant DialogValues::ValueAt(int field) const
 {
     const TfrxDialogPage* page = pageOf(this);
     if (!page || field < 0)
@@ -86,9 +88,11 @@ QVariant TfrxDialogValues::ValueAt(int field) const
     return field < static_cast<int>(controls.size()) ? controls[static_cast<std::size_t>(field)]->Value() : QVariant();
 }
 
+} // namespace report
+
 TfrxDialogPage::TfrxDialogPage(QObject* owner)
     : TfrxPage(owner)
-    , values_(new TfrxDialogValues(QString(), this))
+    , values_(new report::DialogValues(QString(), this))
 {
 }
 
@@ -107,7 +111,9 @@ TfrxDataSet* TfrxDialogPage::Values() const
     return values_;
 }
 
-std::vector<TfrxDialogPage*> frxDialogPages(const TfrxReport& report)
+namespace report {
+
+std::vector<TfrxDialogPage*> dialogPages(const TfrxReport& report)
 {
     std::vector<TfrxDialogPage*> pages;
     for (QObject* child : report.children())
@@ -116,12 +122,12 @@ std::vector<TfrxDialogPage*> frxDialogPages(const TfrxReport& report)
     return pages;
 }
 
-QString frxSetDialogValue(TfrxReport& report, const QString& name, const QString& text)
+QString setDialogValue(TfrxReport& report, const QString& name, const QString& text)
 {
     const qsizetype dot = name.indexOf(u'.');
     const QString pageName = dot < 0 ? QString() : name.left(dot);
     const QString controlName = dot < 0 ? name : name.mid(dot + 1);
-    for (TfrxDialogPage* page : frxDialogPages(report)) {
+    for (TfrxDialogPage* page : dialogPages(report)) {
         if (!pageName.isEmpty() && page->objectName().compare(pageName, Qt::CaseInsensitive) != 0)
             continue;
         for (TfrxDialogControl* control : page->Controls()) {
@@ -136,16 +142,18 @@ QString frxSetDialogValue(TfrxReport& report, const QString& name, const QString
     return QStringLiteral("the template has no dialog control %1").arg(name);
 }
 
-void frxRegisterDialogControls()
+void registerDialogControls()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        frxRegisterClass<TfrxDialogPage>();
-        frxRegisterClass<TfrxLabelControl>();
-        frxRegisterClass<TfrxEditControl>();
-        frxRegisterClass<TfrxComboBoxControl>();
-        frxRegisterClass<TfrxCheckBoxControl>();
-        frxRegisterClass<TfrxDateEditControl>();
-        frxRegisterClass<TfrxButtonControl>();
+        registerClass<TfrxDialogPage>();
+        registerClass<TfrxLabelControl>();
+        registerClass<TfrxEditControl>();
+        registerClass<TfrxComboBoxControl>();
+        registerClass<TfrxCheckBoxControl>();
+        registerClass<TfrxDateEditControl>();
+        registerClass<TfrxButtonControl>();
     });
 }
+
+} // namespace report

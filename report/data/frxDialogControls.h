@@ -119,8 +119,10 @@ public:
     bool SetValueText(const QString&, QString& why) override;
 };
 
+namespace report {
+
 // The page's controls as one record, a field per control by its name.
-class TfrxDialogValues : public TfrxDataSet {
+class DialogValues : public TfrxDataSet {
     Q_OBJECT
 public:
     using TfrxDataSet::TfrxDataSet;
@@ -128,6 +130,8 @@ public:
     [[nodiscard]] QStringList FieldNames() const override;
     [[nodiscard]] QVariant ValueAt(int field) const override;
 };
+
+} // namespace report
 
 class TfrxDialogPage : public TfrxPage {
     Q_OBJECT
@@ -140,11 +144,15 @@ public:
     [[nodiscard]] TfrxDataSet* Values() const;
 
 private:
-    TfrxDialogValues* values_;
+    report::DialogValues* values_;
 };
 
-[[nodiscard]] std::vector<TfrxDialogPage*> frxDialogPages(const TfrxReport& report);
+namespace report {
+
+[[nodiscard]] std::vector<TfrxDialogPage*> dialogPages(const TfrxReport& report);
 // Sets a control's value by its name ("Edit1", or "Dialog1.Edit1");
 // an empty text on success, else why not.
-[[nodiscard]] QString frxSetDialogValue(TfrxReport& report, const QString& name, const QString& text);
-void frxRegisterDialogControls();
+[[nodiscard]] QString setDialogValue(TfrxReport& report, const QString& name, const QString& text);
+void registerDialogControls();
+
+} // namespace report

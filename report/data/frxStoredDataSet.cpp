@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <limits>
 
-TfrxStoredDataSet::TfrxStoredDataSet(const QString& userName, const QStringList& fieldNames, QObject* parent)
+namespace report {
+
+StoredDataSet::StoredDataSet(const QString& userName, const QStringList& fieldNames, QObject* parent)
     : TfrxDataSet(userName, parent)
     , fieldNames_(fieldNames)
 {
 }
 
-bool TfrxStoredDataSet::AppendRecords(QVariantList values, int repeat)
+bool StoredDataSet::AppendRecords(QVariantList values, int repeat)
 {
     if (repeat < 1 || RecordCount() > std::numeric_limits<int>::max() - repeat)
         return false;
@@ -19,10 +21,12 @@ bool TfrxStoredDataSet::AppendRecords(QVariantList values, int repeat)
     return true;
 }
 
-QVariant TfrxStoredDataSet::ValueAt(int field) const
+QVariant StoredDataSet::ValueAt(int field) const
 {
     if (field < 0 || field >= fieldNames_.size() || RecNo() < 0 || RecNo() >= RecordCount())
         return {};
     const auto run = std::upper_bound(runEnds_.begin(), runEnds_.end(), RecNo()) - runEnds_.begin();
     return runs_[static_cast<std::size_t>(run)][field];
 }
+
+} // namespace report

@@ -7,10 +7,12 @@
 
 #include <vector>
 
-class TfrxStoredDataSet : public TfrxDataSet {
+namespace report {
+
+class StoredDataSet : public TfrxDataSet {
     Q_OBJECT
 public:
-    TfrxStoredDataSet(const QString& userName, const QStringList& fieldNames, QObject* parent = nullptr);
+    StoredDataSet(const QString& userName, const QStringList& fieldNames, QObject* parent = nullptr);
 
     // Appends `repeat` (at least 1) records with these values, one per field
     // (missing values are null). False when the record count would overflow.
@@ -25,3 +27,5 @@ private:
     std::vector<QVariantList> runs_;
     std::vector<int> runEnds_; // record number after each run
 };
+
+} // namespace report

@@ -22,17 +22,17 @@ struct ElementKind {
 };
 
 const ElementKind kKinds[] = {
-    { "TfrxFDDatabase", QT_TRANSLATE_NOOP("TfrxDataPageEditor", "Connection") },
-    { "TfrxFDQuery", QT_TRANSLATE_NOOP("TfrxDataPageEditor", "Query") },
-    { "TfrxFDTable", QT_TRANSLATE_NOOP("TfrxDataPageEditor", "Table") },
-    { "TfrxFDStoredProc", QT_TRANSLATE_NOOP("TfrxDataPageEditor", "Stored procedure") },
+    { "TfrxFDDatabase", QT_TRANSLATE_NOOP("report::DataPageEditor", "Connection") },
+    { "TfrxFDQuery", QT_TRANSLATE_NOOP("report::DataPageEditor", "Query") },
+    { "TfrxFDTable", QT_TRANSLATE_NOOP("report::DataPageEditor", "Table") },
+    { "TfrxFDStoredProc", QT_TRANSLATE_NOOP("report::DataPageEditor", "Stored procedure") },
 };
 
 QString kindCaption(const QObject& element)
 {
     for (const ElementKind& k : kKinds)
         if (element.inherits(k.className))
-            return TfrxDataPageEditor::tr(k.caption);
+            return report::DataPageEditor::tr(k.caption);
     return QString::fromLatin1(element.metaObject()->className());
 }
 
@@ -68,7 +68,9 @@ QStringList paramLines(const QString& text)
 
 } // namespace
 
-TfrxDataPageEditor::TfrxDataPageEditor(TfrxDesignerDocument& document, QWidget* parent)
+namespace report {
+
+DataPageEditor::DataPageEditor(DesignerDocument& document, QWidget* parent)
     : QWidget(parent)
     , document_(document)
     , elements_(new QListWidget(this))
@@ -127,19 +129,19 @@ TfrxDataPageEditor::TfrxDataPageEditor(TfrxDesignerDocument& document, QWidget* 
         if (!refreshing_)
             choose(row);
     });
-    connect(&document_, &TfrxDesignerDocument::Changed, this, &TfrxDataPageEditor::Refresh);
-    connect(&document_, &TfrxDesignerDocument::SelectionChanged, this, &TfrxDataPageEditor::Refresh);
+    connect(&document_, &DesignerDocument::Changed, this, &report::DataPageEditor::Refresh);
+    connect(&document_, &DesignerDocument::SelectionChanged, this, &report::DataPageEditor::Refresh);
     Refresh();
 }
 
-void TfrxDataPageEditor::Add(const QString& className)
+void DataPageEditor::Add(const QString& className)
 {
     ApplySql();
     ApplyParams();
     document_.InsertDataElement(className);
 }
 
-void TfrxDataPageEditor::choose(int row)
+void DataPageEditor::choose(int row)
 {
     // What was typed for the element left behind is kept.
     ApplySql();
@@ -148,7 +150,7 @@ void TfrxDataPageEditor::choose(int row)
     document_.SetDataElement(row >= 0 && row < all.size() ? all[row] : nullptr);
 }
 
-void TfrxDataPageEditor::Refresh()
+void DataPageEditor::Refresh()
 {
     refreshing_ = true;
     const QList<QObject*> all = document_.DataElements();
@@ -163,7 +165,7 @@ void TfrxDataPageEditor::Refresh()
     showElement();
 }
 
-void TfrxDataPageEditor::showElement()
+void DataPageEditor::showElement()
 {
     QObject* element = document_.DataElement();
     auto* query = qobject_cast<TfrxFDQuery*>(element);
@@ -191,7 +193,7 @@ void TfrxDataPageEditor::showElement()
         fields_->setText(tr("Fields: %1").arg(dataSet->FieldNames().join(QStringLiteral(", "))));
 }
 
-bool TfrxDataPageEditor::ApplySql()
+bool DataPageEditor::ApplySql()
 {
     auto* query = qobject_cast<TfrxFDQuery*>(document_.DataElement());
     if (!query || !sql_->isEnabled() || sql_->toPlainText() == query->SQL)
@@ -204,7 +206,7 @@ bool TfrxDataPageEditor::ApplySql()
     return true;
 }
 
-bool TfrxDataPageEditor::ApplyParams()
+bool DataPageEditor::ApplyParams()
 {
     auto* dataSet = qobject_cast<TfrxFDDataSet*>(document_.DataElement());
     if (!dataSet || !params_->isEnabled())
@@ -219,8 +221,8 @@ bool TfrxDataPageEditor::ApplyParams()
             return false;
         }
         try {
-            (void)frxCheckedIdentifier(line.left(eq).trimmed(), tr("A parameter name"));
-        } catch (const TfrxQueryError& e) {
+            (void)checkedIdentifier(line.left(eq).trimmed(), tr("A parameter name"));
+        } catch (const QueryError& e) {
             fields_->setText(QString::fromUtf8(e.what()));
             return false;
         }
@@ -233,14 +235,14 @@ bool TfrxDataPageEditor::ApplyParams()
     return true;
 }
 
-bool TfrxDataPageEditor::ReadFields()
+bool DataPageEditor::ReadFields()
 {
     if (!ApplySql() || !ApplyParams())
         return false;
     auto* dataSet = qobject_cast<TfrxFDDataSet*>(document_.DataElement());
     if (!dataSet)
         return false;
-    const QString why = frxOpenTemplateDataSet(document_.Report(), *dataSet);
+    const QString why = openTemplateDataSet(document_.Report(), *dataSet);
     if (!why.isEmpty()) {
         fields_->setText(tr("%1: %2").arg(dataSet->objectName(), why));
         return false;
@@ -252,3 +254,5 @@ bool TfrxDataPageEditor::ReadFields()
     emit FieldsRead();
     return true;
 }
+
+} // namespace report

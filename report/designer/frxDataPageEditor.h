@@ -11,12 +11,14 @@ class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class TfrxDesignerDocument;
+namespace report {
 
-class TfrxDataPageEditor : public QWidget {
+class DesignerDocument;
+
+class DataPageEditor : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrxDataPageEditor(TfrxDesignerDocument& document, QWidget* parent = nullptr);
+    explicit DataPageEditor(DesignerDocument& document, QWidget* parent = nullptr);
 
     [[nodiscard]] QListWidget* Elements() const { return elements_; }
     [[nodiscard]] QPlainTextEdit* SqlEdit() const { return sql_; }
@@ -44,7 +46,7 @@ private:
     void choose(int row);
     void showElement();
 
-    TfrxDesignerDocument& document_;
+    DesignerDocument& document_;
     QListWidget* elements_;
     QPlainTextEdit* sql_;
     QPlainTextEdit* params_;
@@ -59,3 +61,5 @@ private:
     QString shownSql_;
     QString shownParams_;
 };
+
+} // namespace report

@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QMimeData>
 
-TfrxDataTree::TfrxDataTree(TfrxReport& report, QWidget* parent)
+namespace report {
+
+DataTree::DataTree(TfrxReport& report, QWidget* parent)
     : QTreeWidget(parent)
     , report_(report)
 {
@@ -20,9 +22,9 @@ TfrxDataTree::TfrxDataTree(TfrxReport& report, QWidget* parent)
     Refresh();
 }
 
-std::vector<TfrxFieldGroup> frxFieldGroups(const TfrxReport& report)
+std::vector<FieldGroup> fieldGroups(const TfrxReport& report)
 {
-    std::vector<TfrxFieldGroup> groups;
+    std::vector<FieldGroup> groups;
     for (TfrxDataSet* ds : report.DataSets())
         groups.push_back({ ds->UserName(), ds->FieldNames(), QString() });
     // The template's own: its queries (fields once read on the data page)
@@ -31,7 +33,7 @@ std::vector<TfrxFieldGroup> frxFieldGroups(const TfrxReport& report)
         if (qobject_cast<TfrxDataPage*>(child)) {
             for (auto* ds : child->findChildren<TfrxFDDataSet*>(Qt::FindDirectChildrenOnly))
                 groups.push_back({ ds->UserName(), ds->FieldNames(),
-                    QCoreApplication::translate("TfrxDataTree", "(fields: \"Fields\" on the data page)") });
+                    QCoreApplication::translate("report::DataTree", "(fields: \"Fields\" on the data page)") });
         } else if (auto* dialog = qobject_cast<TfrxDialogPage*>(child)) {
             groups.push_back({ dialog->objectName(), dialog->Values()->FieldNames(), QString() });
         }
@@ -39,19 +41,19 @@ std::vector<TfrxFieldGroup> frxFieldGroups(const TfrxReport& report)
     return groups;
 }
 
-QString frxFieldExpression(const QString& dataSet, const QString& field)
+QString fieldExpression(const QString& dataSet, const QString& field)
 {
     auto name
         = [](const QString& n) { return n.contains(u' ') || n.contains(u'.') ? QStringLiteral("\"%1\"").arg(n) : n; };
     return QStringLiteral("<%1.%2>").arg(name(dataSet), name(field));
 }
 
-void TfrxDataTree::Refresh()
+void DataTree::Refresh()
 {
     // What the tree would show: a data set's name, then its fields.
     std::vector<std::pair<QString, QStringList>> shown;
     std::vector<QString> hints;
-    for (const TfrxFieldGroup& group : frxFieldGroups(report_)) {
+    for (const FieldGroup& group : fieldGroups(report_)) {
         shown.emplace_back(group.name, group.fields);
         hints.push_back(group.hint);
     }
@@ -83,7 +85,7 @@ void TfrxDataTree::Refresh()
     }
 }
 
-QMimeData* TfrxDataTree::FieldMimeData(const QTreeWidgetItem* item) const
+QMimeData* DataTree::FieldMimeData(const QTreeWidgetItem* item) const
 {
     if (!item || !item->data(0, Qt::UserRole).isValid())
         return nullptr;
@@ -94,9 +96,11 @@ QMimeData* TfrxDataTree::FieldMimeData(const QTreeWidgetItem* item) const
     return data;
 }
 
-QMimeData* TfrxDataTree::mimeData(const QList<QTreeWidgetItem*>& items) const
+QMimeData* DataTree::mimeData(const QList<QTreeWidgetItem*>& items) const
 {
     return items.isEmpty() ? nullptr : FieldMimeData(items.front());
 }
 
-QStringList TfrxDataTree::mimeTypes() const { return { QLatin1String(kFrxFieldMimeType) }; }
+QStringList DataTree::mimeTypes() const { return { QLatin1String(kFrxFieldMimeType) }; }
+
+} // namespace report

@@ -9,22 +9,24 @@
 
 class TfrxReport;
 
+namespace report {
+
 // The fields an expression may name: the report's data sets, the
 // template's queries, its dialogs' controls.
-struct TfrxFieldGroup {
+struct FieldGroup {
     QString name;
     QStringList fields;
     QString hint; // why a group shows no fields yet
 };
-[[nodiscard]] std::vector<TfrxFieldGroup> frxFieldGroups(const TfrxReport& report);
+[[nodiscard]] std::vector<FieldGroup> fieldGroups(const TfrxReport& report);
 // A field as an expression names it: <data set.field>, a name with a blank
 // or a dot in double quotes.
-[[nodiscard]] QString frxFieldExpression(const QString& dataSet, const QString& field);
+[[nodiscard]] QString fieldExpression(const QString& dataSet, const QString& field);
 
-class TfrxDataTree : public QTreeWidget {
+class DataTree : public QTreeWidget {
     Q_OBJECT
 public:
-    explicit TfrxDataTree(TfrxReport& report, QWidget* parent = nullptr);
+    explicit DataTree(TfrxReport& report, QWidget* parent = nullptr);
     void Refresh();
     // The drag data of a field row (also what a test drops).
     [[nodiscard]] QMimeData* FieldMimeData(const QTreeWidgetItem* item) const;
@@ -38,3 +40,5 @@ private:
     bool built_ = false;
     std::vector<std::pair<QString, QStringList>> shown_; // what the rows show
 };
+
+} // namespace report

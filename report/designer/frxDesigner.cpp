@@ -44,17 +44,19 @@ const QString kTemplateFilter = QStringLiteral("Label templates (*.fr3);;All fil
 
 } // namespace
 
-TfrxDesignerForm::TfrxDesignerForm(TfrxReport& report, const TfrxDesignerRegistry& registry, QWidget* parent)
+namespace report {
+
+DesignerWindow::DesignerWindow(TfrxReport& report, const DesignerRegistry& registry, QWidget* parent)
     : QDialog(parent)
     , report_(report)
     , registry_(registry)
-    , settings_(TfrxDesignerSettings::Load())
-    , document_(new TfrxDesignerDocument(report, this))
-    , canvas_(new TfrxDesignerCanvas(*document_, registry, this))
-    , inspector_(new TfrxObjectInspector(*document_, this))
-    , palette_(new TfrxObjectPalette(registry.objects, this))
-    , dataTree_(new TfrxDataTree(report, this))
-    , dataPageEditor_(new TfrxDataPageEditor(*document_, this))
+    , settings_(DesignerSettings::Load())
+    , document_(new DesignerDocument(report, this))
+    , canvas_(new DesignerCanvas(*document_, registry, this))
+    , inspector_(new ObjectInspector(*document_, this))
+    , palette_(new ObjectPalette(registry.objects, this))
+    , dataTree_(new report::DataTree(report, this))
+    , dataPageEditor_(new report::DataPageEditor(*document_, this))
     , pageStack_(new QStackedWidget(this))
     , toolBar_(new QToolBar(this))
     , runTemplate_(report.FileName())
@@ -128,11 +130,11 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport& report, const TfrxDesignerRegistr
                                              : SaveAnswer::Cancel;
     };
     previewRunner_ = [this](TfrxReport& r) {
-        if (!frxRunReportDialogs(r, this))
+        if (!runReportDialogs(r, this))
             return;
-        frxPrepareReport(r, this);
-        frxShowReportErrors(r, this);
-        TfrxPreviewForm form(r, this);
+        prepareReport(r, this);
+        showReportErrors(r, this);
+        PreviewWindow form(r, this);
         if (!previewNote_.isEmpty())
             form.setWindowTitle(QStringLiteral("%1 — %2").arg(form.windowTitle(), previewNote_));
         form.setWindowState(form.windowState() | Qt::WindowMaximized);
@@ -141,33 +143,33 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport& report, const TfrxDesignerRegistr
     };
 
     buildActions();
-    inspector_->SetUnit(settings_.units == QLatin1String("in") ? TfrxObjectInspector::Unit::Inches
-            : settings_.units == QLatin1String("px")           ? TfrxObjectInspector::Unit::Pixels
-                                                               : TfrxObjectInspector::Unit::Millimetres);
-    connect(inspector_, &TfrxObjectInspector::UnitChanged, this, [this](TfrxObjectInspector::Unit unit) {
-        settings_.units = unit == TfrxObjectInspector::Unit::Inches ? QStringLiteral("in")
-            : unit == TfrxObjectInspector::Unit::Pixels             ? QStringLiteral("px")
-                                                                    : QStringLiteral("mm");
+    inspector_->SetUnit(settings_.units == QLatin1String("in") ? ObjectInspector::Unit::Inches
+            : settings_.units == QLatin1String("px")           ? ObjectInspector::Unit::Pixels
+                                                               : ObjectInspector::Unit::Millimetres);
+    connect(inspector_, &ObjectInspector::UnitChanged, this, [this](ObjectInspector::Unit unit) {
+        settings_.units = unit == ObjectInspector::Unit::Inches ? QStringLiteral("in")
+            : unit == ObjectInspector::Unit::Pixels             ? QStringLiteral("px")
+                                                                : QStringLiteral("mm");
     });
     canvas_->SetGrid(settings_.gridSize, settings_.showGrid, settings_.snapToGrid);
     SetZoom(settings_.zoom);
 
-    connect(palette_, &TfrxObjectPalette::EntryChosen, this, [this](const TfrxObjectItem* item) {
+    connect(palette_, &ObjectPalette::EntryChosen, this, [this](const ObjectItem* item) {
         canvas_->SetInsertItem(item);
         status_->setText(tr("Click a band to place %1.").arg(item->caption));
     });
-    connect(canvas_, &TfrxDesignerCanvas::InsertFinished, this, [this] {
+    connect(canvas_, &DesignerCanvas::InsertFinished, this, [this] {
         palette_->ClearChoice();
         status_->clear();
     });
-    connect(canvas_, &TfrxDesignerCanvas::InsertRefused, status_, &QLabel::setText);
-    connect(document_, &TfrxDesignerDocument::Changed, this, &TfrxDesignerForm::updateActions);
+    connect(canvas_, &DesignerCanvas::InsertRefused, status_, &QLabel::setText);
+    connect(document_, &DesignerDocument::Changed, this, &DesignerWindow::updateActions);
     // Template data sets and dialog controls come and go with the edits.
-    connect(document_, &TfrxDesignerDocument::Changed, dataTree_, &TfrxDataTree::Refresh);
-    connect(dataPageEditor_, &TfrxDataPageEditor::FieldsRead, dataTree_, &TfrxDataTree::Refresh);
-    connect(document_, &TfrxDesignerDocument::SelectionChanged, this, &TfrxDesignerForm::updateActions);
-    connect(&document_->UndoStack(), &QUndoStack::cleanChanged, this, &TfrxDesignerForm::updateTitle);
-    connect(&document_->UndoStack(), &QUndoStack::indexChanged, this, &TfrxDesignerForm::updateActions);
+    connect(document_, &DesignerDocument::Changed, dataTree_, &report::DataTree::Refresh);
+    connect(dataPageEditor_, &report::DataPageEditor::FieldsRead, dataTree_, &report::DataTree::Refresh);
+    connect(document_, &DesignerDocument::SelectionChanged, this, &DesignerWindow::updateActions);
+    connect(&document_->UndoStack(), &QUndoStack::cleanChanged, this, &DesignerWindow::updateTitle);
+    connect(&document_->UndoStack(), &QUndoStack::indexChanged, this, &DesignerWindow::updateActions);
     updateActions();
     updateTitle();
     if (!settings_.geometry.isEmpty())
@@ -176,7 +178,7 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport& report, const TfrxDesignerRegistr
         resize(1280, 800);
 }
 
-TfrxDesignerForm::~TfrxDesignerForm()
+DesignerWindow::~DesignerWindow()
 {
     // The document and its history go with the children, after this
     // window's own part is gone: nothing of theirs may reach it then.
@@ -184,9 +186,9 @@ TfrxDesignerForm::~TfrxDesignerForm()
     document_->disconnect(this);
 }
 
-QAction* TfrxDesignerForm::Action(const QString& name) const { return findChild<QAction*>(name); }
+QAction* DesignerWindow::Action(const QString& name) const { return findChild<QAction*>(name); }
 
-void TfrxDesignerForm::buildActions()
+void DesignerWindow::buildActions()
 {
     auto add = [this](const char* name, const QString& text, const QKeySequence& key, auto slot,
                    QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
@@ -235,14 +237,14 @@ void TfrxDesignerForm::buildActions()
     const struct {
         const char* name;
         QString text;
-        TfrxAlign align;
+        report::Align align;
     } aligns[] = {
-        { "alignLeft", tr("Left"), TfrxAlign::Left },
-        { "alignHCenter", tr("Centre"), TfrxAlign::HCenter },
-        { "alignRight", tr("Right"), TfrxAlign::Right },
-        { "alignTop", tr("Top"), TfrxAlign::Top },
-        { "alignVCenter", tr("Middle"), TfrxAlign::VCenter },
-        { "alignBottom", tr("Bottom"), TfrxAlign::Bottom },
+        { "alignLeft", tr("Left"), report::Align::Left },
+        { "alignHCenter", tr("Centre"), report::Align::HCenter },
+        { "alignRight", tr("Right"), report::Align::Right },
+        { "alignTop", tr("Top"), report::Align::Top },
+        { "alignVCenter", tr("Middle"), report::Align::VCenter },
+        { "alignBottom", tr("Bottom"), report::Align::Bottom },
     };
     auto* arrange = new QMenu(tr("Arrange"), this);
     for (const auto& a : aligns)
@@ -265,11 +267,11 @@ void TfrxDesignerForm::buildActions()
     toolBar_->addWidget(pageBox_);
     auto* pages = new QMenu(tr("Pages"), this);
     pages->addAction(add("newReportPage", tr("New report page"), QKeySequence(),
-        [this] { document_->AddPage(TfrxDesignerDocument::PageKind::Report); }));
+        [this] { document_->AddPage(DesignerDocument::PageKind::Report); }));
     pages->addAction(add("newDialogPage", tr("New dialog page"), QKeySequence(),
-        [this] { document_->AddPage(TfrxDesignerDocument::PageKind::Dialog); }));
+        [this] { document_->AddPage(DesignerDocument::PageKind::Dialog); }));
     pages->addAction(add("dataPage", tr("Data page (queries)"), QKeySequence(),
-        [this] { document_->AddPage(TfrxDesignerDocument::PageKind::Data); }));
+        [this] { document_->AddPage(DesignerDocument::PageKind::Data); }));
     pages->addSeparator();
     pages->addAction(add("deletePage", tr("Delete page"), QKeySequence(), [this] {
         QString why;
@@ -307,7 +309,7 @@ void TfrxDesignerForm::buildActions()
     toolBar_->addAction(snap);
 }
 
-void TfrxDesignerForm::updateActions()
+void DesignerWindow::updateActions()
 {
     const bool any = !document_->Selection().isEmpty();
     Action(QStringLiteral("undo"))->setEnabled(document_->UndoStack().canUndo());
@@ -334,14 +336,14 @@ void TfrxDesignerForm::updateActions()
     pageStack_->setCurrentIndex(document_->DataPage() ? 1 : 0);
 }
 
-void TfrxDesignerForm::updateTitle()
+void DesignerWindow::updateTitle()
 {
     Action(QStringLiteral("saveEncrypted"))->setChecked(report_.TemplateEncrypted());
     const QString file = report_.FileName().isEmpty() ? tr("(new template)") : QFileInfo(report_.FileName()).fileName();
     setWindowTitle(tr("Designer — %1%2").arg(file, document_->IsModified() ? QStringLiteral(" *") : QString()));
 }
 
-void TfrxDesignerForm::SetZoom(double zoom)
+void DesignerWindow::SetZoom(double zoom)
 {
     canvas_->SetZoom(zoom);
     settings_.zoom = canvas_->Zoom();
@@ -355,15 +357,15 @@ void TfrxDesignerForm::SetZoom(double zoom)
         zoomBox_->setCurrentText(QStringLiteral("%1 %").arg(std::round(settings_.zoom * 100)));
 }
 
-void TfrxDesignerForm::showError(const QString& message)
+void DesignerWindow::showError(const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok, this);
     box.exec();
 }
 
-QString TfrxDesignerForm::BackupName(const QString& fileName) { return fileName + QStringLiteral(".bak"); }
+QString DesignerWindow::BackupName(const QString& fileName) { return fileName + QStringLiteral(".bak"); }
 
-bool TfrxDesignerForm::saveTo(const QString& fileName)
+bool DesignerWindow::saveTo(const QString& fileName)
 {
     // The label run prints with this file: the template it had stays at
     // hand, whatever the new one does to the labels.
@@ -396,14 +398,14 @@ bool TfrxDesignerForm::saveTo(const QString& fileName)
     return true;
 }
 
-bool TfrxDesignerForm::Save()
+bool DesignerWindow::Save()
 {
     if (report_.FileName().isEmpty())
         return SaveAs();
     return saveTo(report_.FileName());
 }
 
-bool TfrxDesignerForm::SaveAs()
+bool DesignerWindow::SaveAs()
 {
     const QString proposed = report_.FileName().isEmpty()
         ? QDir(settings_.lastFolder.isEmpty() ? QDir::homePath() : settings_.lastFolder)
@@ -413,7 +415,7 @@ bool TfrxDesignerForm::SaveAs()
     return !name.isEmpty() && saveTo(name);
 }
 
-bool TfrxDesignerForm::Open()
+bool DesignerWindow::Open()
 {
     if (!askToKeepChanges())
         return false;
@@ -433,7 +435,7 @@ bool TfrxDesignerForm::Open()
     return true;
 }
 
-void TfrxDesignerForm::Preview()
+void DesignerWindow::Preview()
 {
     // The preview runs the data steps on the template's own views; what it
     // leaves in them (texts, sizes) is not part of the design.
@@ -441,14 +443,14 @@ void TfrxDesignerForm::Preview()
     {
         // Empty data sets (the label table between runs) borrow the last
         // run's records, or samples; the title says which.
-        TfrxPreviewRecords records(report_);
+        PreviewRecords records(report_);
         previewNote_ = records.Note();
         previewRunner_(report_);
     }
     document_->Restore(design);
 }
 
-bool TfrxDesignerForm::askToKeepChanges()
+bool DesignerWindow::askToKeepChanges()
 {
     if (!document_->IsModified())
         return true;
@@ -456,31 +458,31 @@ bool TfrxDesignerForm::askToKeepChanges()
     return answer == SaveAnswer::Discard || (answer == SaveAnswer::Save && Save());
 }
 
-bool TfrxDesignerForm::NewLabelSheet()
+bool DesignerWindow::NewLabelSheet()
 {
     if (!askToKeepChanges())
         return false;
     QStringList names;
     for (TfrxDataSet* ds : report_.DataSets())
         names << ds->UserName();
-    TfrxNewLabelSheetDialog dialog(names, this);
+    report::NewLabelSheetDialog dialog(names, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     StartLabelSheet(dialog.Layout(), dialog.DataSetName());
     return true;
 }
 
-void TfrxDesignerForm::StartLabelSheet(const TfrxLabelStock& stock, const QString& dataSetName)
+void DesignerWindow::StartLabelSheet(const LabelStock& stock, const QString& dataSetName)
 {
     document_->ReplaceTemplate(
-        tr("New label sheet"), [&](TfrxReport& report) { frxBuildLabelSheet(report, stock, dataSetName); });
+        tr("New label sheet"), [&](TfrxReport& report) { buildLabelSheet(report, stock, dataSetName); });
     // A new document: Save asks for its name instead of writing over the
     // template that was open.
     report_.SetFileName(QString());
     updateTitle();
 }
 
-void TfrxDesignerForm::Copy()
+void DesignerWindow::Copy()
 {
     const QByteArray fragment = document_->CopySelection();
     if (fragment.isEmpty())
@@ -490,13 +492,13 @@ void TfrxDesignerForm::Copy()
     QApplication::clipboard()->setMimeData(data);
 }
 
-void TfrxDesignerForm::Cut()
+void DesignerWindow::Cut()
 {
     Copy();
     document_->DeleteSelection();
 }
 
-void TfrxDesignerForm::Paste()
+void DesignerWindow::Paste()
 {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data || !data->hasFormat(QLatin1String(kObjectsMimeType)))
@@ -512,7 +514,7 @@ void TfrxDesignerForm::Paste()
     document_->Paste(data->data(QLatin1String(kObjectsMimeType)), container ? container : document_->FirstBand());
 }
 
-void TfrxDesignerForm::done(int result)
+void DesignerWindow::done(int result)
 {
     if (document_->IsModified()) {
         switch (saveQuestion_()) {
@@ -537,11 +539,13 @@ void TfrxDesignerForm::done(int result)
     QDialog::done(result);
 }
 
-bool frxDesignReport(TfrxReport& report, QWidget* parent, const TfrxDesignerRegistry& registry)
+bool designReport(TfrxReport& report, QWidget* parent, const DesignerRegistry& registry)
 {
-    TfrxDesignerForm form(report, registry, parent);
+    DesignerWindow form(report, registry, parent);
     // A label sheet wants all the room there is.
     form.setWindowState(form.windowState() | Qt::WindowMaximized);
     form.exec();
     return form.Saved();
 }
+
+} // namespace report

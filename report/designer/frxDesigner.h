@@ -14,28 +14,32 @@ class QComboBox;
 class QLabel;
 class QToolBar;
 class QStackedWidget;
-class TfrxDataPageEditor;
-class TfrxDataTree;
-class TfrxDesignerCanvas;
-class TfrxDesignerDocument;
-class TfrxDesignerRegistry;
-class TfrxObjectInspector;
-class TfrxObjectPalette;
+namespace report {
+class DataPageEditor;
+class DataTree;
+class DesignerCanvas;
+class DesignerDocument;
+class DesignerRegistry;
+class ObjectInspector;
+class ObjectPalette;
+} // namespace report
 class TfrxReport;
-struct TfrxLabelStock;
+namespace report {
 
-class TfrxDesignerForm : public QDialog {
+struct LabelStock;
+
+class DesignerWindow : public QDialog {
     Q_OBJECT
 public:
-    TfrxDesignerForm(TfrxReport& report, const TfrxDesignerRegistry& registry, QWidget* parent = nullptr);
-    ~TfrxDesignerForm() override;
+    DesignerWindow(TfrxReport& report, const DesignerRegistry& registry, QWidget* parent = nullptr);
+    ~DesignerWindow() override;
 
-    [[nodiscard]] TfrxDesignerDocument& Document() const { return *document_; }
-    [[nodiscard]] TfrxDesignerCanvas* Canvas() const { return canvas_; }
-    [[nodiscard]] TfrxObjectInspector* Inspector() const { return inspector_; }
-    [[nodiscard]] TfrxObjectPalette* Palette() const { return palette_; }
-    [[nodiscard]] TfrxDataTree* DataTree() const { return dataTree_; }
-    [[nodiscard]] TfrxDataPageEditor* DataPageEditor() const { return dataPageEditor_; }
+    [[nodiscard]] DesignerDocument& Document() const { return *document_; }
+    [[nodiscard]] DesignerCanvas* Canvas() const { return canvas_; }
+    [[nodiscard]] ObjectInspector* Inspector() const { return inspector_; }
+    [[nodiscard]] ObjectPalette* Palette() const { return palette_; }
+    [[nodiscard]] report::DataTree* DataTree() const { return dataTree_; }
+    [[nodiscard]] report::DataPageEditor* DataPageEditor() const { return dataPageEditor_; }
     [[nodiscard]] QToolBar* ToolBar() const { return toolBar_; }
     [[nodiscard]] QComboBox* DropAsBox() const { return dropAs_; }
     // A tool bar command by its object name ("save", "undo", "alignLeft").
@@ -58,7 +62,7 @@ public:
     bool Open();
     void Preview();
     bool NewLabelSheet(); // the dialog
-    void StartLabelSheet(const TfrxLabelStock& stock, const QString& dataSetName);
+    void StartLabelSheet(const LabelStock& stock, const QString& dataSetName);
     void Copy();
     void Cut();
     void Paste();
@@ -88,14 +92,14 @@ private:
     void showError(const QString& message);
 
     TfrxReport& report_;
-    const TfrxDesignerRegistry& registry_;
-    TfrxDesignerSettings settings_;
-    TfrxDesignerDocument* document_;
-    TfrxDesignerCanvas* canvas_;
-    TfrxObjectInspector* inspector_;
-    TfrxObjectPalette* palette_;
-    TfrxDataTree* dataTree_;
-    TfrxDataPageEditor* dataPageEditor_;
+    const DesignerRegistry& registry_;
+    DesignerSettings settings_;
+    DesignerDocument* document_;
+    DesignerCanvas* canvas_;
+    ObjectInspector* inspector_;
+    ObjectPalette* palette_;
+    report::DataTree* dataTree_;
+    report::DataPageEditor* dataPageEditor_;
     QStackedWidget* pageStack_; // the canvas, or the data page's editor
     QToolBar* toolBar_;
     QComboBox* zoomBox_ = nullptr;
@@ -110,7 +114,9 @@ private:
     QString previewNote_;
 };
 
-class TfrxDesignerRegistry;
+class DesignerRegistry;
 // Opens the designer modally and maximised on the report and returns when
 // it closes: true when the template was saved.
-bool frxDesignReport(TfrxReport& report, QWidget* parent, const TfrxDesignerRegistry& registry);
+bool designReport(TfrxReport& report, QWidget* parent, const DesignerRegistry& registry);
+
+} // namespace report

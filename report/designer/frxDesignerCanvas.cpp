@@ -28,8 +28,8 @@ constexpr double kTitleBar = 20; // widget pixels above a dialog page
 constexpr double kDefaultDialogWidth = 300; // as the dialog window makes a page without a size
 constexpr double kDefaultDialogHeight = 200;
 
-double pageMarginLeft(const TfrxReportPage& p) { return frxMmToPixels(p.LeftMargin); }
-double pageMarginTop(const TfrxReportPage& p) { return frxMmToPixels(p.TopMargin); }
+double pageMarginLeft(const TfrxReportPage& p) { return report::mmToPixels(p.LeftMargin); }
+double pageMarginTop(const TfrxReportPage& p) { return report::mmToPixels(p.TopMargin); }
 
 QRectF handleRect(QPointF centre) { return { centre.x() - kHandle / 2, centre.y() - kHandle / 2, kHandle, kHandle }; }
 
@@ -58,8 +58,9 @@ QPointF handleCentre(const QRectF& r, int handle)
 
 } // namespace
 
-TfrxDesignerCanvas::TfrxDesignerCanvas(
-    TfrxDesignerDocument& document, const TfrxDesignerRegistry& registry, QWidget* parent)
+namespace report {
+
+DesignerCanvas::DesignerCanvas(DesignerDocument& document, const DesignerRegistry& registry, QWidget* parent)
     : QWidget(parent)
     , document_(document)
     , registry_(registry)
@@ -72,24 +73,24 @@ TfrxDesignerCanvas::TfrxDesignerCanvas(
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(128, 128, 136));
     setPalette(pal);
-    connect(&document_, &TfrxDesignerDocument::Changed, this, [this] {
+    connect(&document_, &DesignerDocument::Changed, this, [this] {
         resizeToContents();
         update();
     });
-    connect(&document_, &TfrxDesignerDocument::SelectionChanged, this, qOverload<>(&QWidget::update));
+    connect(&document_, &DesignerDocument::SelectionChanged, this, qOverload<>(&QWidget::update));
     resizeToContents();
 }
 
-TfrxDesignerCanvas::~TfrxDesignerCanvas() = default;
+DesignerCanvas::~DesignerCanvas() = default;
 
-void TfrxDesignerCanvas::SetZoom(double zoom)
+void DesignerCanvas::SetZoom(double zoom)
 {
     zoom_ = std::clamp(zoom, 0.25, 8.0);
     resizeToContents();
     update();
 }
 
-void TfrxDesignerCanvas::SetGrid(double size, bool show, bool snap)
+void DesignerCanvas::SetGrid(double size, bool show, bool snap)
 {
     grid_ = std::max(1.0, size);
     showGrid_ = show;
@@ -97,24 +98,24 @@ void TfrxDesignerCanvas::SetGrid(double size, bool show, bool snap)
     update();
 }
 
-QSizeF TfrxDesignerCanvas::paperSize() const
+QSizeF DesignerCanvas::paperSize() const
 {
     if (const TfrxReportPage* page = document_.Page())
-        return { frxMmToPixels(page->PaperWidth()), frxMmToPixels(page->PaperHeight()) };
+        return { mmToPixels(page->PaperWidth()), mmToPixels(page->PaperHeight()) };
     if (const TfrxDialogPage* dialog = document_.DialogPage())
         return { dialog->Width() > 0 ? dialog->Width() : kDefaultDialogWidth,
             dialog->Height() > 0 ? dialog->Height() : kDefaultDialogHeight };
     return {};
 }
 
-QPointF TfrxDesignerCanvas::contentOrigin() const
+QPointF DesignerCanvas::contentOrigin() const
 {
     if (const TfrxReportPage* page = document_.Page())
         return { pageMarginLeft(*page), pageMarginTop(*page) };
     return {};
 }
 
-QSize TfrxDesignerCanvas::sizeHint() const
+QSize DesignerCanvas::sizeHint() const
 {
     const QSizeF paper = paperSize();
     if (paper.isEmpty())
@@ -123,17 +124,17 @@ QSize TfrxDesignerCanvas::sizeHint() const
         static_cast<int>(std::ceil(paper.height() * zoom_ + 2 * kBorder)) };
 }
 
-void TfrxDesignerCanvas::resizeToContents()
+void DesignerCanvas::resizeToContents()
 {
     if (size() != sizeHint())
         resize(sizeHint());
 }
 
-QPointF TfrxDesignerCanvas::ToWidget(QPointF page) const { return page * zoom_ + QPointF(kBorder, kBorder); }
+QPointF DesignerCanvas::ToWidget(QPointF page) const { return page * zoom_ + QPointF(kBorder, kBorder); }
 
-QPointF TfrxDesignerCanvas::ToPage(QPointF widget) const { return (widget - QPointF(kBorder, kBorder)) / zoom_; }
+QPointF DesignerCanvas::ToPage(QPointF widget) const { return (widget - QPointF(kBorder, kBorder)) / zoom_; }
 
-QRectF TfrxDesignerCanvas::WidgetRect(const TfrxComponent& c) const
+QRectF DesignerCanvas::WidgetRect(const TfrxComponent& c) const
 {
     const TfrxPage* page = document_.CurrentPage();
     if (!page)
@@ -143,19 +144,19 @@ QRectF TfrxDesignerCanvas::WidgetRect(const TfrxComponent& c) const
     return { ToWidget(topLeft), QSizeF(c.Width(), c.Height()) * zoom_ };
 }
 
-TfrxComponent* TfrxDesignerCanvas::ContainerAt(QPointF widget) const
+TfrxComponent* DesignerCanvas::ContainerAt(QPointF widget) const
 {
     if (TfrxDialogPage* dialog = document_.DialogPage())
         return QRectF(ToWidget({ 0, 0 }), paperSize() * zoom_).contains(widget) ? dialog : nullptr;
     return BandAt(widget);
 }
 
-TfrxComponent* TfrxDesignerCanvas::ComponentAt(QPointF widget) const
+TfrxComponent* DesignerCanvas::ComponentAt(QPointF widget) const
 {
     const TfrxPage* page = document_.CurrentPage();
     if (!page)
         return nullptr;
-    const QList<TfrxComponent*> all = frxPageComponents(*page);
+    const QList<TfrxComponent*> all = pageComponents(*page);
     // Views lie above the bands; the last drawn is the one on top.
     for (auto it = all.crbegin(); it != all.crend(); ++it)
         if (!qobject_cast<TfrxBand*>(*it) && WidgetRect(**it).adjusted(-1, -1, 1, 1).contains(widget))
@@ -163,7 +164,7 @@ TfrxComponent* TfrxDesignerCanvas::ComponentAt(QPointF widget) const
     return document_.DialogPage() ? nullptr : BandAt(widget);
 }
 
-TfrxBand* TfrxDesignerCanvas::BandAt(QPointF widget) const
+TfrxBand* DesignerCanvas::BandAt(QPointF widget) const
 {
     const TfrxReportPage* page = document_.Page();
     if (!page)
@@ -175,9 +176,9 @@ TfrxBand* TfrxDesignerCanvas::BandAt(QPointF widget) const
     return nullptr;
 }
 
-double TfrxDesignerCanvas::snap(double v) const { return snap_ ? std::round(v / grid_) * grid_ : v; }
+double DesignerCanvas::snap(double v) const { return snap_ ? std::round(v / grid_) * grid_ : v; }
 
-QPointF TfrxDesignerCanvas::bandPoint(const TfrxComponent& container, QPointF widget) const
+QPointF DesignerCanvas::bandPoint(const TfrxComponent& container, QPointF widget) const
 {
     const QPointF inBand = (widget - WidgetRect(container).topLeft()) / zoom_;
     return { snap(inBand.x()), snap(inBand.y()) };
@@ -185,7 +186,7 @@ QPointF TfrxDesignerCanvas::bandPoint(const TfrxComponent& container, QPointF wi
 
 // --- painting
 
-void TfrxDesignerCanvas::paintEvent(QPaintEvent*)
+void DesignerCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintPage(painter);
@@ -197,7 +198,7 @@ void TfrxDesignerCanvas::paintEvent(QPaintEvent*)
     }
 }
 
-void TfrxDesignerCanvas::paintGrid(QPainter& painter, const QRectF& area)
+void DesignerCanvas::paintGrid(QPainter& painter, const QRectF& area)
 {
     if (!showGrid_ || grid_ * zoom_ < 4)
         return;
@@ -207,7 +208,7 @@ void TfrxDesignerCanvas::paintGrid(QPainter& painter, const QRectF& area)
             painter.drawPoint(QPointF(area.left() + x * zoom_, area.top() + y * zoom_));
 }
 
-void TfrxDesignerCanvas::paintDialog(QPainter& painter, TfrxDialogPage& dialog)
+void DesignerCanvas::paintDialog(QPainter& painter, TfrxDialogPage& dialog)
 {
     const QRectF client(ToWidget({ 0, 0 }), paperSize() * zoom_);
     const QRectF title(client.left(), client.top() - kTitleBar, client.width(), kTitleBar);
@@ -220,7 +221,7 @@ void TfrxDesignerCanvas::paintDialog(QPainter& painter, TfrxDialogPage& dialog)
     paintGrid(painter, client);
     // The window the user will see, drawn from the same controls: what
     // the page shows here is what the run asks with.
-    TfrxDialogForm form(dialog);
+    DialogWindow form(dialog);
     form.setAttribute(Qt::WA_DontShowOnScreen);
     form.ensurePolished();
     painter.save();
@@ -230,7 +231,7 @@ void TfrxDesignerCanvas::paintDialog(QPainter& painter, TfrxDialogPage& dialog)
     painter.restore();
 }
 
-void TfrxDesignerCanvas::paintPage(QPainter& painter)
+void DesignerCanvas::paintPage(QPainter& painter)
 {
     if (TfrxDialogPage* dialog = document_.DialogPage()) {
         paintDialog(painter, *dialog);
@@ -240,13 +241,13 @@ void TfrxDesignerCanvas::paintPage(QPainter& painter)
     if (!page)
         return;
     const QRectF paper(
-        ToWidget({ 0, 0 }), QSizeF(frxMmToPixels(page->PaperWidth()), frxMmToPixels(page->PaperHeight())) * zoom_);
+        ToWidget({ 0, 0 }), QSizeF(mmToPixels(page->PaperWidth()), mmToPixels(page->PaperHeight())) * zoom_);
     painter.fillRect(paper.translated(3, 3), QColor(90, 90, 96));
     painter.fillRect(paper, Qt::white);
 
     const QRectF printable = QRectF(ToWidget({ pageMarginLeft(*page), pageMarginTop(*page) }),
-        ToWidget({ frxMmToPixels(page->PaperWidth() - page->RightMargin),
-            frxMmToPixels(page->PaperHeight() - page->BottomMargin) }));
+        ToWidget({ mmToPixels(page->PaperWidth() - page->RightMargin),
+            mmToPixels(page->PaperHeight() - page->BottomMargin) }));
     paintGrid(painter, printable);
     painter.setPen(QPen(QColor(190, 190, 200), 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
@@ -275,7 +276,7 @@ void TfrxDesignerCanvas::paintPage(QPainter& painter)
     }
 }
 
-void TfrxDesignerCanvas::paintBand(QPainter& painter, const TfrxBand& band)
+void DesignerCanvas::paintBand(QPainter& painter, const TfrxBand& band)
 {
     const QRectF r = WidgetRect(band);
     painter.fillRect(r, kBandFill);
@@ -290,7 +291,7 @@ void TfrxDesignerCanvas::paintBand(QPainter& painter, const TfrxBand& band)
             = ((master->ColumnWidth > 0 ? master->ColumnWidth : master->Width()) + std::max(0.0, master->ColumnGap))
             * zoom_;
         const double rowStep = (master->Height() + std::max(0.0, master->RowGap)) * zoom_;
-        const double bottom = ToWidget({ 0, frxMmToPixels(page->PaperHeight() - page->BottomMargin) }).y();
+        const double bottom = ToWidget({ 0, mmToPixels(page->PaperHeight() - page->BottomMargin) }).y();
         painter.setPen(QPen(kBandLine, 1, Qt::DashLine));
         const int columns = std::clamp(master->Columns, 1, 1000);
         for (int row = 0; rowStep > 0 && r.top() + row * rowStep + r.height() <= bottom + 0.5; ++row)
@@ -305,12 +306,12 @@ void TfrxDesignerCanvas::paintBand(QPainter& painter, const TfrxBand& band)
     painter.drawText(r.adjusted(3, 1, -3, 0), Qt::AlignLeft | Qt::AlignTop, band.objectName());
 }
 
-void TfrxDesignerCanvas::paintSelection(QPainter& painter)
+void DesignerCanvas::paintSelection(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (auto* c : document_.Selection()) {
         const QRectF r = WidgetRect(*c);
-        const bool locked = TfrxDesignerDocument::IsRestricted(*c, frx::rfDontMove);
+        const bool locked = DesignerDocument::IsRestricted(*c, frx::rfDontMove);
         painter.setPen(QPen(locked ? Qt::gray : kSelection, 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(r);
@@ -323,10 +324,10 @@ void TfrxDesignerCanvas::paintSelection(QPainter& painter)
 
 // --- mouse and keys
 
-int TfrxDesignerCanvas::handleAt(QPointF widget, TfrxComponent** owner) const
+int DesignerCanvas::handleAt(QPointF widget, TfrxComponent** owner) const
 {
     for (auto* c : document_.Selection()) {
-        if (TfrxDesignerDocument::IsRestricted(*c, frx::rfDontSize))
+        if (DesignerDocument::IsRestricted(*c, frx::rfDontSize))
             continue;
         const QRectF r = WidgetRect(*c);
         for (int h = 1; h <= 8; ++h)
@@ -338,7 +339,7 @@ int TfrxDesignerCanvas::handleAt(QPointF widget, TfrxComponent** owner) const
     return 0;
 }
 
-void TfrxDesignerCanvas::mousePressEvent(QMouseEvent* event)
+void DesignerCanvas::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton)
@@ -346,7 +347,7 @@ void TfrxDesignerCanvas::mousePressEvent(QMouseEvent* event)
     const QPointF at = event->position();
     pressAt_ = at;
     if (insertItem_) {
-        const TfrxObjectItem* item = insertItem_;
+        const ObjectItem* item = insertItem_;
         insertItem_ = nullptr;
         TfrxComponent* container = ContainerAt(at);
         const bool placed = document_.Insert(*item, container, container ? bandPoint(*container, at) : QPointF());
@@ -364,7 +365,7 @@ void TfrxDesignerCanvas::mousePressEvent(QMouseEvent* event)
         handle_ = h;
         grabbed_ = owner;
         Start start { owner, QRectF(owner->Left(), owner->Top(), owner->Width(), owner->Height()) };
-        start.computed = TfrxDesignerDocument::ComputedSize(*owner);
+        start.computed = DesignerDocument::ComputedSize(*owner);
         if (start.computed)
             start.zoom = owner->property("Zoom").toDouble();
         starts_ = { start };
@@ -396,7 +397,7 @@ void TfrxDesignerCanvas::mousePressEvent(QMouseEvent* event)
     document_.BeginInteractive();
 }
 
-void TfrxDesignerCanvas::mouseMoveEvent(QMouseEvent* event)
+void DesignerCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     if (mode_ == Mode::Rubber) {
         rubber_.setBottomRight(event->position());
@@ -407,7 +408,7 @@ void TfrxDesignerCanvas::mouseMoveEvent(QMouseEvent* event)
         dragTo(event->position());
 }
 
-void TfrxDesignerCanvas::dragTo(QPointF widget)
+void DesignerCanvas::dragTo(QPointF widget)
 {
     if (!dragging_ && (widget - pressAt_).manhattanLength() < QApplication::startDragDistance())
         return;
@@ -425,7 +426,7 @@ void TfrxDesignerCanvas::dragTo(QPointF widget)
         const double dx = snap(lead->rect.left() + d.x()) - lead->rect.left();
         const double dy = snap(lead->rect.top() + d.y()) - lead->rect.top();
         for (const Start& s : starts_) {
-            if (!s.c || TfrxDesignerDocument::IsRestricted(*s.c, frx::rfDontMove))
+            if (!s.c || DesignerDocument::IsRestricted(*s.c, frx::rfDontMove))
                 continue;
             if (!qobject_cast<TfrxBand*>(s.c.data()))
                 s.c->SetLeft(s.rect.left() + dx);
@@ -457,7 +458,7 @@ void TfrxDesignerCanvas::dragTo(QPointF widget)
     update();
 }
 
-void TfrxDesignerCanvas::zoomTo(const Start& s, const QRectF& wanted)
+void DesignerCanvas::zoomTo(const Start& s, const QRectF& wanted)
 {
     // The handle pulled sets the symbol's scale; the other dimension, when
     // the drawing leaves it free (a linear symbol's bar height), follows
@@ -492,7 +493,7 @@ void TfrxDesignerCanvas::zoomTo(const Start& s, const QRectF& wanted)
         s.c->SetTop(handle_ >= 1 && handle_ <= 3 ? s.rect.bottom() - s.c->Height() : s.rect.top());
 }
 
-void TfrxDesignerCanvas::mouseReleaseEvent(QMouseEvent* event)
+void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
@@ -509,7 +510,7 @@ void TfrxDesignerCanvas::mouseReleaseEvent(QMouseEvent* event)
         if (event->modifiers() & Qt::ShiftModifier)
             chosen = document_.Selection();
         if (const TfrxPage* page = document_.CurrentPage())
-            for (auto* c : frxPageComponents(*page))
+            for (auto* c : pageComponents(*page))
                 if (!qobject_cast<TfrxBand*>(c) && area.intersects(WidgetRect(*c)))
                     chosen.append(c);
         document_.Select(chosen);
@@ -518,18 +519,18 @@ void TfrxDesignerCanvas::mouseReleaseEvent(QMouseEvent* event)
     starts_.clear();
 }
 
-void TfrxDesignerCanvas::mouseDoubleClickEvent(QMouseEvent* event)
+void DesignerCanvas::mouseDoubleClickEvent(QMouseEvent* event)
 {
     TfrxComponent* c = ComponentAt(event->position());
     if (!c)
         return;
     document_.Select({ c });
-    std::unique_ptr<TfrxComponentEditor> editor = registry_.EditorFor(document_, *c);
+    std::unique_ptr<ComponentEditor> editor = registry_.EditorFor(document_, *c);
     if (!editor || !editor->Edit(this))
         document_.RequestInspect(c, QString());
 }
 
-std::unique_ptr<QMenu> TfrxDesignerCanvas::BuildContextMenu(TfrxComponent* c)
+std::unique_ptr<QMenu> DesignerCanvas::BuildContextMenu(TfrxComponent* c)
 {
     auto menu = std::make_unique<QMenu>(this);
     menu->setObjectName(QStringLiteral("designerContextMenu"));
@@ -549,7 +550,7 @@ std::unique_ptr<QMenu> TfrxDesignerCanvas::BuildContextMenu(TfrxComponent* c)
     return menu;
 }
 
-void TfrxDesignerCanvas::contextMenuEvent(QContextMenuEvent* event)
+void DesignerCanvas::contextMenuEvent(QContextMenuEvent* event)
 {
     TfrxComponent* c = ComponentAt(event->pos());
     if (c && !document_.IsSelected(c))
@@ -558,7 +559,7 @@ void TfrxDesignerCanvas::contextMenuEvent(QContextMenuEvent* event)
     menu->exec(event->globalPos());
 }
 
-void TfrxDesignerCanvas::keyPressEvent(QKeyEvent* event)
+void DesignerCanvas::keyPressEvent(QKeyEvent* event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
@@ -601,13 +602,13 @@ void TfrxDesignerCanvas::keyPressEvent(QKeyEvent* event)
 
 // --- fields dropped from the data tree
 
-void TfrxDesignerCanvas::dragEnterEvent(QDragEnterEvent* event)
+void DesignerCanvas::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasFormat(QLatin1String(kFrxFieldMimeType)))
         event->acceptProposedAction();
 }
 
-void TfrxDesignerCanvas::dragMoveEvent(QDragMoveEvent* event)
+void DesignerCanvas::dragMoveEvent(QDragMoveEvent* event)
 {
     if (event->mimeData()->hasFormat(QLatin1String(kFrxFieldMimeType)) && BandAt(event->position()))
         event->acceptProposedAction();
@@ -615,7 +616,7 @@ void TfrxDesignerCanvas::dragMoveEvent(QDragMoveEvent* event)
         event->ignore();
 }
 
-void TfrxDesignerCanvas::dropEvent(QDropEvent* event)
+void DesignerCanvas::dropEvent(QDropEvent* event)
 {
     if (DropField(event->position(), *event->mimeData()))
         event->acceptProposedAction();
@@ -623,7 +624,7 @@ void TfrxDesignerCanvas::dropEvent(QDropEvent* event)
         event->ignore();
 }
 
-bool TfrxDesignerCanvas::DropField(QPointF widget, const QMimeData& data)
+bool DesignerCanvas::DropField(QPointF widget, const QMimeData& data)
 {
     const QStringList parts = QString::fromUtf8(data.data(QLatin1String(kFrxFieldMimeType))).split(u'\n');
     TfrxBand* band = BandAt(widget);
@@ -631,3 +632,5 @@ bool TfrxDesignerCanvas::DropField(QPointF widget, const QMimeData& data)
         return false;
     return document_.InsertField(fieldItem_, band, bandPoint(*band, widget), parts[0], parts[1]) != nullptr;
 }
+
+} // namespace report

@@ -13,20 +13,26 @@ class QMenu;
 class QMimeData;
 class TfrxBand;
 class TfrxComponent;
-class TfrxComponentEditor;
+namespace report {
+class ComponentEditor;
+} // namespace report
 class TfrxDialogPage;
-class TfrxDesignerDocument;
-class TfrxDesignerRegistry;
-struct TfrxObjectItem;
+namespace report {
+class DesignerDocument;
+class DesignerRegistry;
+struct ObjectItem;
+} // namespace report
 
 // The drag data of a data field: "<data set>\n<field>".
 inline constexpr const char* kFrxFieldMimeType = "application/x-tagpress-field";
 
-class TfrxDesignerCanvas : public QWidget {
+namespace report {
+
+class DesignerCanvas : public QWidget {
     Q_OBJECT
 public:
-    TfrxDesignerCanvas(TfrxDesignerDocument& document, const TfrxDesignerRegistry& registry, QWidget* parent = nullptr);
-    ~TfrxDesignerCanvas() override;
+    DesignerCanvas(DesignerDocument& document, const DesignerRegistry& registry, QWidget* parent = nullptr);
+    ~DesignerCanvas() override;
 
     void SetZoom(double zoom);
     [[nodiscard]] double Zoom() const { return zoom_; }
@@ -35,10 +41,10 @@ public:
     [[nodiscard]] bool SnapToGrid() const { return snap_; }
 
     // The palette entry the next click on a band inserts; null cancels.
-    void SetInsertItem(const TfrxObjectItem* item) { insertItem_ = item; }
-    [[nodiscard]] const TfrxObjectItem* InsertItem() const { return insertItem_; }
+    void SetInsertItem(const ObjectItem* item) { insertItem_ = item; }
+    [[nodiscard]] const ObjectItem* InsertItem() const { return insertItem_; }
     // What a dropped field becomes: null for a text.
-    void SetFieldItem(const TfrxObjectItem* item) { fieldItem_ = item; }
+    void SetFieldItem(const ObjectItem* item) { fieldItem_ = item; }
 
     // Report pixels on the page (from the paper's corner) and widget pixels.
     [[nodiscard]] QPointF ToWidget(QPointF page) const;
@@ -104,16 +110,16 @@ private:
     void zoomTo(const Start& s, const QRectF& wanted);
     void resizeToContents();
 
-    TfrxDesignerDocument& document_;
-    const TfrxDesignerRegistry& registry_;
+    DesignerDocument& document_;
+    const DesignerRegistry& registry_;
     double zoom_ = 1.0;
     double grid_ = 8;
     bool showGrid_ = true;
     bool snap_ = true;
-    const TfrxObjectItem* insertItem_ = nullptr;
-    const TfrxObjectItem* fieldItem_ = nullptr;
+    const ObjectItem* insertItem_ = nullptr;
+    const ObjectItem* fieldItem_ = nullptr;
     QList<QAction*> contextActions_;
-    std::unique_ptr<TfrxComponentEditor> menuEditor_;
+    std::unique_ptr<ComponentEditor> menuEditor_;
 
     Mode mode_ = Mode::None;
     QPointF pressAt_;
@@ -125,3 +131,5 @@ private:
     std::vector<Start> starts_;
     QRectF rubber_;
 };
+
+} // namespace report

@@ -22,7 +22,7 @@ namespace {
 // edit itself has already happened when the step is pushed.
 class SnapshotCommand : public QUndoCommand {
 public:
-    SnapshotCommand(TfrxDesignerDocument& document, const QString& text, QByteArray before, QByteArray after)
+    SnapshotCommand(report::DesignerDocument& document, const QString& text, QByteArray before, QByteArray after)
         : QUndoCommand(text)
         , document_(document)
         , before_(std::move(before))
@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    TfrxDesignerDocument& document_;
+    report::DesignerDocument& document_;
     QByteArray before_;
     QByteArray after_;
     bool pushed_ = false;
@@ -62,7 +62,7 @@ QSizeF controlSize(const TfrxDialogControl& c)
 }
 
 // "Data" as the data page is usually called, unless that name is taken.
-QString dataPageName(const TfrxDesignerDocument& document)
+QString dataPageName(const report::DesignerDocument& document)
 {
     return document.FindNamed(QStringLiteral("Data")) ? document.UniqueName(QStringLiteral("Data"))
                                                       : QStringLiteral("Data");
@@ -101,7 +101,9 @@ QList<TfrxComponent*> bandViews(const TfrxBand& band)
 
 } // namespace
 
-QList<TfrxComponent*> frxPageComponents(const TfrxPage& page)
+namespace report {
+
+QList<TfrxComponent*> pageComponents(const TfrxPage& page)
 {
     QList<TfrxComponent*> all;
     if (const auto* dialog = qobject_cast<const TfrxDialogPage*>(&page)) {
@@ -116,7 +118,7 @@ QList<TfrxComponent*> frxPageComponents(const TfrxPage& page)
     return all;
 }
 
-QString frxNameBase(const QObject& object)
+QString nameBase(const QObject& object)
 {
     QString base = QString::fromLatin1(object.metaObject()->className());
     if (base.startsWith(QLatin1String("Tfrx")))
@@ -127,7 +129,7 @@ QString frxNameBase(const QObject& object)
     return base;
 }
 
-void frxCopyProperties(const QObject& from, QObject& to)
+void copyProperties(const QObject& from, QObject& to)
 {
     const QMetaObject* type = from.metaObject();
     for (int i = QObject::staticMetaObject.propertyCount(); i < type->propertyCount(); ++i) {
@@ -144,7 +146,7 @@ void frxCopyProperties(const QObject& from, QObject& to)
             const QObject* a = frx::xml::nestedObject(property, &from);
             QObject* b = frx::xml::nestedObject(targetProperty, &to);
             if (a && b && a != &from)
-                frxCopyProperties(*a, *b);
+                copyProperties(*a, *b);
             break;
         }
         case frx::xml::PropertyKind::Skipped:
@@ -153,7 +155,7 @@ void frxCopyProperties(const QObject& from, QObject& to)
     }
 }
 
-TfrxDesignerDocument::TfrxDesignerDocument(TfrxReport& report, QObject* parent)
+DesignerDocument::DesignerDocument(TfrxReport& report, QObject* parent)
     : QObject(parent)
     , report_(report)
 {
@@ -182,12 +184,12 @@ TfrxDesignerDocument::TfrxDesignerDocument(TfrxReport& report, QObject* parent)
     undo_.setClean();
 }
 
-std::vector<TfrxPage*> TfrxDesignerDocument::AllPages() const
+std::vector<TfrxPage*> DesignerDocument::AllPages() const
 {
     std::vector<TfrxPage*> pages;
     for (TfrxReportPage* page : report_.Pages())
         pages.push_back(page);
-    for (TfrxDialogPage* page : frxDialogPages(report_))
+    for (TfrxDialogPage* page : dialogPages(report_))
         pages.push_back(page);
     for (QObject* child : report_.children())
         if (auto* page = qobject_cast<TfrxDataPage*>(child))
@@ -195,7 +197,7 @@ std::vector<TfrxPage*> TfrxDesignerDocument::AllPages() const
     return pages;
 }
 
-TfrxPage* TfrxDesignerDocument::CurrentPage() const
+TfrxPage* DesignerDocument::CurrentPage() const
 {
     const auto pages = AllPages();
     if (pages.empty())
@@ -204,13 +206,13 @@ TfrxPage* TfrxDesignerDocument::CurrentPage() const
     return pages[static_cast<std::size_t>(std::clamp(pageIndex_, 0, static_cast<int>(pages.size()) - 1))];
 }
 
-TfrxReportPage* TfrxDesignerDocument::Page() const { return qobject_cast<TfrxReportPage*>(CurrentPage()); }
+TfrxReportPage* DesignerDocument::Page() const { return qobject_cast<TfrxReportPage*>(CurrentPage()); }
 
-TfrxDialogPage* TfrxDesignerDocument::DialogPage() const { return qobject_cast<TfrxDialogPage*>(CurrentPage()); }
+TfrxDialogPage* DesignerDocument::DialogPage() const { return qobject_cast<TfrxDialogPage*>(CurrentPage()); }
 
-TfrxDataPage* TfrxDesignerDocument::DataPage() const { return qobject_cast<TfrxDataPage*>(CurrentPage()); }
+TfrxDataPage* DesignerDocument::DataPage() const { return qobject_cast<TfrxDataPage*>(CurrentPage()); }
 
-void TfrxDesignerDocument::SetPageIndex(int index)
+void DesignerDocument::SetPageIndex(int index)
 {
     const int count = static_cast<int>(AllPages().size());
     const int wanted = std::clamp(index, 0, std::max(0, count - 1));
@@ -222,7 +224,7 @@ void TfrxDesignerDocument::SetPageIndex(int index)
     emit Changed();
 }
 
-void TfrxDesignerDocument::ShowPage(const TfrxPage* page)
+void DesignerDocument::ShowPage(const TfrxPage* page)
 {
     const auto pages = AllPages();
     const auto it = std::find(pages.begin(), pages.end(), page);
@@ -230,7 +232,7 @@ void TfrxDesignerDocument::ShowPage(const TfrxPage* page)
         SetPageIndex(static_cast<int>(it - pages.begin()));
 }
 
-TfrxPage* TfrxDesignerDocument::AddPage(PageKind kind)
+TfrxPage* DesignerDocument::AddPage(PageKind kind)
 {
     if (kind == PageKind::Data) {
         for (TfrxPage* page : AllPages())
@@ -273,7 +275,7 @@ TfrxPage* TfrxDesignerDocument::AddPage(PageKind kind)
     return created;
 }
 
-bool TfrxDesignerDocument::DeleteCurrentPage(QString* why)
+bool DesignerDocument::DeleteCurrentPage(QString* why)
 {
     TfrxPage* page = CurrentPage();
     if (!page)
@@ -292,7 +294,7 @@ bool TfrxDesignerDocument::DeleteCurrentPage(QString* why)
     return true;
 }
 
-QList<TfrxComponent*> TfrxDesignerDocument::Selection() const
+QList<TfrxComponent*> DesignerDocument::Selection() const
 {
     QList<TfrxComponent*> result;
     for (const auto& c : selection_)
@@ -301,12 +303,12 @@ QList<TfrxComponent*> TfrxDesignerDocument::Selection() const
     return result;
 }
 
-bool TfrxDesignerDocument::IsSelected(const TfrxComponent* c) const
+bool DesignerDocument::IsSelected(const TfrxComponent* c) const
 {
     return std::any_of(selection_.begin(), selection_.end(), [c](const auto& s) { return s == c; });
 }
 
-void TfrxDesignerDocument::Select(const QList<TfrxComponent*>& components)
+void DesignerDocument::Select(const QList<TfrxComponent*>& components)
 {
     selection_.clear();
     for (auto* c : components)
@@ -315,7 +317,7 @@ void TfrxDesignerDocument::Select(const QList<TfrxComponent*>& components)
     emit SelectionChanged();
 }
 
-void TfrxDesignerDocument::ToggleSelected(TfrxComponent* c)
+void DesignerDocument::ToggleSelected(TfrxComponent* c)
 {
     if (IsSelected(c))
         selection_.removeIf([c](const auto& s) { return s == c; });
@@ -324,14 +326,14 @@ void TfrxDesignerDocument::ToggleSelected(TfrxComponent* c)
     emit SelectionChanged();
 }
 
-void TfrxDesignerDocument::SetDataElement(QObject* element)
+void DesignerDocument::SetDataElement(QObject* element)
 {
     dataElement_ = element;
     selection_.clear();
     emit SelectionChanged();
 }
 
-QList<QObject*> TfrxDesignerDocument::DataElements() const
+QList<QObject*> DesignerDocument::DataElements() const
 {
     QList<QObject*> elements;
     for (QObject* child : report_.children())
@@ -342,7 +344,7 @@ QList<QObject*> TfrxDesignerDocument::DataElements() const
     return elements;
 }
 
-QObject* TfrxDesignerDocument::InspectedObject() const
+QObject* DesignerDocument::InspectedObject() const
 {
     const QList<TfrxComponent*> selection = Selection();
     if (!selection.isEmpty())
@@ -352,7 +354,7 @@ QObject* TfrxDesignerDocument::InspectedObject() const
     return CurrentPage();
 }
 
-QObject* TfrxDesignerDocument::InsertDataElement(const QString& className)
+QObject* DesignerDocument::InsertDataElement(const QString& className)
 {
     QObject* created = nullptr;
     TfrxPage* page = nullptr;
@@ -365,7 +367,7 @@ QObject* TfrxDesignerDocument::InsertDataElement(const QString& className)
             page = new TfrxDataPage(&report_);
             page->setObjectName(dataPageName(*this));
         }
-        created = frxCreateObject(className, page);
+        created = createObject(className, page);
         if (created && !isDataElement(created)) {
             delete created;
             created = nullptr;
@@ -377,7 +379,7 @@ QObject* TfrxDesignerDocument::InsertDataElement(const QString& className)
             return;
         }
         // Through the property: a data set's user name follows its name.
-        created->setProperty("Name", UniqueName(frxNameBase(*created)));
+        created->setProperty("Name", UniqueName(nameBase(*created)));
     });
     if (!created)
         return nullptr;
@@ -386,7 +388,7 @@ QObject* TfrxDesignerDocument::InsertDataElement(const QString& className)
     return created;
 }
 
-void TfrxDesignerDocument::DeleteDataElement()
+void DesignerDocument::DeleteDataElement()
 {
     QObject* doomed = dataElement_;
     if (!doomed)
@@ -395,13 +397,13 @@ void TfrxDesignerDocument::DeleteDataElement()
     SetDataElement(nullptr);
 }
 
-bool TfrxDesignerDocument::IsRestricted(const TfrxComponent& c, frx::TfrxRestriction what)
+bool DesignerDocument::IsRestricted(const TfrxComponent& c, frx::TfrxRestriction what)
 {
     const auto* view = qobject_cast<const TfrxView*>(&c);
     return view && (view->Restrictions.testFlag(frx::rfDontModify) || view->Restrictions.testFlag(what));
 }
 
-QList<TfrxComponent*> TfrxDesignerDocument::selectedViews(frx::TfrxRestriction unless) const
+QList<TfrxComponent*> DesignerDocument::selectedViews(frx::TfrxRestriction unless) const
 {
     QList<TfrxComponent*> result;
     for (auto* c : Selection())
@@ -410,16 +412,16 @@ QList<TfrxComponent*> TfrxDesignerDocument::selectedViews(frx::TfrxRestriction u
     return result;
 }
 
-QByteArray TfrxDesignerDocument::Snapshot() const
+QByteArray DesignerDocument::Snapshot() const
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    frxWriteTemplate(report_, buffer);
+    report::writeTemplate(report_, buffer);
     return bytes;
 }
 
-void TfrxDesignerDocument::Restore(const QByteArray& snapshot)
+void DesignerDocument::Restore(const QByteArray& snapshot)
 {
     QStringList names;
     for (auto* c : Selection())
@@ -441,7 +443,7 @@ void TfrxDesignerDocument::Restore(const QByteArray& snapshot)
     emit SelectionChanged();
 }
 
-void TfrxDesignerDocument::Edit(const QString& text, const std::function<void()>& change)
+void DesignerDocument::Edit(const QString& text, const std::function<void()>& change)
 {
     // Inside a drag or another edit this is part of that step.
     if (InInteractive() || editDepth_ > 0) {
@@ -467,9 +469,9 @@ void TfrxDesignerDocument::Edit(const QString& text, const std::function<void()>
     emit Changed();
 }
 
-void TfrxDesignerDocument::BeginInteractive() { interactiveBefore_ = Snapshot(); }
+void DesignerDocument::BeginInteractive() { interactiveBefore_ = Snapshot(); }
 
-void TfrxDesignerDocument::EndInteractive(const QString& text)
+void DesignerDocument::EndInteractive(const QString& text)
 {
     QByteArray before = std::move(interactiveBefore_);
     interactiveBefore_.clear();
@@ -480,10 +482,10 @@ void TfrxDesignerDocument::EndInteractive(const QString& text)
     emit Changed();
 }
 
-void TfrxDesignerDocument::SettleSizes()
+void DesignerDocument::SettleSizes()
 {
     for (TfrxReportPage* page : report_.Pages())
-        for (TfrxComponent* c : frxPageComponents(*page))
+        for (TfrxComponent* c : pageComponents(*page))
             if (qobject_cast<TfrxView*>(c)) {
                 try {
                     (void)c->GetRealBounds();
@@ -494,7 +496,7 @@ void TfrxDesignerDocument::SettleSizes()
             }
 }
 
-Qt::Orientations TfrxDesignerDocument::ComputedSize(TfrxComponent& c)
+Qt::Orientations DesignerDocument::ComputedSize(TfrxComponent& c)
 {
     if (!qobject_cast<TfrxView*>(&c))
         return {};
@@ -519,25 +521,25 @@ Qt::Orientations TfrxDesignerDocument::ComputedSize(TfrxComponent& c)
     return computed;
 }
 
-TfrxBand* TfrxDesignerDocument::FirstBand() const
+TfrxBand* DesignerDocument::FirstBand() const
 {
     TfrxReportPage* page = Page();
     return page ? page->findChild<TfrxBand*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-QList<QObject*> TfrxDesignerDocument::namedObjects() const
+QList<QObject*> DesignerDocument::namedObjects() const
 {
     QList<QObject*> all;
     for (TfrxPage* page : AllPages()) {
         all.append(page);
-        for (auto* c : frxPageComponents(*page))
+        for (auto* c : pageComponents(*page))
             all.append(c);
     }
     all.append(DataElements());
     return all;
 }
 
-QObject* TfrxDesignerDocument::FindNamed(const QString& name) const
+QObject* DesignerDocument::FindNamed(const QString& name) const
 {
     if (name.isEmpty())
         return nullptr;
@@ -547,7 +549,7 @@ QObject* TfrxDesignerDocument::FindNamed(const QString& name) const
     return nullptr;
 }
 
-QString TfrxDesignerDocument::UniqueName(const QString& base) const
+QString DesignerDocument::UniqueName(const QString& base) const
 {
     // Letter case is ignored: expressions and data set names ignore it.
     QSet<QString> taken;
@@ -560,21 +562,21 @@ QString TfrxDesignerDocument::UniqueName(const QString& base) const
     }
 }
 
-void TfrxDesignerDocument::EnsureNames()
+void DesignerDocument::EnsureNames()
 {
     for (TfrxPage* page : AllPages()) {
         if (page->objectName().isEmpty())
             page->setObjectName(UniqueName(QStringLiteral("Page")));
-        for (auto* c : frxPageComponents(*page))
+        for (auto* c : pageComponents(*page))
             if (c->objectName().isEmpty())
-                c->setObjectName(UniqueName(frxNameBase(*c)));
+                c->setObjectName(UniqueName(nameBase(*c)));
     }
     for (QObject* e : DataElements())
         if (e->objectName().isEmpty())
-            e->setProperty("Name", UniqueName(frxNameBase(*e)));
+            e->setProperty("Name", UniqueName(nameBase(*e)));
 }
 
-TfrxComponent* TfrxDesignerDocument::Insert(const TfrxObjectItem& item, TfrxComponent* container, QPointF position)
+TfrxComponent* DesignerDocument::Insert(const ObjectItem& item, TfrxComponent* container, QPointF position)
 {
     TfrxPage* page = CurrentPage();
     if (!page || !item.create)
@@ -594,8 +596,7 @@ TfrxComponent* TfrxDesignerDocument::Insert(const TfrxObjectItem& item, TfrxComp
                 bottom = std::max(bottom, b->Top() + b->Height() + 16);
             newBand->setParent(reportPage);
             newBand->SetTop(bottom);
-            newBand->SetWidth(
-                frxMmToPixels(reportPage->PaperWidth() - reportPage->LeftMargin - reportPage->RightMargin));
+            newBand->SetWidth(mmToPixels(reportPage->PaperWidth() - reportPage->LeftMargin - reportPage->RightMargin));
             newBand->SetHeight(kDefaultBandHeight);
         } else if (control && dialogPage) {
             created->setParent(dialogPage);
@@ -620,7 +621,7 @@ TfrxComponent* TfrxDesignerDocument::Insert(const TfrxObjectItem& item, TfrxComp
             created = nullptr;
             return;
         }
-        created->setObjectName(UniqueName(frxNameBase(*created)));
+        created->setObjectName(UniqueName(nameBase(*created)));
         // A label, check box or button shows something from the start.
         if (control && created->property("Caption").toString().isEmpty())
             created->setProperty("Caption", created->objectName());
@@ -630,8 +631,8 @@ TfrxComponent* TfrxDesignerDocument::Insert(const TfrxObjectItem& item, TfrxComp
     return created;
 }
 
-TfrxComponent* TfrxDesignerDocument::InsertField(
-    const TfrxObjectItem* item, TfrxBand* band, QPointF position, const QString& dataSet, const QString& field)
+TfrxComponent* DesignerDocument::InsertField(
+    const ObjectItem* item, TfrxBand* band, QPointF position, const QString& dataSet, const QString& field)
 {
     if (!band)
         return nullptr;
@@ -646,7 +647,7 @@ TfrxComponent* TfrxDesignerDocument::InsertField(
         created->SetLeft(position.x());
         created->SetTop(position.y());
         if (auto* memo = qobject_cast<TfrxMemoView*>(created)) {
-            memo->SetText(QStringLiteral("[%1]").arg(frxFieldExpression(dataSet, field)));
+            memo->SetText(QStringLiteral("[%1]").arg(fieldExpression(dataSet, field)));
             memo->SetWidth(120);
             memo->SetHeight(20);
         } else {
@@ -657,14 +658,14 @@ TfrxComponent* TfrxDesignerDocument::InsertField(
         }
         created->setProperty("DataSetName", dataSet);
         created->setProperty("DataField", field);
-        created->setObjectName(UniqueName(frxNameBase(*created)));
+        created->setObjectName(UniqueName(nameBase(*created)));
     });
     if (created)
         Select({ created });
     return created;
 }
 
-void TfrxDesignerDocument::DeleteSelection()
+void DesignerDocument::DeleteSelection()
 {
     const QList<TfrxComponent*> doomed = selectedViews(frx::rfDontDelete);
     if (doomed.isEmpty())
@@ -676,7 +677,7 @@ void TfrxDesignerDocument::DeleteSelection()
     Select(Selection());
 }
 
-void TfrxDesignerDocument::MoveSelection(double dx, double dy)
+void DesignerDocument::MoveSelection(double dx, double dy)
 {
     const QList<TfrxComponent*> moving = selectedViews(frx::rfDontMove);
     if (moving.isEmpty())
@@ -689,7 +690,7 @@ void TfrxDesignerDocument::MoveSelection(double dx, double dy)
     });
 }
 
-void TfrxDesignerDocument::ResizeSelection(double dw, double dh)
+void DesignerDocument::ResizeSelection(double dw, double dh)
 {
     const QList<TfrxComponent*> sizing = selectedViews(frx::rfDontSize);
     if (sizing.isEmpty())
@@ -702,7 +703,7 @@ void TfrxDesignerDocument::ResizeSelection(double dw, double dh)
     });
 }
 
-void TfrxDesignerDocument::AlignSelection(TfrxAlign align)
+void DesignerDocument::AlignSelection(report::Align align)
 {
     const QList<TfrxComponent*> all = Selection();
     if (all.size() < 2)
@@ -720,22 +721,22 @@ void TfrxDesignerDocument::AlignSelection(TfrxAlign align)
             double dx = 0;
             double dy = 0;
             switch (align) {
-            case TfrxAlign::Left:
+            case report::Align::Left:
                 dx = left - c->AbsLeft();
                 break;
-            case TfrxAlign::Right:
+            case report::Align::Right:
                 dx = right - (c->AbsLeft() + c->Width());
                 break;
-            case TfrxAlign::HCenter:
+            case report::Align::HCenter:
                 dx = (left + right) / 2 - (c->AbsLeft() + c->Width() / 2);
                 break;
-            case TfrxAlign::Top:
+            case report::Align::Top:
                 dy = top - c->AbsTop();
                 break;
-            case TfrxAlign::Bottom:
+            case report::Align::Bottom:
                 dy = bottom - (c->AbsTop() + c->Height());
                 break;
-            case TfrxAlign::VCenter:
+            case report::Align::VCenter:
                 dy = (top + bottom) / 2 - (c->AbsTop() + c->Height() / 2);
                 break;
             }
@@ -745,7 +746,7 @@ void TfrxDesignerDocument::AlignSelection(TfrxAlign align)
     });
 }
 
-void TfrxDesignerDocument::DistributeSelection(Qt::Orientation orientation)
+void DesignerDocument::DistributeSelection(Qt::Orientation orientation)
 {
     QList<TfrxComponent*> all = Selection();
     if (all.size() < 3)
@@ -774,7 +775,7 @@ void TfrxDesignerDocument::DistributeSelection(Qt::Orientation orientation)
     });
 }
 
-QByteArray TfrxDesignerDocument::CopySelection() const
+QByteArray DesignerDocument::CopySelection() const
 {
     TfrxReport clip;
     // Views go onto a band of a report page, dialog controls onto a dialog.
@@ -788,10 +789,10 @@ QByteArray TfrxDesignerDocument::CopySelection() const
                                                     : nullptr;
         if (!owner)
             continue;
-        QObject* copy = frxCreateObject(QString::fromLatin1(c->metaObject()->className()), owner);
+        QObject* copy = createObject(QString::fromLatin1(c->metaObject()->className()), owner);
         if (!copy)
             continue;
-        frxCopyProperties(*c, *copy);
+        copyProperties(*c, *copy);
         any = true;
     }
     if (!any)
@@ -799,11 +800,11 @@ QByteArray TfrxDesignerDocument::CopySelection() const
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    frxWriteTemplate(clip, buffer);
+    report::writeTemplate(clip, buffer);
     return bytes;
 }
 
-bool TfrxDesignerDocument::Paste(const QByteArray& fragment, TfrxComponent* container)
+bool DesignerDocument::Paste(const QByteArray& fragment, TfrxComponent* container)
 {
     auto* band = qobject_cast<TfrxBand*>(container);
     auto* dialogPage = qobject_cast<TfrxDialogPage*>(container);
@@ -821,7 +822,7 @@ bool TfrxDesignerDocument::Paste(const QByteArray& fragment, TfrxComponent* cont
             for (auto* clipBand : clipPage->findChildren<TfrxBand*>(Qt::FindDirectChildrenOnly))
                 incoming.append(bandViews(*clipBand));
     } else {
-        for (TfrxDialogPage* clipDialog : frxDialogPages(clip))
+        for (TfrxDialogPage* clipDialog : dialogPages(clip))
             for (auto* c : clipDialog->Controls())
                 incoming.append(c);
     }
@@ -834,7 +835,7 @@ bool TfrxDesignerDocument::Paste(const QByteArray& fragment, TfrxComponent* cont
             const QString name = view->objectName();
             view->setObjectName(QString());
             if (name.isEmpty() || FindNamed(name))
-                view->setObjectName(UniqueName(frxNameBase(*view)));
+                view->setObjectName(UniqueName(nameBase(*view)));
             else
                 view->setObjectName(name);
             pasted.append(view);
@@ -844,7 +845,7 @@ bool TfrxDesignerDocument::Paste(const QByteArray& fragment, TfrxComponent* cont
     return !pasted.isEmpty();
 }
 
-bool TfrxDesignerDocument::SetProperty(const QString& path, const QVariant& value, QString* why)
+bool DesignerDocument::SetProperty(const QString& path, const QVariant& value, QString* why)
 {
     QList<QObject*> objects;
     for (auto* c : Selection())
@@ -894,7 +895,7 @@ bool TfrxDesignerDocument::SetProperty(const QString& path, const QVariant& valu
     return wrote;
 }
 
-bool TfrxDesignerDocument::SetPropertyText(const QString& path, const QString& text, QString* why)
+bool DesignerDocument::SetPropertyText(const QString& path, const QString& text, QString* why)
 {
     QObject* first = InspectedObject();
     auto [owner, property] = resolve(first, path);
@@ -913,7 +914,7 @@ bool TfrxDesignerDocument::SetPropertyText(const QString& path, const QString& t
     return SetProperty(path, *value, why);
 }
 
-void TfrxDesignerDocument::ReplaceTemplate(const QString& text, const std::function<void(TfrxReport&)>& build)
+void DesignerDocument::ReplaceTemplate(const QString& text, const std::function<void(TfrxReport&)>& build)
 {
     selection_.clear();
     Edit(text, [&] {
@@ -926,7 +927,7 @@ void TfrxDesignerDocument::ReplaceTemplate(const QString& text, const std::funct
     emit SelectionChanged();
 }
 
-bool TfrxDesignerDocument::Open(const QString& fileName, QString* error)
+bool DesignerDocument::Open(const QString& fileName, QString* error)
 {
     const QByteArray before = Snapshot();
     const QString oldName = report_.FileName();
@@ -949,3 +950,5 @@ bool TfrxDesignerDocument::Open(const QString& fileName, QString* error)
     emit SelectionChanged();
     return true;
 }
+
+} // namespace report

@@ -21,12 +21,14 @@ class TfrxDataPage;
 class TfrxDialogPage;
 class TfrxReport;
 
-enum class TfrxAlign { Left, Right, Top, Bottom, HCenter, VCenter };
+namespace report {
 
-class TfrxDesignerDocument : public QObject {
+enum class Align { Left, Right, Top, Bottom, HCenter, VCenter };
+
+class DesignerDocument : public QObject {
     Q_OBJECT
 public:
-    explicit TfrxDesignerDocument(TfrxReport& report, QObject* parent = nullptr);
+    explicit DesignerDocument(TfrxReport& report, QObject* parent = nullptr);
 
     [[nodiscard]] TfrxReport& Report() const { return report_; }
     [[nodiscard]] QUndoStack& UndoStack() { return undo_; }
@@ -92,14 +94,14 @@ public:
     // in band coordinates, a band below the page's lowest one, or a control
     // on a dialog page (the container is then the page). Null when the
     // entry does not belong there (a band on a dialog page).
-    TfrxComponent* Insert(const TfrxObjectItem& item, TfrxComponent* container, QPointF position);
+    TfrxComponent* Insert(const ObjectItem& item, TfrxComponent* container, QPointF position);
     // A text (or another view with a data field) bound to a data field.
     TfrxComponent* InsertField(
-        const TfrxObjectItem* item, TfrxBand* band, QPointF position, const QString& dataSet, const QString& field);
+        const ObjectItem* item, TfrxBand* band, QPointF position, const QString& dataSet, const QString& field);
     void DeleteSelection();
     void MoveSelection(double dx, double dy);
     void ResizeSelection(double dw, double dh);
-    void AlignSelection(TfrxAlign align);
+    void AlignSelection(report::Align align);
     void DistributeSelection(Qt::Orientation orientation);
     // The selected views (or dialog controls) as a template fragment, and
     // back onto a band (or a dialog page).
@@ -164,10 +166,12 @@ private:
 
 // Every component of a page in drawing order: a report page's bands and
 // their views, a dialog page's controls.
-[[nodiscard]] QList<TfrxComponent*> frxPageComponents(const TfrxPage& page);
+[[nodiscard]] QList<TfrxComponent*> pageComponents(const TfrxPage& page);
 // The base of a new object's name: the class name without "Tfrx" and
 // "View" or "Control" ("TfrxBarCodeView" gives "BarCode", "TfrxEditControl"
 // "Edit").
-[[nodiscard]] QString frxNameBase(const QObject& object);
+[[nodiscard]] QString nameBase(const QObject& object);
 // Copies every stored property, nested objects included.
-void frxCopyProperties(const QObject& from, QObject& to);
+void copyProperties(const QObject& from, QObject& to);
+
+} // namespace report

@@ -5,8 +5,9 @@
 #include "report/model/frxPage.h"
 #include "report/views/frxViews.h"
 
-std::unique_ptr<TfrxComponentEditor> TfrxDesignerRegistry::EditorFor(
-    TfrxDesignerDocument& document, TfrxComponent& component) const
+namespace report {
+
+std::unique_ptr<ComponentEditor> DesignerRegistry::EditorFor(DesignerDocument& document, TfrxComponent& component) const
 {
     for (const QMetaObject* type = component.metaObject(); type; type = type->superClass()) {
         const auto it = editors_.find(QString::fromLatin1(type->className()));
@@ -16,9 +17,11 @@ std::unique_ptr<TfrxComponentEditor> TfrxDesignerRegistry::EditorFor(
     return nullptr;
 }
 
+} // namespace report
+
 namespace {
 
-template <class T> TfrxObjectItem item(const QString& category, const QString& caption)
+template <class T> report::ObjectItem item(const QString& category, const QString& caption)
 {
     return { category, QString::fromLatin1(T::staticMetaObject.className()), caption, 0,
         [](QObject* owner, int) -> TfrxComponent* { return new T(owner); } };
@@ -26,7 +29,9 @@ template <class T> TfrxObjectItem item(const QString& category, const QString& c
 
 } // namespace
 
-void frxRegisterEngineDesignerObjects(TfrxDesignerRegistry& registry)
+namespace report {
+
+void registerEngineDesignerObjects(DesignerRegistry& registry)
 {
     ObjectRegistry& objects = registry.objects;
     objects.RegisterCategory({ "Other", "obCatOther", 0 });
@@ -35,7 +40,7 @@ void frxRegisterEngineDesignerObjects(TfrxDesignerRegistry& registry)
     objects.RegisterObject(item<TfrxLineView>("Other", "Line"));
     objects.RegisterObject(item<TfrxShapeView>("Other", "Shape"));
     objects.RegisterObject(item<TfrxPictureView>("Other", "Picture"));
-    frxRegisterElementObjects(objects);
+    registerElementObjects(objects);
     objects.RegisterCategory({ "Bands", "obCatBands", 1 });
     objects.RegisterObject(item<TfrxReportTitle>("Bands", "Report title"));
     objects.RegisterObject(item<TfrxPageHeader>("Bands", "Page header"));
@@ -51,3 +56,5 @@ void frxRegisterEngineDesignerObjects(TfrxDesignerRegistry& registry)
     objects.RegisterObject(item<TfrxDateEditControl>("Dialog", "Date edit"));
     objects.RegisterObject(item<TfrxButtonControl>("Dialog", "Button"));
 }
+
+} // namespace report

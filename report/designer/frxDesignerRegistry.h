@@ -13,11 +13,13 @@
 
 class QWidget;
 class TfrxComponent;
-class TfrxDesignerDocument;
+namespace report {
+
+class DesignerDocument;
 
 // A class's designer behaviour, made for the object under the mouse. Every
 // change goes through the document, so that it can be undone.
-class TfrxComponentEditor {
+class ComponentEditor {
 public:
     struct MenuItem {
         QString caption;
@@ -25,12 +27,12 @@ public:
         std::function<void()> run;
     };
 
-    TfrxComponentEditor(TfrxDesignerDocument& document, TfrxComponent& component)
+    ComponentEditor(DesignerDocument& document, TfrxComponent& component)
         : document_(document)
         , component_(component)
     {
     }
-    virtual ~TfrxComponentEditor() = default;
+    virtual ~ComponentEditor() = default;
 
     // Items added to the object's context menu.
     [[nodiscard]] virtual std::vector<MenuItem> MenuItems() { return {}; }
@@ -43,32 +45,33 @@ public:
     }
 
 protected:
-    TfrxDesignerDocument& document_;
+    DesignerDocument& document_;
     TfrxComponent& component_;
 };
 
-using TfrxComponentEditorFactory
-    = std::function<std::unique_ptr<TfrxComponentEditor>(TfrxDesignerDocument&, TfrxComponent&)>;
+using ComponentEditorFactory = std::function<std::unique_ptr<ComponentEditor>(DesignerDocument&, TfrxComponent&)>;
 
-class TfrxDesignerRegistry {
+class DesignerRegistry {
 public:
     ObjectRegistry objects;
 
-    void RegisterEditor(const QString& className, TfrxComponentEditorFactory factory)
+    void RegisterEditor(const QString& className, ComponentEditorFactory factory)
     {
         editors_[className] = std::move(factory);
     }
     void UnregisterEditor(const QString& className) { editors_.erase(className); }
     // The editor of the component's class or of its nearest ancestor that
     // has one; null when none has.
-    [[nodiscard]] std::unique_ptr<TfrxComponentEditor> EditorFor(
-        TfrxDesignerDocument& document, TfrxComponent& component) const;
+    [[nodiscard]] std::unique_ptr<ComponentEditor> EditorFor(
+        DesignerDocument& document, TfrxComponent& component) const;
 
 private:
-    std::map<QString, TfrxComponentEditorFactory> editors_;
+    std::map<QString, ComponentEditorFactory> editors_;
 };
 
 // The engine's own elements in the palette: text, system text, line, shape,
 // picture and the further kinds of frxElements ("Other", "Cross-tab"), and
 // the bands ("Bands").
-void frxRegisterEngineDesignerObjects(TfrxDesignerRegistry& registry);
+void registerEngineDesignerObjects(DesignerRegistry& registry);
+
+} // namespace report

@@ -3,11 +3,13 @@
 #include <QSettings>
 #include <algorithm>
 
-TfrxDesignerSettings TfrxDesignerSettings::Load()
+namespace report {
+
+DesignerSettings DesignerSettings::Load()
 {
     QSettings s;
     s.beginGroup(QStringLiteral("Designer"));
-    TfrxDesignerSettings r;
+    DesignerSettings r;
     // A damaged value falls back to the default instead of an unusable view.
     r.zoom = std::clamp(s.value(QStringLiteral("Zoom"), r.zoom).toDouble(), 0.25, 8.0);
     const double grid = s.value(QStringLiteral("GridSize"), r.gridSize).toDouble();
@@ -22,7 +24,7 @@ TfrxDesignerSettings TfrxDesignerSettings::Load()
     return r;
 }
 
-void TfrxDesignerSettings::Save() const
+void DesignerSettings::Save() const
 {
     QSettings s;
     s.beginGroup(QStringLiteral("Designer"));
@@ -34,3 +36,5 @@ void TfrxDesignerSettings::Save() const
     s.setValue(QStringLiteral("LastFolder"), lastFolder);
     s.setValue(QStringLiteral("Geometry"), geometry);
 }
+
+} // namespace report

@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
-struct TfrxDesignerSettings {
+namespace report {
+
+struct DesignerSettings {
     double zoom = 1.0;
     double gridSize = 8; // report pixels (about 2 mm)
     bool showGrid = true;
@@ -17,6 +19,8 @@ struct TfrxDesignerSettings {
     QString lastFolder;
     QByteArray geometry;
 
-    [[nodiscard]] static TfrxDesignerSettings Load();
+    [[nodiscard]] static DesignerSettings Load();
     void Save() const;
 };
+
+} // namespace report

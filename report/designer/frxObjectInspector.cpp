@@ -30,7 +30,7 @@
 
 namespace {
 
-using Kind = TfrxObjectInspector::Kind;
+using Kind = report::ObjectInspector::Kind;
 
 constexpr int kMaxDepth = 4;
 
@@ -41,7 +41,7 @@ struct UnitInfo {
 };
 constexpr UnitInfo kUnits[] = { { "mm", 96.0 / 25.4, 2 }, { "in", 96.0, 3 }, { "px", 1.0, 2 } };
 
-const UnitInfo& unitInfo(TfrxObjectInspector::Unit unit) { return kUnits[static_cast<int>(unit)]; }
+const UnitInfo& unitInfo(report::ObjectInspector::Unit unit) { return kUnits[static_cast<int>(unit)]; }
 
 // Positions and sizes of what lies on a report page: bands and views. Pages
 // keep their millimetres, dialogs their screen pixels.
@@ -82,7 +82,7 @@ QIcon swatch(int c)
 // The editors of the value column, chosen by the row's kind.
 class ValueDelegate : public QStyledItemDelegate {
 public:
-    explicit ValueDelegate(TfrxObjectInspector& inspector)
+    explicit ValueDelegate(report::ObjectInspector& inspector)
         : QStyledItemDelegate(&inspector)
         , inspector_(inspector)
     {
@@ -92,14 +92,14 @@ public:
     {
         if (index.column() != 1)
             return nullptr;
-        const auto kind = static_cast<Kind>(index.data(TfrxObjectInspector::KindRole).toInt());
+        const auto kind = static_cast<Kind>(index.data(report::ObjectInspector::KindRole).toInt());
         QWidget* editor = nullptr;
         switch (kind) {
         case Kind::Enum:
         case Kind::Bool: {
             auto* box = new QComboBox(parent);
             box->addItems(kind == Kind::Bool ? QStringList { QStringLiteral("False"), QStringLiteral("True") }
-                                             : index.data(TfrxObjectInspector::KeysRole).toStringList());
+                                             : index.data(report::ObjectInspector::KeysRole).toStringList());
             // A name chosen from the list applies at once.
             connect(box, &QComboBox::activated, this,
                 [self = const_cast<ValueDelegate*>(this), box] { emit self->commitData(box); });
@@ -136,16 +136,18 @@ public:
         else if (auto* line = qobject_cast<QLineEdit*>(editor))
             text = line->text();
         if (text != index.data(Qt::DisplayRole).toString())
-            inspector_.Commit(index.data(TfrxObjectInspector::PathRole).toString(), text);
+            inspector_.Commit(index.data(report::ObjectInspector::PathRole).toString(), text);
     }
 
 private:
-    TfrxObjectInspector& inspector_;
+    report::ObjectInspector& inspector_;
 };
 
 } // namespace
 
-TfrxObjectInspector::TfrxObjectInspector(TfrxDesignerDocument& document, QWidget* parent)
+namespace report {
+
+ObjectInspector::ObjectInspector(DesignerDocument& document, QWidget* parent)
     : QWidget(parent)
     , document_(document)
     , title_(new QLabel(this))
@@ -213,9 +215,9 @@ TfrxObjectInspector::TfrxObjectInspector(TfrxDesignerDocument& document, QWidget
         return lines;
     };
 
-    connect(&document_, &TfrxDesignerDocument::Changed, this, &TfrxObjectInspector::scheduleRefresh);
-    connect(&document_, &TfrxDesignerDocument::SelectionChanged, this, &TfrxObjectInspector::scheduleRefresh);
-    connect(&document_, &TfrxDesignerDocument::InspectRequested, this,
+    connect(&document_, &DesignerDocument::Changed, this, &ObjectInspector::scheduleRefresh);
+    connect(&document_, &DesignerDocument::SelectionChanged, this, &ObjectInspector::scheduleRefresh);
+    connect(&document_, &DesignerDocument::InspectRequested, this,
         [this](QObject*, const QString& path) { Inspect(path); });
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
         const auto kind = static_cast<Kind>(item->data(1, KindRole).toInt());
@@ -225,7 +227,7 @@ TfrxObjectInspector::TfrxObjectInspector(TfrxDesignerDocument& document, QWidget
     Refresh();
 }
 
-void TfrxObjectInspector::scheduleRefresh()
+void ObjectInspector::scheduleRefresh()
 {
     // Rows are rebuilt after the event that changed the template, never
     // under an editor that is still committing its value.
@@ -238,7 +240,7 @@ void TfrxObjectInspector::scheduleRefresh()
     });
 }
 
-void TfrxObjectInspector::remember()
+void ObjectInspector::remember()
 {
     expanded_.clear();
     for (QTreeWidgetItemIterator it(tree_); *it; ++it)
@@ -248,7 +250,7 @@ void TfrxObjectInspector::remember()
         current_ = tree_->currentItem()->data(1, PathRole).toString();
 }
 
-void TfrxObjectInspector::Refresh()
+void ObjectInspector::Refresh()
 {
     refreshPending_ = false;
     remember();
@@ -274,7 +276,7 @@ void TfrxObjectInspector::Refresh()
     }
 }
 
-void TfrxObjectInspector::addProperties(QTreeWidgetItem* parent, QObject& object, const QString& prefix, int depth)
+void ObjectInspector::addProperties(QTreeWidgetItem* parent, QObject& object, const QString& prefix, int depth)
 {
     const QMetaObject* type = object.metaObject();
     const auto* component = qobject_cast<TfrxComponent*>(&object);
@@ -333,7 +335,7 @@ void TfrxObjectInspector::addProperties(QTreeWidgetItem* parent, QObject& object
         else
             item->setText(1, frx::xml::valueToText(property, value).value_or(QString()));
         const bool locked = component && name != QLatin1String("Restrictions")
-            && TfrxDesignerDocument::IsRestricted(*component, frx::rfDontModify);
+            && DesignerDocument::IsRestricted(*component, frx::rfDontModify);
         if (!locked && rowKind != Kind::Color && rowKind != Kind::Lines)
             item->setFlags(item->flags() | Qt::ItemIsEditable);
         if (locked)
@@ -341,7 +343,7 @@ void TfrxObjectInspector::addProperties(QTreeWidgetItem* parent, QObject& object
     }
 }
 
-QTreeWidgetItem* TfrxObjectInspector::ItemFor(const QString& path) const
+QTreeWidgetItem* ObjectInspector::ItemFor(const QString& path) const
 {
     for (QTreeWidgetItemIterator it(tree_); *it; ++it)
         if ((*it)->data(1, PathRole).toString() == path)
@@ -349,7 +351,7 @@ QTreeWidgetItem* TfrxObjectInspector::ItemFor(const QString& path) const
     return nullptr;
 }
 
-void TfrxObjectInspector::Inspect(const QString& openPath)
+void ObjectInspector::Inspect(const QString& openPath)
 {
     Refresh();
     if (QTreeWidgetItem* item = openPath.isEmpty() ? nullptr : ItemFor(openPath)) {
@@ -360,7 +362,7 @@ void TfrxObjectInspector::Inspect(const QString& openPath)
     tree_->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrxObjectInspector::SetUnit(Unit unit)
+void ObjectInspector::SetUnit(Unit unit)
 {
     unitBox_->setCurrentIndex(unitBox_->findData(static_cast<int>(unit)));
     if (unit == unit_)
@@ -370,7 +372,7 @@ void TfrxObjectInspector::SetUnit(Unit unit)
     emit UnitChanged(unit);
 }
 
-QString TfrxObjectInspector::LengthText(double pixels, Unit unit)
+QString ObjectInspector::LengthText(double pixels, Unit unit)
 {
     const UnitInfo& u = unitInfo(unit);
     return QStringLiteral("%1 %2").arg(
@@ -379,7 +381,7 @@ QString TfrxObjectInspector::LengthText(double pixels, Unit unit)
         QLatin1String(u.suffix));
 }
 
-std::optional<double> TfrxObjectInspector::ParseLength(const QString& text, Unit unit)
+std::optional<double> ObjectInspector::ParseLength(const QString& text, Unit unit)
 {
     static const QRegularExpression pattern(
         QStringLiteral(R"(^\s*([-+]?[0-9]*[.,]?[0-9]+)\s*(mm|in|px)?\s*$)"), QRegularExpression::CaseInsensitiveOption);
@@ -398,7 +400,7 @@ std::optional<double> TfrxObjectInspector::ParseLength(const QString& text, Unit
     return number * perUnit;
 }
 
-bool TfrxObjectInspector::Commit(const QString& path, const QString& text)
+bool ObjectInspector::Commit(const QString& path, const QString& text)
 {
     QString why;
     if (QTreeWidgetItem* item = ItemFor(path); item && item->data(1, LengthRole).toBool()) {
@@ -415,9 +417,9 @@ bool TfrxObjectInspector::Commit(const QString& path, const QString& text)
     return ok;
 }
 
-QString TfrxObjectInspector::LastError() const { return error_->text(); }
+QString ObjectInspector::LastError() const { return error_->text(); }
 
-bool TfrxObjectInspector::ChooseFor(const QString& path)
+bool ObjectInspector::ChooseFor(const QString& path)
 {
     QTreeWidgetItem* item = ItemFor(path);
     if (!item || !shown_)
@@ -492,3 +494,5 @@ bool TfrxObjectInspector::ChooseFor(const QString& path)
     }
     return false;
 }
+
+} // namespace report

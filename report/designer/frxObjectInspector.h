@@ -15,15 +15,17 @@ class QComboBox;
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TfrxDesignerDocument;
+namespace report {
 
-class TfrxObjectInspector : public QWidget {
+class DesignerDocument;
+
+class ObjectInspector : public QWidget {
     Q_OBJECT
 public:
     enum Role { PathRole = Qt::UserRole + 1, KindRole, KeysRole, LengthRole };
     enum class Kind { Text, Enum, Bool, Color, Node, Font, Lines };
 
-    explicit TfrxObjectInspector(TfrxDesignerDocument& document, QWidget* parent = nullptr);
+    explicit ObjectInspector(DesignerDocument& document, QWidget* parent = nullptr);
 
     [[nodiscard]] QTreeWidget* Tree() const { return tree_; }
     // The unit positions and sizes on report pages are shown and typed in;
@@ -38,7 +40,7 @@ public:
     [[nodiscard]] static std::optional<double> ParseLength(const QString& text, Unit unit);
 
 signals:
-    void UnitChanged(TfrxObjectInspector::Unit unit);
+    void UnitChanged(ObjectInspector::Unit unit);
 
 public:
     [[nodiscard]] QTreeWidgetItem* ItemFor(const QString& path) const;
@@ -70,7 +72,7 @@ private:
     void addProperties(QTreeWidgetItem* parent, QObject& object, const QString& prefix, int depth);
     void remember();
 
-    TfrxDesignerDocument& document_;
+    DesignerDocument& document_;
     QLabel* title_;
     QComboBox* unitBox_;
     Unit unit_ = Unit::Millimetres;
@@ -84,3 +86,5 @@ private:
     FontChooser fontChooser_;
     LinesChooser linesChooser_;
 };
+
+} // namespace report

@@ -9,16 +9,19 @@ namespace {
 constexpr int kIndexRole = Qt::UserRole + 1;
 }
 
-TfrxObjectPalette::TfrxObjectPalette(const ObjectRegistry& objects, QWidget* parent)
+namespace report {
+
+ObjectPalette::ObjectPalette(const ObjectRegistry& objects, QWidget* parent)
     : QTreeWidget(parent)
     , objects_(objects)
 {
     setObjectName(QStringLiteral("objectPalette"));
     setHeaderHidden(true);
     setColumnCount(1);
-    for (const TfrxObjectCategory& category : objects_.Categories()) {
+    for (const ObjectCategory& category : objects_.Categories()) {
         auto* node = new QTreeWidgetItem(this,
-            { frxGet(category.description) == category.description ? category.name : frxGet(category.description) });
+            { resourceText(category.description) == category.description ? category.name
+                                                                         : resourceText(category.description) });
         node->setData(0, Qt::UserRole, category.name);
         node->setFlags(Qt::ItemIsEnabled);
         const auto& all = objects_.Objects();
@@ -32,12 +35,12 @@ TfrxObjectPalette::TfrxObjectPalette(const ObjectRegistry& objects, QWidget* par
         node->setExpanded(true);
     }
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        if (const TfrxObjectItem* entry = EntryOf(item))
+        if (const ObjectItem* entry = EntryOf(item))
             emit EntryChosen(entry);
     });
 }
 
-QTreeWidgetItem* TfrxObjectPalette::EntryItem(const QString& category, const QString& caption) const
+QTreeWidgetItem* ObjectPalette::EntryItem(const QString& category, const QString& caption) const
 {
     for (int i = 0; i < topLevelItemCount(); ++i) {
         QTreeWidgetItem* node = topLevelItem(i);
@@ -50,7 +53,7 @@ QTreeWidgetItem* TfrxObjectPalette::EntryItem(const QString& category, const QSt
     return nullptr;
 }
 
-const TfrxObjectItem* TfrxObjectPalette::EntryOf(const QTreeWidgetItem* item) const
+const ObjectItem* ObjectPalette::EntryOf(const QTreeWidgetItem* item) const
 {
     if (!item || !item->data(0, kIndexRole).isValid())
         return nullptr;
@@ -59,8 +62,10 @@ const TfrxObjectItem* TfrxObjectPalette::EntryOf(const QTreeWidgetItem* item) co
     return index >= 0 && index < static_cast<int>(all.size()) ? &all[index] : nullptr;
 }
 
-void TfrxObjectPalette::ClearChoice()
+void ObjectPalette::ClearChoice()
 {
     clearSelection();
     setCurrentItem(nullptr);
 }
+
+} // namespace report

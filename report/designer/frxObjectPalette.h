@@ -5,22 +5,26 @@
 #include <QTreeWidget>
 
 class ObjectRegistry;
-struct TfrxObjectItem;
+namespace report {
 
-class TfrxObjectPalette : public QTreeWidget {
+struct ObjectItem;
+
+class ObjectPalette : public QTreeWidget {
     Q_OBJECT
 public:
-    explicit TfrxObjectPalette(const ObjectRegistry& objects, QWidget* parent = nullptr);
+    explicit ObjectPalette(const ObjectRegistry& objects, QWidget* parent = nullptr);
 
     // The entry of a category by caption, or null.
     [[nodiscard]] QTreeWidgetItem* EntryItem(const QString& category, const QString& caption) const;
-    [[nodiscard]] const TfrxObjectItem* EntryOf(const QTreeWidgetItem* item) const;
+    [[nodiscard]] const ObjectItem* EntryOf(const QTreeWidgetItem* item) const;
     // Takes the highlight off once the insertion is done.
     void ClearChoice();
 
 signals:
-    void EntryChosen(const TfrxObjectItem* item);
+    void EntryChosen(const ObjectItem* item);
 
 private:
     const ObjectRegistry& objects_;
 };
+
+} // namespace report

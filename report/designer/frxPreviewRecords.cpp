@@ -48,12 +48,14 @@ QVariant sampleValue(const QString& field, int record)
         return QStringLiteral("EUR");
     if (f == QLatin1String("ID"))
         return record + 1;
-    return QCoreApplication::translate("TfrxPreviewRecords", "Sample %1 %2").arg(field.toLower()).arg(record + 1);
+    return QCoreApplication::translate("report::PreviewRecords", "Sample %1 %2").arg(field.toLower()).arg(record + 1);
 }
 
 } // namespace
 
-QVariant TfrxRecordTable::Value(int record, int field) const
+namespace report {
+
+QVariant RecordTable::Value(int record, int field) const
 {
     if (record < 0 || record >= records_.size())
         return {};
@@ -61,11 +63,11 @@ QVariant TfrxRecordTable::Value(int record, int field) const
     return field >= 0 && field < row.size() ? row[field] : QVariant();
 }
 
-void frxRememberRunRecords(const TfrxReport& report)
+void rememberRunRecords(const TfrxReport& report)
 {
     for (TfrxDataSet* ds : report.DataSets()) {
         auto* db = qobject_cast<TfrxDBDataset*>(ds);
-        const TfrxTableSource* table = db ? db->DataSource() : nullptr;
+        const TableSource* table = db ? db->DataSource() : nullptr;
         if (!table || table->RecordCount() <= 0)
             continue;
         Remembered copy;
@@ -83,9 +85,9 @@ void frxRememberRunRecords(const TfrxReport& report)
     }
 }
 
-void frxForgetRunRecords() { remembered().clear(); }
+void forgetRunRecords() { remembered().clear(); }
 
-std::unique_ptr<TfrxRecordTable> frxSampleRecords(const QStringList& fields, int count)
+std::unique_ptr<RecordTable> sampleRecords(const QStringList& fields, int count)
 {
     QList<QVariantList> records;
     for (int r = 0; r < count; ++r) {
@@ -94,10 +96,10 @@ std::unique_ptr<TfrxRecordTable> frxSampleRecords(const QStringList& fields, int
             row.append(sampleValue(field, r));
         records.append(row);
     }
-    return std::make_unique<TfrxRecordTable>(fields, records);
+    return std::make_unique<RecordTable>(fields, records);
 }
 
-TfrxPreviewRecords::TfrxPreviewRecords(TfrxReport& report)
+PreviewRecords::PreviewRecords(TfrxReport& report)
 {
     // Only the data sets the template's bands and views name.
     QSet<QString> used;
@@ -108,17 +110,17 @@ TfrxPreviewRecords::TfrxPreviewRecords(TfrxReport& report)
         auto* db = qobject_cast<TfrxDBDataset*>(ds);
         if (!db || db->RecordCount() > 0 || !used.contains(ds->UserName().toLower()))
             continue;
-        const TfrxTableSource* own = db->DataSource();
+        const TableSource* own = db->DataSource();
         // The table's own field names, so the data set's aliases still apply.
         const QStringList fields = own ? own->FieldNames() : db->FieldNames();
         const auto it = remembered().constFind(ds->UserName().toLower());
-        std::unique_ptr<TfrxRecordTable> table;
+        std::unique_ptr<RecordTable> table;
         if (it != remembered().constEnd() && it->fields == fields) {
-            table = std::make_unique<TfrxRecordTable>(it->fields, it->records);
+            table = std::make_unique<RecordTable>(it->fields, it->records);
             if (source_ == Source::Own)
                 source_ = Source::LastRun;
         } else if (!fields.isEmpty()) {
-            table = frxSampleRecords(fields);
+            table = sampleRecords(fields);
             source_ = Source::Samples;
         } else {
             continue;
@@ -129,21 +131,23 @@ TfrxPreviewRecords::TfrxPreviewRecords(TfrxReport& report)
     }
 }
 
-TfrxPreviewRecords::~TfrxPreviewRecords()
+PreviewRecords::~PreviewRecords()
 {
     for (auto it = lent_.rbegin(); it != lent_.rend(); ++it)
         it->first->SetDataSource(it->second);
 }
 
-QString TfrxPreviewRecords::Note() const
+QString PreviewRecords::Note() const
 {
     switch (source_) {
     case Source::LastRun:
-        return QCoreApplication::translate("TfrxPreviewRecords", "the last run's records");
+        return QCoreApplication::translate("report::PreviewRecords", "the last run's records");
     case Source::Samples:
-        return QCoreApplication::translate("TfrxPreviewRecords", "sample records");
+        return QCoreApplication::translate("report::PreviewRecords", "sample records");
     case Source::Own:
         break;
     }
     return {};
 }
+
+} // namespace report

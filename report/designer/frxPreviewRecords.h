@@ -16,10 +16,12 @@
 
 class TfrxReport;
 
+namespace report {
+
 // Records held in memory: the fields' names and one value list per record.
-class TfrxRecordTable : public TfrxTableSource {
+class RecordTable : public TableSource {
 public:
-    TfrxRecordTable(QStringList fields, QList<QVariantList> records)
+    RecordTable(QStringList fields, QList<QVariantList> records)
         : fields_(std::move(fields))
         , records_(std::move(records))
     {
@@ -36,21 +38,21 @@ private:
 // Copies the records of the report's data sets (at most a few thousand
 // each) for the next preview from the designer. For the label run to call
 // while its table is filled.
-void frxRememberRunRecords(const TfrxReport& report);
+void rememberRunRecords(const TfrxReport& report);
 // Forgets them (tests; a program folder that changed).
-void frxForgetRunRecords();
+void forgetRunRecords();
 
 // A few records whose values fit the field names: an EAN-13 number for an
 // item or barcode field, a price, a quantity, a date, a text otherwise.
-[[nodiscard]] std::unique_ptr<TfrxRecordTable> frxSampleRecords(const QStringList& fields, int count = 3);
+[[nodiscard]] std::unique_ptr<RecordTable> sampleRecords(const QStringList& fields, int count = 3);
 
-class TfrxPreviewRecords {
+class PreviewRecords {
 public:
     enum class Source { Own, LastRun, Samples };
-    explicit TfrxPreviewRecords(TfrxReport& report);
-    ~TfrxPreviewRecords();
-    TfrxPreviewRecords(const TfrxPreviewRecords&) = delete;
-    TfrxPreviewRecords& operator=(const TfrxPreviewRecords&) = delete;
+    explicit PreviewRecords(TfrxReport& report);
+    ~PreviewRecords();
+    PreviewRecords(const PreviewRecords&) = delete;
+    PreviewRecords& operator=(const PreviewRecords&) = delete;
 
     // Where the records come from: the data sets' own, the last run's, or
     // samples (when any data set got samples).
@@ -59,7 +61,9 @@ public:
     [[nodiscard]] QString Note() const;
 
 private:
-    std::vector<std::pair<TfrxDBDataset*, const TfrxTableSource*>> lent_;
-    std::vector<std::unique_ptr<TfrxRecordTable>> tables_;
+    std::vector<std::pair<TfrxDBDataset*, const TableSource*>> lent_;
+    std::vector<std::unique_ptr<RecordTable>> tables_;
     Source source_ = Source::Own;
 };
+
+} // namespace report

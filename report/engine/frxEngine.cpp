@@ -89,10 +89,12 @@ double paperMm(double mm, double fallback) { return std::clamp(finiteOr(mm, fall
 
 } // namespace
 
+namespace report {
+
 // Lays out one template page after another.
-class TfrxEngine {
+class Engine {
 public:
-    explicit TfrxEngine(TfrxReport& report, bool runDataSteps)
+    explicit Engine(TfrxReport& report, bool runDataSteps)
         : report_(report)
         , runDataSteps_(runDataSteps)
     {
@@ -105,12 +107,12 @@ public:
             return false;
         labelsToSkip_ = std::max(0, report_.EngineOptions()->StartLabel - 1);
         // A page that subreports show is drawn inside them, not on its own.
-        const auto shown = frxSubreportPages(report_);
+        const auto shown = report::subreportPages(report_);
         for (TfrxReportPage* page : pages) {
             if (shown.contains(page))
                 continue;
             // Geometry that cannot print is said, and the page is left out.
-            if (const QStringList problems = frxPageGeometryProblems(*page); !problems.isEmpty()) {
+            if (const QStringList problems = pageGeometryProblems(*page); !problems.isEmpty()) {
                 for (const QString& p : problems)
                     report_.AddError(p);
                 continue;
@@ -150,15 +152,15 @@ private:
     {
         page_ = &page;
         bands_ = bandsOf(page);
-        const double paperW = frxMmToPixels(paperMm(page.PaperWidth(), 210));
-        const double paperH = frxMmToPixels(paperMm(page.PaperHeight(), 297));
-        left_ = frxMmToPixels(finiteOr(page.LeftMargin, 0));
-        top_ = frxMmToPixels(finiteOr(page.TopMargin, 0));
-        const double right = paperW - frxMmToPixels(finiteOr(page.RightMargin, 0));
-        bottom_ = paperH - frxMmToPixels(finiteOr(page.BottomMargin, 0));
+        const double paperW = mmToPixels(paperMm(page.PaperWidth(), 210));
+        const double paperH = mmToPixels(paperMm(page.PaperHeight(), 297));
+        left_ = mmToPixels(finiteOr(page.LeftMargin, 0));
+        top_ = mmToPixels(finiteOr(page.TopMargin, 0));
+        const double right = paperW - mmToPixels(finiteOr(page.RightMargin, 0));
+        bottom_ = paperH - mmToPixels(finiteOr(page.BottomMargin, 0));
         pageColumns_ = std::clamp(page.Columns, 1, kFrxMaxPageColumns);
         pageColumnWidth_
-            = page.ColumnWidth > 0 ? frxMmToPixels(page.ColumnWidth) : std::max(0.0, right - left_) / pageColumns_;
+            = page.ColumnWidth > 0 ? mmToPixels(page.ColumnWidth) : std::max(0.0, right - left_) / pageColumns_;
         firstPage_ = true;
         startPage();
         for (TfrxReportTitle* title : bands_.titles)
@@ -386,6 +388,8 @@ private:
     bool pendingHeaders_ = false;
 };
 
+} // namespace report
+
 bool TfrxReport::PrepareReport(bool clearLastReport, bool runDataSteps)
 {
     if (clearLastReport) {
@@ -395,9 +399,9 @@ bool TfrxReport::PrepareReport(bool clearLastReport, bool runDataSteps)
     }
     // The template's own data sets are read before the layout (and after
     // its dialogs), so the bands and expressions see their rows.
-    frxOpenTemplateDataSets(*this);
+    report::openTemplateDataSets(*this);
     const int before = PageCount();
-    TfrxEngine engine(*this, runDataSteps);
+    report::Engine engine(*this, runDataSteps);
     const bool ok = engine.Run();
     // A refused layout leaves no pages: half a run printed is no run (a
     // streamed one's receiver drops what it was given).
@@ -411,7 +415,8 @@ bool TfrxReport::PrepareReport(bool clearLastReport, bool runDataSteps)
 QSizeF TfrxReport::PageSizePixels(int index) const
 {
     const TfrxReportPage* page = PreparedPage(index).page;
-    return { frxMmToPixels(paperMm(page->PaperWidth(), 210)), frxMmToPixels(paperMm(page->PaperHeight(), 297)) };
+    return { report::mmToPixels(paperMm(page->PaperWidth(), 210)),
+        report::mmToPixels(paperMm(page->PaperHeight(), 297)) };
 }
 
 void TfrxReport::DrawPage(
@@ -438,13 +443,13 @@ TfrxDataSet* dataSetOf(const TfrxReport& report, TfrxBand& band)
 
 void TfrxReport::VisitPage(int index, const ViewVisitor& visit, bool printing)
 {
-    const TfrxPreparedPage& prepared = PreparedPage(index);
+    const report::PreparedPage& prepared = PreparedPage(index);
     context_->page = index;
     context_->totalPages = PageCount();
     // A page holds runs of one band: its data set is looked up once a run.
     const TfrxBand* lastBand = nullptr;
     TfrxDataSet* ds = nullptr;
-    for (const TfrxPlacedBand& placed : prepared.bands) {
+    for (const report::PlacedBand& placed : prepared.bands) {
         if (placed.band != lastBand) {
             lastBand = placed.band;
             ds = dataSetOf(*this, *placed.band);
@@ -453,12 +458,12 @@ void TfrxReport::VisitPage(int index, const ViewVisitor& visit, bool printing)
     }
 }
 
-void TfrxReport::VisitBand(const TfrxPlacedBand& placed, const ViewVisitor& visit, bool printing)
+void TfrxReport::VisitBand(const report::PlacedBand& placed, const ViewVisitor& visit, bool printing)
 {
     visitPlaced(placed, dataSetOf(*this, *placed.band), visit, printing);
 }
 
-void TfrxReport::visitPlaced(const TfrxPlacedBand& placed, TfrxDataSet* ds, const ViewVisitor& visit, bool printing)
+void TfrxReport::visitPlaced(const report::PlacedBand& placed, TfrxDataSet* ds, const ViewVisitor& visit, bool printing)
 {
     TfrxBand& band = *placed.band;
     if (ds)
@@ -474,7 +479,7 @@ void TfrxReport::visitPlaced(const TfrxPlacedBand& placed, TfrxDataSet* ds, cons
         });
 }
 
-void TfrxReport::DrawBand(const TfrxPlacedBand& placed, platform::Canvas& canvas, double scaleX, double scaleY,
+void TfrxReport::DrawBand(const report::PlacedBand& placed, platform::Canvas& canvas, double scaleX, double scaleY,
     double offsetX, double offsetY, bool printing, const ViewFilter& drawn)
 {
     VisitBand(
@@ -487,9 +492,9 @@ void TfrxReport::DrawBand(const TfrxPlacedBand& placed, platform::Canvas& canvas
         printing);
 }
 
-std::vector<TfrxPageText> TfrxReport::PageTexts(int index)
+std::vector<report::PageText> TfrxReport::PageTexts(int index)
 {
-    std::vector<TfrxPageText> texts;
+    std::vector<report::PageText> texts;
     VisitPage(
         index,
         [&](TfrxView& view, double dx, double dy) {

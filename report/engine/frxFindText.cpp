@@ -2,8 +2,10 @@
 
 #include "report/engine/frxReport.h"
 
-std::optional<TfrxTextMatch> frxFindText(
-    TfrxReport& report, const QString& text, Qt::CaseSensitivity cs, const TfrxTextMatch& from, bool backward)
+namespace report {
+
+std::optional<TextMatch> findText(
+    TfrxReport& report, const QString& text, Qt::CaseSensitivity cs, const TextMatch& from, bool backward)
 {
     const int pages = report.PageCount();
     if (text.isEmpty() || pages == 0)
@@ -15,7 +17,7 @@ std::optional<TfrxTextMatch> frxFindText(
     // texts after the position, at the end of the round those up to it.
     const int rounds = started ? pages + 1 : pages;
     for (int visited = 0; visited < rounds; ++visited) {
-        const std::vector<TfrxPageText> texts = report.PageTexts(page);
+        const std::vector<PageText> texts = report.PageTexts(page);
         const int count = static_cast<int>(texts.size());
         int first = backward ? count - 1 : 0;
         int last = backward ? 0 : count - 1;
@@ -27,8 +29,10 @@ std::optional<TfrxTextMatch> frxFindText(
         }
         for (int i = first; backward ? i >= last : i <= last; i += step)
             if (i >= 0 && i < count && texts[static_cast<std::size_t>(i)].text.contains(text, cs))
-                return TfrxTextMatch { page, i, texts[static_cast<std::size_t>(i)].rect };
+                return TextMatch { page, i, texts[static_cast<std::size_t>(i)].rect };
         page = (page + step + pages) % pages;
     }
     return std::nullopt;
 }
+
+} // namespace report

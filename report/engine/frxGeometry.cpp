@@ -72,12 +72,14 @@ void checkBandColumns(const TfrxMasterData& band, double left, double paperWidth
                         .arg(nameOf(band))
                         .arg(columns)
                         .arg(fitting)
-                        .arg(number(frxPixelsToMm(paperWidth))));
+                        .arg(number(report::pixelsToMm(paperWidth))));
 }
 
 } // namespace
 
-QStringList frxPageGeometryProblems(const TfrxReportPage& page)
+namespace report {
+
+QStringList pageGeometryProblems(const TfrxReportPage& page)
 {
     QStringList problems;
     checkPaper(page, "PaperWidth", page.PaperWidth(), problems);
@@ -100,8 +102,8 @@ QStringList frxPageGeometryProblems(const TfrxReportPage& page)
                             .arg(number(page.ColumnWidth), number(page.PaperWidth())));
     // Columns are measured against the paper only once the paper is sound.
     const bool paperSound = problems.isEmpty();
-    const double left = frxMmToPixels(page.LeftMargin);
-    const double paperWidth = frxMmToPixels(page.PaperWidth());
+    const double left = mmToPixels(page.LeftMargin);
+    const double paperWidth = mmToPixels(page.PaperWidth());
     for (QObject* child : page.children()) {
         auto* band = qobject_cast<TfrxBand*>(child);
         if (!band || !band->Visible)
@@ -113,12 +115,14 @@ QStringList frxPageGeometryProblems(const TfrxReportPage& page)
     return problems;
 }
 
-QStringList frxGeometryProblems(const TfrxReport& report)
+QStringList geometryProblems(const TfrxReport& report)
 {
     QStringList problems;
-    const auto shown = frxSubreportPages(report);
+    const auto shown = report::subreportPages(report);
     for (const TfrxReportPage* page : report.Pages())
         if (!shown.contains(page))
-            problems += frxPageGeometryProblems(*page);
+            problems += pageGeometryProblems(*page);
     return problems;
 }
+
+} // namespace report

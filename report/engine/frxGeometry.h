@@ -16,9 +16,13 @@ inline constexpr double kFrxMaxPaperMm = 5080;
 inline constexpr int kFrxMaxBandColumns = 1000;
 inline constexpr int kFrxMaxPageColumns = 100;
 
+namespace report {
+
 // The problems of one page; empty when it can print.
-[[nodiscard]] QStringList frxPageGeometryProblems(const TfrxReportPage& page);
+[[nodiscard]] QStringList pageGeometryProblems(const TfrxReportPage& page);
 
 // The problems of every page the layout prints (not the pages that
 // subreports show, whose paper is never used).
-[[nodiscard]] QStringList frxGeometryProblems(const TfrxReport& report);
+[[nodiscard]] QStringList geometryProblems(const TfrxReport& report);
+
+} // namespace report

@@ -146,7 +146,7 @@ bool TfrxReport::LoadFromStream(QIODevice& in)
 {
     Clear();
     QStringList errors;
-    const bool ok = frxReadTemplate(*this, in, errors);
+    const bool ok = report::readTemplate(*this, in, errors);
     if (!ok) {
         Clear();
     }
@@ -165,7 +165,7 @@ bool TfrxReport::SaveToFile(const QString& fileName, bool encrypted)
         QBuffer buffer(&plain.bytes);
         buffer.open(QIODevice::WriteOnly);
         try {
-            if (!frxWriteTemplate(*this, buffer))
+            if (!report::writeTemplate(*this, buffer))
                 throw std::runtime_error("the template cannot be written");
             const Wiped passphrase { passphrase_ ? passphrase_() : QByteArray() };
             sealed.bytes = frx::crypt::Encrypt(plain.bytes, passphrase.bytes);
@@ -179,7 +179,8 @@ bool TfrxReport::SaveToFile(const QString& fileName, bool encrypted)
         AddError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
         return false;
     }
-    const bool written = encrypted ? file.write(sealed.bytes) == sealed.bytes.size() : frxWriteTemplate(*this, file);
+    const bool written
+        = encrypted ? file.write(sealed.bytes) == sealed.bytes.size() : report::writeTemplate(*this, file);
     if (!written || !file.commit()) {
         AddError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
         return false;
@@ -189,7 +190,7 @@ bool TfrxReport::SaveToFile(const QString& fileName, bool encrypted)
     return true;
 }
 
-bool TfrxReport::SaveToStream(QIODevice& out) { return frxWriteTemplate(*this, out); }
+bool TfrxReport::SaveToStream(QIODevice& out) { return report::writeTemplate(*this, out); }
 
 void TfrxReport::AddDataSet(TfrxDataSet* dataSet)
 {
@@ -240,7 +241,7 @@ bool TfrxReport::SavePreparedPages(const QString& fileName)
         return false;
     }
     QString error;
-    if (!frxWritePreparedPages(*this, file, error)) {
+    if (!report::writePreparedPages(*this, file, error)) {
         file.cancelWriting();
         AddError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, error));
         return false;
@@ -255,7 +256,7 @@ bool TfrxReport::SavePreparedPages(const QString& fileName)
 bool TfrxReport::SavePreparedPagesToStream(QIODevice& out)
 {
     QString error;
-    if (frxWritePreparedPages(*this, out, error))
+    if (report::writePreparedPages(*this, out, error))
         return true;
     AddError(error);
     return false;
@@ -276,7 +277,7 @@ bool TfrxReport::LoadPreparedPagesFromStream(QIODevice& in)
 {
     TfrxReport loaded;
     QStringList errors;
-    const bool ok = frxReadPreparedPages(loaded, in, errors);
+    const bool ok = report::readPreparedPages(loaded, in, errors);
     ClearErrors();
     if (ok)
         adoptPrepared(loaded);

@@ -21,14 +21,18 @@
 #include <vector>
 
 class QIODevice;
-class TfrxStoredDataSet;
+namespace report {
+class StoredDataSet;
+} // namespace report
 namespace platform {
 class Canvas;
 }
 
 class TfrxView;
-class TfrxQueryRunner;
-struct TfrxDeliverySettings;
+namespace report {
+class QueryRunner;
+struct DeliverySettings;
+} // namespace report
 
 class TfrxEngineOptions : public QObject {
     Q_OBJECT
@@ -77,27 +81,36 @@ public:
     int TargetDpi = 300;
 };
 
+namespace report {
+
 // One band laid out on a prepared page: its top-left corner in report
 // pixels from the paper's corner, and the master record it shows (-1 for
 // bands without one).
-struct TfrxPlacedBand {
+struct PlacedBand {
     TfrxBand* band;
     int recNo;
     float left;
     float top;
 };
 
-struct TfrxPreparedPage {
+struct PreparedPage {
     TfrxReportPage* page; // paper size and orientation
-    std::vector<TfrxPlacedBand> bands;
+    std::vector<PlacedBand> bands;
 };
 
 // A text as a prepared page shows it: a memo's text after its expressions,
 // and where it stands on the page in report pixels.
-struct TfrxPageText {
+struct PageText {
     QString text;
     QRectF rect;
 };
+
+} // namespace report
+
+namespace report {
+class Engine;
+class PreparedReader;
+} // namespace report
 
 class TfrxReport : public QObject {
     Q_OBJECT
@@ -150,9 +163,9 @@ public:
     // server, print time-out): the program's settings, asked each time the
     // preview mails or prints, so no mail password stays in the report.
     // Without a source there is no mail server and the default time-out.
-    using DeliverySettingsSource = std::function<TfrxDeliverySettings()>;
+    using DeliverySettingsSource = std::function<report::DeliverySettings()>;
     void SetDeliverySettingsSource(DeliverySettingsSource source) { delivery_ = std::move(source); }
-    [[nodiscard]] TfrxDeliverySettings DeliverySettings() const;
+    [[nodiscard]] report::DeliverySettings DeliverySettings() const;
     bool SaveToStream(QIODevice& out);
     // The file the template was last loaded from or saved to (the designer
     // saves back to it); empty for a template made in memory.
@@ -171,8 +184,8 @@ public:
     [[nodiscard]] std::vector<TfrxDataSet*> DataSets() const;
     // Runs the template's database elements (frxDBComponents); not owned.
     // Without one, a template's query is an error of the run.
-    void SetQueryRunner(TfrxQueryRunner* runner) { queryRunner_ = runner; }
-    [[nodiscard]] TfrxQueryRunner* QueryRunner() const { return queryRunner_; }
+    void SetQueryRunner(report::QueryRunner* runner) { queryRunner_ = runner; }
+    [[nodiscard]] report::QueryRunner* QueryRunner() const { return queryRunner_; }
 
     // --- report variables (a template's <Variables>): a name and the
     // expression that gives its value, in the template's order. Expressions
@@ -209,7 +222,7 @@ public:
     // Pages a streamed layout handed over are counted but gone: asking for
     // one throws std::out_of_range.
     [[nodiscard]] int PageCount() const { return handedOver_ + static_cast<int>(prepared_.size()); }
-    [[nodiscard]] const TfrxPreparedPage& PreparedPage(int index) const
+    [[nodiscard]] const report::PreparedPage& PreparedPage(int index) const
     {
         return prepared_.at(static_cast<std::size_t>(index - handedOver_));
     }
@@ -226,17 +239,17 @@ public:
     using ViewVisitor = std::function<void(TfrxView& view, double offsetX, double offsetY)>;
     void VisitPage(int index, const ViewVisitor& visit, bool printing = true);
     // The same for one placed band.
-    void VisitBand(const TfrxPlacedBand& placed, const ViewVisitor& visit, bool printing = true);
+    void VisitBand(const report::PlacedBand& placed, const ViewVisitor& visit, bool printing = true);
     // Draws one band of a prepared page with its top-left corner at the
     // offsets (device pixels). `drawn`, when given, sees each view after it
     // took its data and says whether it is drawn (an export that writes some
     // views its own way).
     using ViewFilter = std::function<bool(TfrxView&)>;
-    void DrawBand(const TfrxPlacedBand& placed, platform::Canvas& canvas, double scaleX, double scaleY, double offsetX,
-        double offsetY, bool printing = false, const ViewFilter& drawn = {});
+    void DrawBand(const report::PlacedBand& placed, platform::Canvas& canvas, double scaleX, double scaleY,
+        double offsetX, double offsetY, bool printing = false, const ViewFilter& drawn = {});
 
     // The texts a prepared page shows, in the order they are drawn.
-    [[nodiscard]] std::vector<TfrxPageText> PageTexts(int index);
+    [[nodiscard]] std::vector<report::PageText> PageTexts(int index);
 
     // --- prepared reports as files (".tpp", XML)
     // Writes the template as it stands, the records of the report's data
@@ -273,11 +286,11 @@ public:
 
 private:
     // A placement with its band's data set already found (null: none).
-    void visitPlaced(const TfrxPlacedBand& placed, TfrxDataSet* ds, const ViewVisitor& visit, bool printing);
+    void visitPlaced(const report::PlacedBand& placed, TfrxDataSet* ds, const ViewVisitor& visit, bool printing);
     class Context;
     friend class Context;
-    friend class TfrxEngine;
-    friend class TfrxPreparedReader;
+    friend class report::Engine;
+    friend class report::PreparedReader;
     // Takes over the template, stored data sets and prepared pages of a
     // report that has read a prepared report file.
     void adoptPrepared(TfrxReport& loaded);
@@ -286,12 +299,12 @@ private:
     TfrxPreviewOptions* previewOptions_;
     TfrxPrintOptions* printOptions_;
     QList<QPointer<TfrxDataSet>> dataSets_;
-    std::vector<std::unique_ptr<TfrxStoredDataSet>> storedDataSets_;
+    std::vector<std::unique_ptr<report::StoredDataSet>> storedDataSets_;
     Evaluator evaluator_;
     std::unique_ptr<Context> context_;
     mutable QHash<QString, std::shared_ptr<const frx::expr::Expression>> expressions_;
     mutable QHash<QString, std::shared_ptr<const frx::expr::TextTemplate>> textTemplates_;
-    std::vector<TfrxPreparedPage> prepared_;
+    std::vector<report::PreparedPage> prepared_;
     int handedOver_ = 0; // pages before prepared_'s first, handed to PageDone and let go
     QStringList errors_;
     std::vector<Variable> variables_;
@@ -299,7 +312,7 @@ private:
     QString fileName_;
     Progress progress_;
     PageDone pageDone_;
-    TfrxQueryRunner* queryRunner_ = nullptr;
+    report::QueryRunner* queryRunner_ = nullptr;
     PassphraseSource passphrase_;
     DeliverySettingsSource delivery_;
     bool encrypted_ = false;

@@ -13,9 +13,11 @@
 class QIODevice;
 
 class TfrxReport;
-class TfrxExportFiles;
+namespace report {
 
-struct TfrxExportResult {
+class ExportFiles;
+
+struct ExportResult {
     bool ok = false;
     QString error; // why not, for the user
     QStringList files; // what was written
@@ -23,36 +25,38 @@ struct TfrxExportResult {
 
 // One PDF of all pages: author and creator "tagpress", subject "tagpress PDF
 // export", fonts embedded, symbols as vector paths.
-TfrxExportResult frxExportPDF(TfrxReport& report, const QString& fileName);
-TfrxExportResult frxExportPDF(TfrxReport& report, const QString& fileName, TfrxExportFiles& staging);
+ExportResult exportPdf(TfrxReport& report, const QString& fileName);
+ExportResult exportPdf(TfrxReport& report, const QString& fileName, report::ExportFiles& staging);
 // The same PDF into any device (a mail attachment, a print job), of pages
 // fromPage..toPage (1-based; 0 for the first or last), `copies` times one
 // after another; false with the reason.
-bool frxWritePDF(TfrxReport& report, QIODevice& out, QString& error, int fromPage = 0, int toPage = 0, int copies = 1);
+bool writePdf(TfrxReport& report, QIODevice& out, QString& error, int fromPage = 0, int toPage = 0, int copies = 1);
 
 // One picture per page at `dpi` (PNG, or any format Qt writes by the file
 // name's extension). A single page is written under the name given; more
 // pages as name-1.png, name-2.png, ...
-TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, int dpi);
-TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, int dpi, TfrxExportFiles& staging);
+ExportResult exportImages(TfrxReport& report, const QString& fileName, int dpi);
+ExportResult exportImages(TfrxReport& report, const QString& fileName, int dpi, report::ExportFiles& staging);
 
 // One SVG per page, named as the pictures are.
-TfrxExportResult frxExportSVG(TfrxReport& report, const QString& fileName);
-TfrxExportResult frxExportSVG(TfrxReport& report, const QString& fileName, TfrxExportFiles& staging);
+ExportResult exportSvg(TfrxReport& report, const QString& fileName);
+ExportResult exportSvg(TfrxReport& report, const QString& fileName, report::ExportFiles& staging);
 
 // One HTML document of all pages at their paper size, left-aligned, without
 // page backgrounds: texts as positioned text, symbols, lines and shapes as
 // inline SVG, picture views as PNG files beside it (name-picture-1.png, ...).
-TfrxExportResult frxExportHTML(TfrxReport& report, const QString& fileName);
-TfrxExportResult frxExportHTML(TfrxReport& report, const QString& fileName, TfrxExportFiles& staging);
+ExportResult exportHtml(TfrxReport& report, const QString& fileName);
+ExportResult exportHtml(TfrxReport& report, const QString& fileName, report::ExportFiles& staging);
 
 // The pages as one worksheet (see frxExportSheet.h): an Excel XML
 // spreadsheet (author "tagpress", texts only: the format holds no
 // pictures), or XLSX with the symbols as pictures.
-TfrxExportResult frxExportXML(TfrxReport& report, const QString& fileName);
-TfrxExportResult frxExportXML(TfrxReport& report, const QString& fileName, TfrxExportFiles& staging);
-TfrxExportResult frxExportXLSX(TfrxReport& report, const QString& fileName);
-TfrxExportResult frxExportXLSX(TfrxReport& report, const QString& fileName, TfrxExportFiles& staging);
+ExportResult exportXml(TfrxReport& report, const QString& fileName);
+ExportResult exportXml(TfrxReport& report, const QString& fileName, report::ExportFiles& staging);
+ExportResult exportXlsx(TfrxReport& report, const QString& fileName);
+ExportResult exportXlsx(TfrxReport& report, const QString& fileName, report::ExportFiles& staging);
 
 // The file name of page `index` (from 0) of `pageCount` pages.
-[[nodiscard]] QString frxPageFileName(const QString& fileName, int index, int pageCount);
+[[nodiscard]] QString pageFileName(const QString& fileName, int index, int pageCount);
+
+} // namespace report

@@ -134,9 +134,11 @@ bool closeChecked(int& fd)
 
 } // namespace
 
-TfrxExportFiles::~TfrxExportFiles() { Discard(); }
+namespace report {
 
-bool TfrxExportFiles::stage(const QString& fileName, Staged& staged, QString& error)
+ExportFiles::~ExportFiles() { Discard(); }
+
+bool ExportFiles::stage(const QString& fileName, Staged& staged, QString& error)
 {
     const QFileInfo info(fileName);
     if (info.fileName().isEmpty()) {
@@ -171,7 +173,7 @@ bool TfrxExportFiles::stage(const QString& fileName, Staged& staged, QString& er
     return false;
 }
 
-bool TfrxExportFiles::Write(const QString& fileName, const Writer& write, QString& error)
+bool ExportFiles::Write(const QString& fileName, const Writer& write, QString& error)
 {
     Staged staged;
     if (!stage(fileName, staged, error))
@@ -203,7 +205,7 @@ bool TfrxExportFiles::Write(const QString& fileName, const Writer& write, QStrin
     return true;
 }
 
-QString TfrxExportFiles::Reserve(const QString& fileName, QString& error)
+QString ExportFiles::Reserve(const QString& fileName, QString& error)
 {
     Staged staged;
     if (!stage(fileName, staged, error))
@@ -216,12 +218,12 @@ QString TfrxExportFiles::Reserve(const QString& fileName, QString& error)
     return staged.tempName;
 }
 
-void TfrxExportFiles::Owns(const QString& folder, const QRegularExpression& pattern)
+void ExportFiles::Owns(const QString& folder, const QRegularExpression& pattern)
 {
     owned_.push_back({ folder, pattern });
 }
 
-bool TfrxExportFiles::Commit(QString& error)
+bool ExportFiles::Commit(QString& error)
 {
     const auto failed = [&](const Staged& s, int code) {
         error = QStringLiteral("Cannot write file \"%1\". %2").arg(s.finalName, systemError(code));
@@ -281,7 +283,7 @@ bool TfrxExportFiles::Commit(QString& error)
     return true;
 }
 
-void TfrxExportFiles::removeLeftovers() const
+void ExportFiles::removeLeftovers() const
 {
     QSet<QString> written;
     for (const QString& name : committed_)
@@ -299,7 +301,7 @@ void TfrxExportFiles::removeLeftovers() const
     }
 }
 
-void TfrxExportFiles::Discard()
+void ExportFiles::Discard()
 {
     for (Staged& s : staged_) {
         if (s.fd >= 0)
@@ -310,7 +312,7 @@ void TfrxExportFiles::Discard()
     staged_.clear();
 }
 
-QStringList TfrxExportFiles::Files() const
+QStringList ExportFiles::Files() const
 {
     QStringList names = committed_;
     for (const Staged& s : staged_)
@@ -318,7 +320,7 @@ QStringList TfrxExportFiles::Files() const
     return names;
 }
 
-TfrxExportResult frxCommitExport(TfrxExportFiles& files, TfrxExportResult result)
+ExportResult commitExport(report::ExportFiles& files, ExportResult result)
 {
     if (result.ok && !files.Commit(result.error))
         result.ok = false;
@@ -326,7 +328,7 @@ TfrxExportResult frxCommitExport(TfrxExportFiles& files, TfrxExportResult result
     return result;
 }
 
-QRegularExpression frxPageFilesPattern(const QString& fileName)
+QRegularExpression pageFilesPattern(const QString& fileName)
 {
     const QFileInfo info(fileName);
     const QString suffix = info.suffix();
@@ -336,3 +338,5 @@ QRegularExpression frxPageFilesPattern(const QString& fileName)
     const QString ext = suffix.isEmpty() ? QString() : QRegularExpression::escape(u'.' + suffix);
     return QRegularExpression(QStringLiteral("\\A%1(-[1-9][0-9]*)?%2\\z").arg(QRegularExpression::escape(base), ext));
 }
+
+} // namespace report

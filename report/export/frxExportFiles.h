@@ -16,13 +16,15 @@
 #include <functional>
 #include <vector>
 
-class TfrxExportFiles {
+namespace report {
+
+class ExportFiles {
 public:
-    TfrxExportFiles() = default;
+    ExportFiles() = default;
     // Drops every file not yet committed.
-    ~TfrxExportFiles();
-    TfrxExportFiles(const TfrxExportFiles&) = delete;
-    TfrxExportFiles& operator=(const TfrxExportFiles&) = delete;
+    ~ExportFiles();
+    ExportFiles(const report::ExportFiles&) = delete;
+    report::ExportFiles& operator=(const report::ExportFiles&) = delete;
 
     // Writes one file through `write`, which fills the device and returns
     // false with a reason when it cannot. A write the file system refuses
@@ -70,12 +72,14 @@ private:
     QStringList committed_;
 };
 
-struct TfrxExportResult;
+struct ExportResult;
 
 // An export's end when it stages for itself: commits `files` after a
 // successful `result`, which then names the files put in place.
-[[nodiscard]] TfrxExportResult frxCommitExport(TfrxExportFiles& files, TfrxExportResult result);
+[[nodiscard]] ExportResult commitExport(report::ExportFiles& files, ExportResult result);
 
 // The whole-name pattern of the set a page-per-file export writes for
 // `fileName`: the name itself and name-N.ext.
-[[nodiscard]] QRegularExpression frxPageFilesPattern(const QString& fileName);
+[[nodiscard]] QRegularExpression pageFilesPattern(const QString& fileName);
+
+} // namespace report

@@ -38,14 +38,14 @@ QString cssFontName(const std::string& name)
     return n.isEmpty() ? QStringLiteral("sans-serif") : QLatin1Char('\'') + n + QStringLiteral("', sans-serif");
 }
 
-QString textStyle(const TfrxExportText& t)
+QString textStyle(const report::ExportText& t)
 {
     QString s = boxStyle(t.bounds);
     s += QStringLiteral(";padding:%1 %2").arg(px(t.gapY), px(t.gapX));
     s += QStringLiteral(";font-family:%1;font-size:%2pt;color:%3")
              .arg(cssFontName(t.font.Name))
              .arg(t.font.Size)
-             .arg(frxHtmlColor(t.font.Color));
+             .arg(report::htmlColor(t.font.Color));
     if (t.font.Style & platform::fsBold)
         s += QStringLiteral(";font-weight:bold");
     if (t.font.Style & platform::fsItalic)
@@ -55,20 +55,20 @@ QString textStyle(const TfrxExportText& t)
                  .arg(t.font.Style & platform::fsUnderline ? QStringLiteral("underline ") : QString(),
                      t.font.Style & platform::fsStrikeOut ? QStringLiteral("line-through") : QString());
     if (t.fill != platform::clNone)
-        s += QStringLiteral(";background:%1").arg(frxHtmlColor(t.fill));
+        s += QStringLiteral(";background:%1").arg(report::htmlColor(t.fill));
     const std::pair<int, const char*> sides[]
         = { { frx::ftLeft, "left" }, { frx::ftRight, "right" }, { frx::ftTop, "top" }, { frx::ftBottom, "bottom" } };
     for (const auto& [flag, side] : sides)
         if (t.frameSides & flag)
             s += QStringLiteral(";border-%1:%2 solid %3")
-                     .arg(QLatin1String(side), px(std::max(t.frameWidth, 0.0)), frxHtmlColor(t.frameColor));
+                     .arg(QLatin1String(side), px(std::max(t.frameWidth, 0.0)), report::htmlColor(t.frameColor));
     s += t.vAlign == frx::vaCenter  ? QStringLiteral(";justify-content:center")
         : t.vAlign == frx::vaBottom ? QStringLiteral(";justify-content:flex-end")
                                     : QString();
     return s;
 }
 
-QString innerStyle(const TfrxExportText& t)
+QString innerStyle(const report::ExportText& t)
 {
     QString s = QStringLiteral("text-align:%1;white-space:%2")
                     .arg(t.hAlign == frx::haRight       ? QStringLiteral("right")
@@ -107,7 +107,7 @@ const char* const kHead = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-
 
 class HtmlWriter {
 public:
-    HtmlWriter(TfrxReport& report, TfrxExportFiles& files, const QString& fileName)
+    HtmlWriter(TfrxReport& report, report::ExportFiles& files, const QString& fileName)
         : report_(report)
         , files_(files)
         , fileName_(fileName)
@@ -118,9 +118,9 @@ public:
     {
         if (!put(out, kHead, error))
             return false;
-        const bool ok = frxExportEachPage(
+        const bool ok = report::exportEachPage(
             report_, [&](int index, QString& e) { return page(out, index, e); }, error);
-        if (!ok && error == frxCancelledText())
+        if (!ok && error == report::cancelledText())
             stopReason_ = error;
         return ok && put(out, "</body>\n</html>\n", error);
     }
@@ -147,13 +147,13 @@ private:
         report_.VisitPage(index, [&](TfrxView& view, double dx, double dy) {
             if (!pictureError.isEmpty())
                 return;
-            if (const auto text = frxExportTextOf(view, dx, dy)) {
+            if (const auto text = report::exportTextOf(view, dx, dy)) {
                 html += QStringLiteral("<div class=\"t\" style=\"%1\"><div style=\"%2\">%3</div></div>\n")
                             .arg(textStyle(*text), innerStyle(*text), text->text.toHtmlEscaped())
                             .toUtf8();
                 return;
             }
-            const QRectF bounds = frxExportBoundsOf(view, dx, dy);
+            const QRectF bounds = report::exportBoundsOf(view, dx, dy);
             if (bounds.isEmpty())
                 return;
             if (qobject_cast<TfrxPictureView*>(&view)) {
@@ -164,7 +164,7 @@ private:
                                 .toUtf8();
                 return;
             }
-            const QByteArray svg = inlineSvg(frxExportViewSVG(view, bounds, dx, dy));
+            const QByteArray svg = inlineSvg(report::exportViewSvg(view, bounds, dx, dy));
             if (!svg.isEmpty())
                 html += "<div class=\"s\" style=\"" + boxStyle(bounds).toUtf8() + "\">" + svg + "</div>\n";
         });
@@ -180,7 +180,7 @@ private:
     // draws nothing. Each distinct picture is written once.
     QString pictureFile(TfrxView& view, const QRectF& bounds, double dx, double dy, QString& error)
     {
-        const QByteArray png = frxPngBytes(frxExportViewImage(view, bounds, dx, dy, kPictureDpi));
+        const QByteArray png = report::pngBytes(report::exportViewImage(view, bounds, dx, dy, kPictureDpi));
         if (png.isEmpty())
             return {};
         const QByteArray hash = QCryptographicHash::hash(png, QCryptographicHash::Sha256);
@@ -206,7 +206,7 @@ private:
     }
 
     TfrxReport& report_;
-    TfrxExportFiles& files_;
+    report::ExportFiles& files_;
     QString fileName_;
     QHash<QByteArray, QString> pictures_;
     QString stopReason_;
@@ -214,17 +214,19 @@ private:
 
 } // namespace
 
-TfrxExportResult frxExportHTML(TfrxReport& report, const QString& fileName)
+namespace report {
+
+ExportResult exportHtml(TfrxReport& report, const QString& fileName)
 {
-    TfrxExportFiles files;
-    return frxCommitExport(files, frxExportHTML(report, fileName, files));
+    report::ExportFiles files;
+    return commitExport(files, exportHtml(report, fileName, files));
 }
 
-TfrxExportResult frxExportHTML(TfrxReport& report, const QString& fileName, TfrxExportFiles& files)
+ExportResult exportHtml(TfrxReport& report, const QString& fileName, report::ExportFiles& files)
 {
-    TfrxExportResult result;
+    ExportResult result;
     if (report.PageCount() == 0) {
-        result.error = frxNoPagesText();
+        result.error = noPagesText();
         return result;
     }
     HtmlWriter writer(report, files, fileName);
@@ -242,3 +244,5 @@ TfrxExportResult frxExportHTML(TfrxReport& report, const QString& fileName, Tfrx
                                .arg(QRegularExpression::escape(info.completeBaseName()))));
     return result;
 }
+
+} // namespace report

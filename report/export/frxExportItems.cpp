@@ -25,12 +25,14 @@ int quarterTurn(int degrees)
 
 } // namespace
 
-std::optional<TfrxExportText> frxExportTextOf(TfrxView& view, double offsetX, double offsetY)
+namespace report {
+
+std::optional<ExportText> exportTextOf(TfrxView& view, double offsetX, double offsetY)
 {
     auto* memo = qobject_cast<TfrxMemoView*>(&view);
     if (!memo)
         return std::nullopt;
-    TfrxExportText t;
+    ExportText t;
     t.bounds = QRectF(memo->AbsLeft() + offsetX, memo->AbsTop() + offsetY, memo->Width(), memo->Height());
     t.text = memo->ShownText();
     t.font = memo->Font()->Value();
@@ -47,9 +49,9 @@ std::optional<TfrxExportText> frxExportTextOf(TfrxView& view, double offsetX, do
     return t;
 }
 
-QRectF frxExportBoundsOf(TfrxView& view, double offsetX, double offsetY)
+QRectF exportBoundsOf(TfrxView& view, double offsetX, double offsetY)
 {
-    const TfrxRect r = view.GetRealBounds();
+    const report::Rect r = view.GetRealBounds();
     QRectF bounds(QPointF(r.Left, r.Top), QPointF(r.Right, r.Bottom));
     bounds = bounds.normalized();
     if (!std::isfinite(bounds.width()) || !std::isfinite(bounds.height()))
@@ -61,7 +63,7 @@ QRectF frxExportBoundsOf(TfrxView& view, double offsetX, double offsetY)
     return bounds.adjusted(-pad, -pad, pad, pad).translated(offsetX, offsetY);
 }
 
-QByteArray frxExportViewSVG(TfrxView& view, const QRectF& bounds, double offsetX, double offsetY)
+QByteArray exportViewSvg(TfrxView& view, const QRectF& bounds, double offsetX, double offsetY)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -80,7 +82,7 @@ QByteArray frxExportViewSVG(TfrxView& view, const QRectF& bounds, double offsetX
     return bytes;
 }
 
-QImage frxExportViewImage(TfrxView& view, const QRectF& bounds, double offsetX, double offsetY, int dpi)
+QImage exportViewImage(TfrxView& view, const QRectF& bounds, double offsetX, double offsetY, int dpi)
 {
     const double scale = dpi / 96.0;
     const QSizeF size = bounds.size() * scale;
@@ -101,7 +103,7 @@ QImage frxExportViewImage(TfrxView& view, const QRectF& bounds, double offsetX, 
     return image;
 }
 
-QByteArray frxPngBytes(const QImage& image)
+QByteArray pngBytes(const QImage& image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -111,10 +113,12 @@ QByteArray frxPngBytes(const QImage& image)
     return bytes;
 }
 
-QString frxHtmlColor(platform::TColor color)
+QString htmlColor(platform::TColor color)
 {
     return QStringLiteral("#%1%2%3")
         .arg(platform::redOf(color), 2, 16, QLatin1Char('0'))
         .arg(platform::greenOf(color), 2, 16, QLatin1Char('0'))
         .arg(platform::blueOf(color), 2, 16, QLatin1Char('0'));
 }
+
+} // namespace report

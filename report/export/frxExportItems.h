@@ -13,7 +13,9 @@
 
 class TfrxView;
 
-struct TfrxExportText {
+namespace report {
+
+struct ExportText {
     QRectF bounds; // report pixels on the page
     QString text;
     platform::Font font;
@@ -31,18 +33,20 @@ struct TfrxExportText {
 
 // The text of a text view (after its data step) placed by the offset the
 // page visit gives; nothing for any other view.
-[[nodiscard]] std::optional<TfrxExportText> frxExportTextOf(TfrxView& view, double offsetX, double offsetY);
+[[nodiscard]] std::optional<ExportText> exportTextOf(TfrxView& view, double offsetX, double offsetY);
 
 // What a view draws on, in report pixels on the page, with room for its
 // frame; empty when it draws nothing.
-[[nodiscard]] QRectF frxExportBoundsOf(TfrxView& view, double offsetX, double offsetY);
+[[nodiscard]] QRectF exportBoundsOf(TfrxView& view, double offsetX, double offsetY);
 
-// The view drawn alone over `bounds` (from frxExportBoundsOf): an SVG
+// The view drawn alone over `bounds` (from report::exportBoundsOf): an SVG
 // document of vector shapes, or a picture at `dpi` that says its dpi.
-[[nodiscard]] QByteArray frxExportViewSVG(TfrxView& view, const QRectF& bounds, double offsetX, double offsetY);
-[[nodiscard]] QImage frxExportViewImage(TfrxView& view, const QRectF& bounds, double offsetX, double offsetY, int dpi);
+[[nodiscard]] QByteArray exportViewSvg(TfrxView& view, const QRectF& bounds, double offsetX, double offsetY);
+[[nodiscard]] QImage exportViewImage(TfrxView& view, const QRectF& bounds, double offsetX, double offsetY, int dpi);
 // The picture as PNG bytes; empty when it cannot be encoded.
-[[nodiscard]] QByteArray frxPngBytes(const QImage& image);
+[[nodiscard]] QByteArray pngBytes(const QImage& image);
 
 // "#rrggbb" of a colour of the platform's 0x00BBGGRR form.
-[[nodiscard]] QString frxHtmlColor(platform::TColor color);
+[[nodiscard]] QString htmlColor(platform::TColor color);
+
+} // namespace report

@@ -111,8 +111,8 @@ bool appendInfo(TailRecorder& out, const QString& title)
 
 QPageSize pageSizeOf(const QSizeF& pixels)
 {
-    return QPageSize(QSizeF(frxPixelsToMm(pixels.width()), frxPixelsToMm(pixels.height())), QPageSize::Millimeter,
-        QString(), QPageSize::ExactMatch);
+    return QPageSize(QSizeF(report::pixelsToMm(pixels.width()), report::pixelsToMm(pixels.height())),
+        QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
 // Views that paint through QPainter themselves, which only Qt's writer takes.
@@ -147,7 +147,7 @@ bool needsQtWriter(const TfrxReport& report)
 
 // The pages go to Qt's writer as they come, which writes each one out: the
 // document holds the first page's paper only once that page is there.
-class QtPdfPages final : public TfrxPageStream {
+class QtPdfPages final : public report::PageStream {
 public:
     explicit QtPdfPages(QIODevice& device)
         : device_(device)
@@ -193,7 +193,7 @@ public:
     bool End(TfrxReport&, QString& error) override
     {
         if (!writer_) {
-            error = frxNoPagesText();
+            error = report::noPagesText();
             return false;
         }
         canvas_.reset();
@@ -218,7 +218,7 @@ private:
 
 // The pages go to the project's own writer as they come; each is deflated
 // and written out as soon as it is drawn.
-class OwnPdfPages final : public TfrxPageStream {
+class OwnPdfPages final : public report::PageStream {
 public:
     explicit OwnPdfPages(QIODevice& device)
         : document_(device, optionsOf())
@@ -243,7 +243,7 @@ public:
     bool End(TfrxReport&, QString& error) override
     {
         if (!pages_) {
-            error = frxNoPagesText();
+            error = report::noPagesText();
             return false;
         }
         canvas_.reset();
@@ -254,7 +254,7 @@ private:
     static frx::pdf::Document::Options optionsOf()
     {
         frx::pdf::Document::Options options;
-        options.compression = frxPdfCompression();
+        options.compression = report::pdfCompression();
         return options;
     }
 
@@ -265,7 +265,7 @@ private:
 };
 
 // The writer the template needs, chosen when the run begins.
-class PdfPages final : public TfrxPageStream {
+class PdfPages final : public report::PageStream {
 public:
     explicit PdfPages(QIODevice& device)
         : device_(device)
@@ -285,11 +285,11 @@ public:
 
 private:
     QIODevice& device_;
-    std::unique_ptr<TfrxPageStream> writer_;
+    std::unique_ptr<report::PageStream> writer_;
 };
 
 // Pages first..last (from 0), `copies` times one after another.
-bool writePages(TfrxReport& report, TfrxPageStream& pdf, QString& error, int first, int last, int copies)
+bool writePages(TfrxReport& report, report::PageStream& pdf, QString& error, int first, int last, int copies)
 {
     if (!pdf.Begin(report, error))
         return false;
@@ -300,7 +300,7 @@ bool writePages(TfrxReport& report, TfrxPageStream& pdf, QString& error, int fir
         if (!pdf.Page(report, first + n % pages, error))
             return false;
         if (progress && !progress(n + 1, total)) {
-            error = frxCancelledText();
+            error = report::cancelledText();
             return false;
         }
     }
@@ -309,50 +309,54 @@ bool writePages(TfrxReport& report, TfrxPageStream& pdf, QString& error, int fir
 
 } // namespace
 
-std::unique_ptr<TfrxPageStream> frxPDFPageStream(QIODevice& out) { return std::make_unique<PdfPages>(out); }
+namespace report {
 
-bool frxWriteOwnPDF(TfrxReport& report, QIODevice& device, QString& error, int first, int last, int copies)
+std::unique_ptr<report::PageStream> pdfPageStream(QIODevice& out) { return std::make_unique<PdfPages>(out); }
+
+bool writeOwnPdf(TfrxReport& report, QIODevice& device, QString& error, int first, int last, int copies)
 {
     OwnPdfPages pdf(device);
     return writePages(report, pdf, error, first, last, copies);
 }
 
-bool frxWriteQtPDF(TfrxReport& report, QIODevice& device, QString& error, int first, int last, int copies)
+bool writeQtPdf(TfrxReport& report, QIODevice& device, QString& error, int first, int last, int copies)
 {
     QtPdfPages pdf(device);
     return writePages(report, pdf, error, first, last, copies);
 }
 
-bool frxWritePDF(TfrxReport& report, QIODevice& device, QString& error, int fromPage, int toPage, int copies)
+bool writePdf(TfrxReport& report, QIODevice& device, QString& error, int fromPage, int toPage, int copies)
 {
     const int first = fromPage > 0 ? fromPage - 1 : 0;
     const int last = toPage > 0 ? std::min(toPage, report.PageCount()) - 1 : report.PageCount() - 1;
     if (report.PageCount() == 0 || first > last) {
-        error = frxNoPagesText();
+        error = noPagesText();
         return false;
     }
     PdfPages pdf(device);
     return writePages(report, pdf, error, first, last, copies);
 }
 
-TfrxExportResult frxExportPDF(TfrxReport& report, const QString& fileName)
+ExportResult exportPdf(TfrxReport& report, const QString& fileName)
 {
-    TfrxExportFiles files;
-    return frxCommitExport(files, frxExportPDF(report, fileName, files));
+    report::ExportFiles files;
+    return commitExport(files, exportPdf(report, fileName, files));
 }
 
-TfrxExportResult frxExportPDF(TfrxReport& report, const QString& fileName, TfrxExportFiles& files)
+ExportResult exportPdf(TfrxReport& report, const QString& fileName, report::ExportFiles& files)
 {
-    TfrxExportResult result;
+    ExportResult result;
     if (report.PageCount() == 0) {
-        result.error = frxNoPagesText();
+        result.error = noPagesText();
         return result;
     }
     QString error;
     result.ok = files.Write(
-        fileName, [&](QIODevice& out, QString& e) { return frxWritePDF(report, out, e); }, error);
+        fileName, [&](QIODevice& out, QString& e) { return writePdf(report, out, e); }, error);
     // A cancel is said as it stands, not as a failed write.
     if (!result.ok)
-        result.error = error.endsWith(frxCancelledText()) ? frxCancelledText() : error;
+        result.error = error.endsWith(cancelledText()) ? cancelledText() : error;
     return result;
 }
+
+} // namespace report

@@ -31,26 +31,28 @@ using PageWriter = std::function<bool(int index, QIODevice& file, QString& error
 // Every page file is staged and all are put in place together at the end,
 // so a failure at page 40 leaves neither 39 new pages nor a mix of new and
 // old; pages of an earlier, longer run under the same name go then.
-TfrxExportResult exportPages(
-    TfrxReport& report, const QString& fileName, TfrxExportFiles& files, const PageWriter& writePage)
+report::ExportResult exportPages(
+    TfrxReport& report, const QString& fileName, report::ExportFiles& files, const PageWriter& writePage)
 {
-    TfrxExportResult result;
-    result.ok = frxExportEachPage(
+    report::ExportResult result;
+    result.ok = report::exportEachPage(
         report,
         [&](int index, QString& error) {
-            const QString name = frxPageFileName(fileName, index, report.PageCount());
+            const QString name = report::pageFileName(fileName, index, report.PageCount());
             return files.Write(
                 name, [&](QIODevice& file, QString& e) { return writePage(index, file, e); }, error);
         },
         result.error);
     if (result.ok)
-        files.Owns(QFileInfo(fileName).dir().path(), frxPageFilesPattern(fileName));
+        files.Owns(QFileInfo(fileName).dir().path(), report::pageFilesPattern(fileName));
     return result;
 }
 
 } // namespace
 
-QString frxPageFileName(const QString& fileName, int index, int pageCount)
+namespace report {
+
+QString pageFileName(const QString& fileName, int index, int pageCount)
 {
     if (pageCount <= 1)
         return fileName;
@@ -62,16 +64,16 @@ QString frxPageFileName(const QString& fileName, int index, int pageCount)
     return base + u'-' + QString::number(index + 1) + (suffix.isEmpty() ? QString() : u'.' + suffix);
 }
 
-TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, int dpi)
+ExportResult exportImages(TfrxReport& report, const QString& fileName, int dpi)
 {
-    TfrxExportFiles files;
-    return frxCommitExport(files, frxExportImages(report, fileName, dpi, files));
+    report::ExportFiles files;
+    return commitExport(files, exportImages(report, fileName, dpi, files));
 }
 
-TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, int dpi, TfrxExportFiles& files)
+ExportResult exportImages(TfrxReport& report, const QString& fileName, int dpi, report::ExportFiles& files)
 {
     if (dpi < 1 || dpi > 4800) {
-        TfrxExportResult result;
+        ExportResult result;
         result.error = QStringLiteral("A resolution of %1 dpi cannot be exported (1 to 4800)").arg(dpi);
         return result;
     }
@@ -105,7 +107,7 @@ TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, in
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, format.isEmpty() ? QByteArray("png") : format);
-        if (!writer.write(frxCompactPicture(image))) {
+        if (!writer.write(compactPicture(image))) {
             error = writer.errorString();
             return false;
         }
@@ -117,13 +119,13 @@ TfrxExportResult frxExportImages(TfrxReport& report, const QString& fileName, in
     });
 }
 
-TfrxExportResult frxExportSVG(TfrxReport& report, const QString& fileName)
+ExportResult exportSvg(TfrxReport& report, const QString& fileName)
 {
-    TfrxExportFiles files;
-    return frxCommitExport(files, frxExportSVG(report, fileName, files));
+    report::ExportFiles files;
+    return commitExport(files, exportSvg(report, fileName, files));
 }
 
-TfrxExportResult frxExportSVG(TfrxReport& report, const QString& fileName, TfrxExportFiles& files)
+ExportResult exportSvg(TfrxReport& report, const QString& fileName, report::ExportFiles& files)
 {
     return exportPages(report, fileName, files, [&](int index, QIODevice& file, QString& error) {
         const QSizeF size = report.PageSizePixels(index) * kSvgScale;
@@ -142,3 +144,5 @@ TfrxExportResult frxExportSVG(TfrxReport& report, const QString& fileName, TfrxE
         return false;
     });
 }
+
+} // namespace report

@@ -6,17 +6,19 @@
 
 #include <functional>
 
-inline QString frxNoPagesText() { return QStringLiteral("There are no pages to export"); }
-inline QString frxCancelledText() { return QStringLiteral("The export was cancelled"); }
+namespace report {
+
+inline QString noPagesText() { return QStringLiteral("There are no pages to export"); }
+inline QString cancelledText() { return QStringLiteral("The export was cancelled"); }
 
 // Runs `page` on every prepared page in order; false with the reason when
 // there is none, a page fails or the user cancels.
-inline bool frxExportEachPage(
+inline bool exportEachPage(
     TfrxReport& report, const std::function<bool(int index, QString& error)>& page, QString& error)
 {
     const int count = report.PageCount();
     if (count == 0) {
-        error = frxNoPagesText();
+        error = noPagesText();
         return false;
     }
     const auto& progress = report.ProgressCallback();
@@ -24,9 +26,11 @@ inline bool frxExportEachPage(
         if (!page(i, error))
             return false;
         if (progress && !progress(i + 1, count)) {
-            error = frxCancelledText();
+            error = cancelledText();
             return false;
         }
     }
     return true;
 }
+
+} // namespace report

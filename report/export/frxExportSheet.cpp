@@ -57,10 +57,12 @@ struct PagePicture {
 
 } // namespace
 
-bool frxExportSheet(TfrxReport& report, TfrxSheetSink& sink, QString& error)
+namespace report {
+
+bool exportSheet(TfrxReport& report, SheetSink& sink, QString& error)
 {
     if (report.PageCount() == 0) {
-        error = frxNoPagesText();
+        error = noPagesText();
         return false;
     }
     // First the columns, from every page: one sheet has one set.
@@ -69,8 +71,8 @@ bool frxExportSheet(TfrxReport& report, TfrxSheetSink& sink, QString& error)
         xs.push_back(0);
         xs.push_back(report.PageSizePixels(i).width());
         report.VisitPage(i, [&](TfrxView& view, double dx, double dy) {
-            const auto text = frxExportTextOf(view, dx, dy);
-            const QRectF r = text ? text->bounds : frxExportBoundsOf(view, dx, dy);
+            const auto text = exportTextOf(view, dx, dy);
+            const QRectF r = text ? text->bounds : exportBoundsOf(view, dx, dy);
             if (!finiteRect(r) || r.isEmpty())
                 return;
             xs.push_back(r.left());
@@ -88,14 +90,14 @@ bool frxExportSheet(TfrxReport& report, TfrxSheetSink& sink, QString& error)
         return false;
 
     int firstRow = 0;
-    return frxExportEachPage(
+    return exportEachPage(
         report,
         [&](int index, QString& e) {
-            std::vector<TfrxExportText> texts;
+            std::vector<ExportText> texts;
             std::vector<PagePicture> pictures;
             std::vector<double> ys { 0, report.PageSizePixels(index).height() };
             report.VisitPage(index, [&](TfrxView& view, double dx, double dy) {
-                if (auto text = frxExportTextOf(view, dx, dy)) {
+                if (auto text = exportTextOf(view, dx, dy)) {
                     if (finiteRect(text->bounds) && !text->bounds.isEmpty()) {
                         ys.push_back(text->bounds.top());
                         ys.push_back(text->bounds.bottom());
@@ -103,14 +105,14 @@ bool frxExportSheet(TfrxReport& report, TfrxSheetSink& sink, QString& error)
                     }
                     return;
                 }
-                const QRectF bounds = frxExportBoundsOf(view, dx, dy);
+                const QRectF bounds = exportBoundsOf(view, dx, dy);
                 if (!finiteRect(bounds) || bounds.isEmpty())
                     return;
                 ys.push_back(bounds.top());
                 ys.push_back(bounds.bottom());
                 if (sink.WantsPictures()) {
-                    const QImage image = frxExportViewImage(view, bounds, dx, dy, kPictureDpi);
-                    if (QByteArray png = frxPngBytes(image); !png.isEmpty())
+                    const QImage image = exportViewImage(view, bounds, dx, dy, kPictureDpi);
+                    if (QByteArray png = pngBytes(image); !png.isEmpty())
                         pictures.push_back({ bounds, std::move(png), image.size() });
                 }
             });
@@ -125,16 +127,16 @@ bool frxExportSheet(TfrxReport& report, TfrxSheetSink& sink, QString& error)
 
             // Texts in reading order; one that lands on cells another holds
             // joins that one's text, so nothing is lost where views overlap.
-            std::stable_sort(texts.begin(), texts.end(), [](const TfrxExportText& a, const TfrxExportText& b) {
+            std::stable_sort(texts.begin(), texts.end(), [](const ExportText& a, const ExportText& b) {
                 return std::pair(a.bounds.top(), a.bounds.left()) < std::pair(b.bounds.top(), b.bounds.left());
             });
             const int colCount = static_cast<int>(columns.size()) - 1;
             std::vector<int> owner(static_cast<std::size_t>(rowCount) * colCount, -1);
-            std::vector<TfrxCellRange> ranges;
+            std::vector<CellRange> ranges;
             std::vector<int> placed; // index into texts of each range
             for (int t = 0; t < static_cast<int>(texts.size()); ++t) {
                 const QRectF& b = texts[t].bounds;
-                TfrxCellRange c;
+                CellRange c;
                 c.row = std::min(edgeIndex(rows, b.top()), rowCount - 1);
                 c.col = std::min(edgeIndex(columns, b.left()), colCount - 1);
                 c.lastRow = std::max(c.row, edgeIndex(rows, b.bottom()) - 1);
@@ -144,7 +146,7 @@ bool frxExportSheet(TfrxReport& report, TfrxSheetSink& sink, QString& error)
                     for (int col = c.col; col <= c.lastCol && taken < 0; ++col)
                         taken = owner[static_cast<std::size_t>(r) * colCount + col];
                 if (taken >= 0) {
-                    TfrxExportText& into = texts[placed[taken]];
+                    ExportText& into = texts[placed[taken]];
                     if (!texts[t].text.isEmpty())
                         into.text += (into.text.isEmpty() ? QString() : QStringLiteral("\n")) + texts[t].text;
                     continue;
@@ -156,14 +158,14 @@ bool frxExportSheet(TfrxReport& report, TfrxSheetSink& sink, QString& error)
                 placed.push_back(t);
             }
             for (std::size_t i = 0; i < ranges.size(); ++i) {
-                TfrxCellRange c = ranges[i];
+                CellRange c = ranges[i];
                 c.row += firstRow;
                 c.lastRow += firstRow;
                 if (!sink.Text(texts[placed[i]], c, e))
                     return false;
             }
             for (const PagePicture& p : pictures) {
-                TfrxSheetPicture picture;
+                report::SheetPicture picture;
                 picture.png = p.png;
                 picture.size = p.bounds.size();
                 picture.pixels = p.pixels;
@@ -189,7 +191,7 @@ bool frxExportSheet(TfrxReport& report, TfrxSheetSink& sink, QString& error)
         error);
 }
 
-bool frxSheetNumber(const QString& text, double& value)
+bool sheetNumber(const QString& text, double& value)
 {
     static const QRegularExpression plain(QStringLiteral(R"(^-?(0|[1-9][0-9]*)(\.[0-9]+)?$)"));
     if (text.size() > 11 || !plain.match(text).hasMatch())
@@ -198,3 +200,5 @@ bool frxSheetNumber(const QString& text, double& value)
     value = text.toDouble(&ok);
     return ok;
 }
+
+} // namespace report

@@ -116,7 +116,7 @@ QByteArray cellText(const QString& text)
     return bytes;
 }
 
-class XlsxSheet : public TfrxSheetSink {
+class XlsxSheet : public report::SheetSink {
 public:
     XlsxSheet(const Xlsx& x, lxw_workbook* book, lxw_worksheet* sheet)
         : x_(x)
@@ -153,7 +153,7 @@ public:
         return true;
     }
 
-    bool Text(const TfrxExportText& text, const TfrxCellRange& c, QString& error) override
+    bool Text(const report::ExportText& text, const report::CellRange& c, QString& error) override
     {
         if (text.text.isEmpty() && text.fill == platform::clNone && !text.frameSides)
             return true;
@@ -166,7 +166,7 @@ public:
                 sheet_, row, col, static_cast<lxw_row_t>(c.lastRow), static_cast<lxw_col_t>(c.lastCol), "", format);
         double number = 0;
         if (e == LXW_NO_ERROR) {
-            if (frxSheetNumber(text.text, number))
+            if (report::sheetNumber(text.text, number))
                 e = x_.worksheet_write_number(sheet_, row, col, number, format);
             else
                 e = x_.worksheet_write_string(sheet_, row, col, cellText(text.text).constData(), format);
@@ -178,7 +178,7 @@ public:
         return true;
     }
 
-    bool Picture(const TfrxSheetPicture& p, QString& error) override
+    bool Picture(const report::SheetPicture& p, QString& error) override
     {
         if (p.pixels.isEmpty())
             return true;
@@ -213,7 +213,7 @@ public:
     }
 
 private:
-    lxw_format* formatOf(const TfrxExportText& t)
+    lxw_format* formatOf(const report::ExportText& t)
     {
         const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
                                 .arg(QString::fromStdString(t.font.Name))
@@ -286,11 +286,12 @@ private:
     std::vector<lxw_row_t> breaks_;
 };
 
-TfrxExportResult frxExportXLSXWith(const Xlsx& x, TfrxReport& report, const QString& fileName, TfrxExportFiles& files)
+report::ExportResult exportXlsxWith(
+    const Xlsx& x, TfrxReport& report, const QString& fileName, report::ExportFiles& files)
 {
-    TfrxExportResult result;
+    report::ExportResult result;
     if (report.PageCount() == 0) {
-        result.error = frxNoPagesText();
+        result.error = report::noPagesText();
         return result;
     }
     // Before anything is staged, so that a missing library leaves no file.
@@ -316,10 +317,11 @@ TfrxExportResult frxExportXLSXWith(const Xlsx& x, TfrxReport& report, const QStr
     x.workbook_set_properties(book, &properties);
     XlsxSheet writer(x, book, sheet);
     QString error;
-    const bool made = frxExportSheet(report, writer, error) && writer.Finish(error);
+    const bool made = report::exportSheet(report, writer, error) && writer.Finish(error);
     const lxw_error closed = x.workbook_close(book); // writes the file, and frees the book either way
     if (!made) {
-        result.error = error == frxCancelledText() || error == frxNoPagesText() || error.startsWith(u"The pages")
+        result.error
+            = error == report::cancelledText() || error == report::noPagesText() || error.startsWith(u"The pages")
             ? error
             : QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, error);
         return result;
@@ -335,27 +337,31 @@ TfrxExportResult frxExportXLSXWith(const Xlsx& x, TfrxReport& report, const QStr
 
 } // namespace
 
-TfrxExportResult frxExportXLSX(TfrxReport& report, const QString& fileName)
+namespace report {
+
+ExportResult exportXlsx(TfrxReport& report, const QString& fileName)
 {
-    TfrxExportFiles files;
-    return frxCommitExport(files, frxExportXLSX(report, fileName, files));
+    report::ExportFiles files;
+    return commitExport(files, exportXlsx(report, fileName, files));
 }
 
-TfrxExportResult frxExportXLSX(TfrxReport& report, const QString& fileName, TfrxExportFiles& files)
+ExportResult exportXlsx(TfrxReport& report, const QString& fileName, report::ExportFiles& files)
 {
     static platform::DynamicLibrary library = xlsxLibrary("libxlsxwriter.so.4");
     static const Xlsx x = xlsxFrom(library);
-    return frxExportXLSXWith(x, report, fileName, files);
+    return exportXlsxWith(x, report, fileName, files);
 }
+
+} // namespace report
 
 namespace frx::xlsx::internal {
 
-TfrxExportResult ExportWithLibrary(const std::string& soname, TfrxReport& report, const QString& fileName)
+report::ExportResult ExportWithLibrary(const std::string& soname, TfrxReport& report, const QString& fileName)
 {
     // The library stays open when this goes: the pointers taken stay good.
     platform::DynamicLibrary library = xlsxLibrary(soname);
-    TfrxExportFiles files;
-    return frxCommitExport(files, frxExportXLSXWith(xlsxFrom(library), report, fileName, files));
+    report::ExportFiles files;
+    return report::commitExport(files, exportXlsxWith(xlsxFrom(library), report, fileName, files));
 }
 
 } // namespace frx::xlsx::internal

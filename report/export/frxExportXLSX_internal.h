@@ -7,7 +7,7 @@
 
 namespace frx::xlsx::internal {
 
-[[nodiscard]] TfrxExportResult ExportWithLibrary(
+[[nodiscard]] report::ExportResult ExportWithLibrary(
     const std::string& soname, TfrxReport& report, const QString& fileName);
 
 } // namespace frx::xlsx::internal

@@ -42,7 +42,7 @@ QString xmlText(const QString& s)
     return out;
 }
 
-QString styleOf(const TfrxExportText& t)
+QString styleOf(const report::ExportText& t)
 {
     const char* horizontal = t.hAlign == frx::haRight ? "Right"
         : t.hAlign == frx::haCenter                   ? "Center"
@@ -65,23 +65,23 @@ QString styleOf(const TfrxExportText& t)
                                     "ss:Color=\"%3\"/>")
                          .arg(QLatin1String(side))
                          .arg(std::clamp(static_cast<int>(t.frameWidth + 0.5), 1, 3))
-                         .arg(frxHtmlColor(t.frameColor));
+                         .arg(report::htmlColor(t.frameColor));
         s += QStringLiteral("</Borders>");
     }
     s += QStringLiteral("<Font ss:FontName=\"%1\" ss:Size=\"%2\" ss:Color=\"%3\"%4%5%6%7/>")
              .arg(xmlText(QString::fromStdString(t.font.Name)))
              .arg(t.font.Size)
-             .arg(frxHtmlColor(t.font.Color))
+             .arg(report::htmlColor(t.font.Color))
              .arg(t.font.Style & platform::fsBold ? QStringLiteral(" ss:Bold=\"1\"") : QString())
              .arg(t.font.Style & platform::fsItalic ? QStringLiteral(" ss:Italic=\"1\"") : QString())
              .arg(t.font.Style & platform::fsUnderline ? QStringLiteral(" ss:Underline=\"Single\"") : QString())
              .arg(t.font.Style & platform::fsStrikeOut ? QStringLiteral(" ss:StrikeThrough=\"1\"") : QString());
     if (t.fill != platform::clNone)
-        s += QStringLiteral("<Interior ss:Color=\"%1\" ss:Pattern=\"Solid\"/>").arg(frxHtmlColor(t.fill));
+        s += QStringLiteral("<Interior ss:Color=\"%1\" ss:Pattern=\"Solid\"/>").arg(report::htmlColor(t.fill));
     return s;
 }
 
-class XmlSheet : public TfrxSheetSink {
+class XmlSheet : public report::SheetSink {
 public:
     bool WantsPictures() const override { return false; }
 
@@ -103,7 +103,7 @@ public:
         return true;
     }
 
-    bool Text(const TfrxExportText& text, const TfrxCellRange& cells, QString&) override
+    bool Text(const report::ExportText& text, const report::CellRange& cells, QString&) override
     {
         if (text.text.isEmpty() && text.fill == platform::clNone && !text.frameSides)
             return true;
@@ -112,7 +112,7 @@ public:
         if (id == styles_.constEnd())
             id = styles_.insert(style, QStringLiteral("s%1").arg(styles_.size() + 1));
         double number = 0;
-        const bool isNumber = frxSheetNumber(text.text, number);
+        const bool isNumber = report::sheetNumber(text.text, number);
         QString cell = QStringLiteral("<Cell ss:Index=\"%1\" ss:StyleID=\"%2\"").arg(cells.col + 1).arg(*id);
         if (cells.lastCol > cells.col)
             cell += QStringLiteral(" ss:MergeAcross=\"%1\"").arg(cells.lastCol - cells.col);
@@ -125,7 +125,7 @@ public:
         return true;
     }
 
-    bool Picture(const TfrxSheetPicture&, QString&) override { return true; }
+    bool Picture(const report::SheetPicture&, QString&) override { return true; }
 
     QByteArray Document()
     {
@@ -202,17 +202,19 @@ private:
 
 } // namespace
 
-TfrxExportResult frxExportXML(TfrxReport& report, const QString& fileName)
+namespace report {
+
+ExportResult exportXml(TfrxReport& report, const QString& fileName)
 {
-    TfrxExportFiles files;
-    return frxCommitExport(files, frxExportXML(report, fileName, files));
+    report::ExportFiles files;
+    return commitExport(files, exportXml(report, fileName, files));
 }
 
-TfrxExportResult frxExportXML(TfrxReport& report, const QString& fileName, TfrxExportFiles& files)
+ExportResult exportXml(TfrxReport& report, const QString& fileName, report::ExportFiles& files)
 {
-    TfrxExportResult result;
+    ExportResult result;
     XmlSheet sheet;
-    if (!frxExportSheet(report, sheet, result.error))
+    if (!exportSheet(report, sheet, result.error))
         return result;
     const QByteArray doc = sheet.Document();
     result.ok = files.Write(
@@ -226,3 +228,5 @@ TfrxExportResult frxExportXML(TfrxReport& report, const QString& fileName, TfrxE
         result.error);
     return result;
 }
+
+} // namespace report

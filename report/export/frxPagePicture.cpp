@@ -36,7 +36,9 @@ qint64 greyAreaPixels(const QImage& picture)
 
 } // namespace
 
-QImage frxCompactPicture(const QImage& picture)
+namespace report {
+
+QImage compactPicture(const QImage& picture)
 {
     if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
         return picture;
@@ -57,3 +59,5 @@ QImage frxCompactPicture(const QImage& picture)
         return picture.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::AvoidDither);
     return picture.convertToFormat(QImage::Format_Grayscale8);
 }
+
+} // namespace report

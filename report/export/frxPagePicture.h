@@ -5,6 +5,8 @@
 // eight bits about two and a half times.
 #include <QImage>
 
+namespace report {
+
 // The picture unchanged when any pixel has colour. Else one bit a pixel,
 // split at mid-grey, when its grey is only the smoothed edges of text and
 // slanted lines (at most one pixel in twenty grey, next to no grey pixel
@@ -13,4 +15,6 @@
 // module exactly. A page with grey areas (a grey picture or fill, or text
 // too small for its resolution) becomes 8-bit grey, exactly as drawn. The
 // resolution stays.
-[[nodiscard]] QImage frxCompactPicture(const QImage& picture);
+[[nodiscard]] QImage compactPicture(const QImage& picture);
+
+} // namespace report

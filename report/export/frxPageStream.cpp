@@ -33,7 +33,9 @@ bool anyTextMentionsTotalPages(const QObject& object)
 
 } // namespace
 
-bool frxCanStream(const TfrxReport& report)
+namespace report {
+
+bool canStream(const TfrxReport& report)
 {
     for (const TfrxReport::Variable& v : report.Variables())
         if (mentionsTotalPages(v.expression))
@@ -44,7 +46,7 @@ bool frxCanStream(const TfrxReport& report)
     return true;
 }
 
-bool frxStreamReport(TfrxReport& report, TfrxPageStream& stream, QString& error)
+bool streamReport(TfrxReport& report, report::PageStream& stream, QString& error)
 {
     if (!stream.Begin(report, error))
         return false;
@@ -67,16 +69,16 @@ bool frxStreamReport(TfrxReport& report, TfrxPageStream& stream, QString& error)
     return stream.End(report, error);
 }
 
-TfrxExportResult frxStreamToFile(
-    TfrxReport& report, const QString& fileName, TfrxExportFiles& staging, const TfrxPageStreamMaker& make)
+ExportResult streamToFile(
+    TfrxReport& report, const QString& fileName, report::ExportFiles& staging, const PageStreamMaker& make)
 {
-    TfrxExportResult result;
+    ExportResult result;
     bool laidOut = true;
     result.ok = staging.Write(
         fileName,
         [&](QIODevice& out, QString& error) {
-            const std::unique_ptr<TfrxPageStream> stream = make(out);
-            if (frxStreamReport(report, *stream, error))
+            const std::unique_ptr<report::PageStream> stream = make(out);
+            if (report::streamReport(report, *stream, error))
                 return true;
             laidOut = !error.isEmpty();
             return false;
@@ -87,3 +89,5 @@ TfrxExportResult frxStreamToFile(
         result.error.clear();
     return result;
 }
+
+} // namespace report

@@ -13,15 +13,17 @@
 
 class QIODevice;
 class TfrxReport;
-class TfrxExportFiles;
-struct TfrxExportResult;
+namespace report {
 
-class TfrxPageStream {
+class ExportFiles;
+struct ExportResult;
+
+class PageStream {
 public:
-    TfrxPageStream() = default;
-    virtual ~TfrxPageStream() = default;
-    TfrxPageStream(const TfrxPageStream&) = delete;
-    TfrxPageStream& operator=(const TfrxPageStream&) = delete;
+    PageStream() = default;
+    virtual ~PageStream() = default;
+    PageStream(const report::PageStream&) = delete;
+    report::PageStream& operator=(const report::PageStream&) = delete;
 
     // Before the layout; false with the reason ends the run before it lays
     // anything out.
@@ -35,23 +37,25 @@ public:
 
 // Whether the report can be streamed: a text that shows the number of pages
 // ([TotalPages#]) needs the whole layout before its first page is drawn.
-[[nodiscard]] bool frxCanStream(const TfrxReport& report);
+[[nodiscard]] bool canStream(const TfrxReport& report);
 
 // Lays the report out (without data steps: every page is drawn anyway),
 // handing each page to `stream`. False with the reason when the layout
 // fails, is stopped through the progress callback or the stream fails; an
 // empty reason when the template has no page to lay out (the layout's own
 // errors are in the report's Errors()).
-bool frxStreamReport(TfrxReport& report, TfrxPageStream& stream, QString& error);
+bool streamReport(TfrxReport& report, report::PageStream& stream, QString& error);
 
 // An export of one file as a stream of pages into a device.
-using TfrxPageStreamMaker = std::function<std::unique_ptr<TfrxPageStream>(QIODevice& out)>;
+using PageStreamMaker = std::function<std::unique_ptr<report::PageStream>(QIODevice& out)>;
 // Lays the report out into one staged file that `make`'s stream writes as
 // the pages come; the caller commits or drops `staging`. A layout that
 // stops or fails leaves the result's error empty (its errors are the
 // report's).
-[[nodiscard]] TfrxExportResult frxStreamToFile(
-    TfrxReport& report, const QString& fileName, TfrxExportFiles& staging, const TfrxPageStreamMaker& make);
+[[nodiscard]] ExportResult streamToFile(
+    TfrxReport& report, const QString& fileName, report::ExportFiles& staging, const PageStreamMaker& make);
 
-// The PDF of frxWritePDF, page by page.
-[[nodiscard]] std::unique_ptr<TfrxPageStream> frxPDFPageStream(QIODevice& out);
+// The PDF of report::writePdf, page by page.
+[[nodiscard]] std::unique_ptr<report::PageStream> pdfPageStream(QIODevice& out);
+
+} // namespace report

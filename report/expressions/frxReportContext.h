@@ -30,7 +30,7 @@ public:
             return QVariant(QDate::currentDate());
         if (name.compare(u"Time", Qt::CaseInsensitive) == 0)
             return QVariant(QTime::currentTime());
-        if (const auto value = frxFindEnumValue(name))
+        if (const auto value = report::findEnumValue(name))
             return QVariant(*value);
         return std::nullopt;
     }

@@ -25,7 +25,9 @@ std::vector<int> sortedOrder(const QStringList& keys)
 
 } // namespace
 
-void TfrxCrossMatrix::Clear()
+namespace report {
+
+void CrossMatrix::Clear()
 {
     rows_.clear();
     columns_.clear();
@@ -34,7 +36,7 @@ void TfrxCrossMatrix::Clear()
     cells_.clear();
 }
 
-int TfrxCrossMatrix::indexOf(QStringList& keys, QHash<QString, int>& index, const QString& k)
+int CrossMatrix::indexOf(QStringList& keys, QHash<QString, int>& index, const QString& k)
 {
     const auto it = index.constFind(k);
     if (it != index.constEnd())
@@ -44,14 +46,14 @@ int TfrxCrossMatrix::indexOf(QStringList& keys, QHash<QString, int>& index, cons
     return static_cast<int>(keys.size()) - 1;
 }
 
-void TfrxCrossMatrix::AddValue(const QString& row, const QString& column, double value)
+void CrossMatrix::AddValue(const QString& row, const QString& column, double value)
 {
     const int r = indexOf(rows_, rowIndex_, row);
     const int c = indexOf(columns_, columnIndex_, column);
     cells_[key(r, c)] += value;
 }
 
-void TfrxCrossMatrix::Sort()
+void CrossMatrix::Sort()
 {
     const std::vector<int> rowOrder = sortedOrder(rows_);
     const std::vector<int> columnOrder = sortedOrder(columns_);
@@ -84,7 +86,7 @@ void TfrxCrossMatrix::Sort()
         columnIndex_.insert(columns_[i], i);
 }
 
-std::optional<double> TfrxCrossMatrix::Cell(int row, int column) const
+std::optional<double> CrossMatrix::Cell(int row, int column) const
 {
     const auto it = cells_.constFind(key(row, column));
     if (it == cells_.constEnd())
@@ -92,7 +94,7 @@ std::optional<double> TfrxCrossMatrix::Cell(int row, int column) const
     return *it;
 }
 
-double TfrxCrossMatrix::RowTotal(int row) const
+double CrossMatrix::RowTotal(int row) const
 {
     double sum = 0;
     for (int c = 0; c < columns_.size(); ++c)
@@ -100,7 +102,7 @@ double TfrxCrossMatrix::RowTotal(int row) const
     return sum;
 }
 
-double TfrxCrossMatrix::ColumnTotal(int column) const
+double CrossMatrix::ColumnTotal(int column) const
 {
     double sum = 0;
     for (int r = 0; r < rows_.size(); ++r)
@@ -108,10 +110,12 @@ double TfrxCrossMatrix::ColumnTotal(int column) const
     return sum;
 }
 
-double TfrxCrossMatrix::GrandTotal() const
+double CrossMatrix::GrandTotal() const
 {
     double sum = 0;
     for (int r = 0; r < rows_.size(); ++r)
         sum += RowTotal(r);
     return sum;
 }
+
+} // namespace report

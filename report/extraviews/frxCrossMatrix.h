@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <optional>
 
-class TfrxCrossMatrix {
+namespace report {
+
+class CrossMatrix {
 public:
     void Clear();
     void AddValue(const QString& row, const QString& column, double value);
@@ -33,3 +35,5 @@ private:
     QHash<QString, int> columnIndex_;
     QHash<qint64, double> cells_;
 };
+
+} // namespace report

@@ -36,7 +36,7 @@ public:
     QString TotalCaption = QStringLiteral("Total");
     QString CellFormat; // FormatFloat's format of values and totals; empty: shortest form
 
-    [[nodiscard]] const TfrxCrossMatrix& Matrix() const { return matrix_; }
+    [[nodiscard]] const report::CrossMatrix& Matrix() const { return matrix_; }
     // The grid as drawn: rows of cell texts, the header row first.
     [[nodiscard]] std::vector<QStringList> Grid() const;
 
@@ -51,7 +51,7 @@ protected:
     // label can hold.
     bool withinLimits(qsizetype rows, qsizetype columns);
 
-    TfrxCrossMatrix matrix_;
+    report::CrossMatrix matrix_;
 
 private:
     [[nodiscard]] QString numberText(double v) const;

@@ -7,7 +7,7 @@
 
 namespace {
 
-template <class T> TfrxObjectItem item(const QString& category, const QString& caption)
+template <class T> report::ObjectItem item(const QString& category, const QString& caption)
 {
     return { category, QString::fromLatin1(T::staticMetaObject.className()), caption, 0,
         [](QObject* owner, int) -> TfrxComponent* { return new T(owner); } };
@@ -15,21 +15,23 @@ template <class T> TfrxObjectItem item(const QString& category, const QString& c
 
 } // namespace
 
-void frxRegisterElementClasses()
+namespace report {
+
+void registerElementClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        frxRegisterClass<TfrxCheckBoxView>();
-        frxRegisterClass<TfrxGradientView>();
-        frxRegisterClass<TfrxRichView>();
-        frxRegisterClass<TfrxSubreport>();
-        frxRegisterClass<TfrxCrossView>();
-        frxRegisterClass<TfrxDBCrossView>();
-        frxRegisterEnumerations(frxElements::staticMetaObject);
+        registerClass<TfrxCheckBoxView>();
+        registerClass<TfrxGradientView>();
+        registerClass<TfrxRichView>();
+        registerClass<TfrxSubreport>();
+        registerClass<TfrxCrossView>();
+        registerClass<TfrxDBCrossView>();
+        registerEnumerations(frxElements::staticMetaObject);
     });
 }
 
-void frxRegisterElementObjects(ObjectRegistry& objects)
+void registerElementObjects(ObjectRegistry& objects)
 {
     objects.RegisterCategory({ "Other", "obCatOther", 0 });
     objects.RegisterObject(item<TfrxCheckBoxView>("Other", "Check box"));
@@ -40,3 +42,5 @@ void frxRegisterElementObjects(ObjectRegistry& objects)
     objects.RegisterObject(item<TfrxCrossView>("Cross-tab", "Cross-tab"));
     objects.RegisterObject(item<TfrxDBCrossView>("Cross-tab", "Data cross-tab"));
 }
+
+} // namespace report

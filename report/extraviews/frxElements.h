@@ -9,9 +9,13 @@
 
 class ObjectRegistry;
 
+namespace report {
+
 // Makes them and their enumerations known to the template reader; calling
 // it again changes nothing.
-void frxRegisterElementClasses();
+void registerElementClasses();
 // Their entries in the designer's palette: check box, gradient, rich text
 // and subreport under "Other", the cross-tabs under "Cross-tab".
-void frxRegisterElementObjects(ObjectRegistry& objects);
+void registerElementObjects(ObjectRegistry& objects);
+
+} // namespace report

@@ -248,7 +248,9 @@ QFont qFontOf(const platform::Font& f)
 
 } // namespace
 
-std::unique_ptr<QTextDocument> frxRichDocument(
+namespace report {
+
+std::unique_ptr<QTextDocument> richDocument(
     const QString& html, const std::function<QString(const QString&)>& expand, QString* error)
 {
     auto doc = std::make_unique<OfflineTextDocument>();
@@ -285,6 +287,8 @@ std::unique_ptr<QTextDocument> frxRichDocument(
     }
     return doc;
 }
+
+} // namespace report
 
 TfrxRichView::TfrxRichView(QObject* owner)
     : TfrxView(owner)
@@ -328,7 +332,7 @@ void TfrxRichView::GetData()
             return report->TextTemplateFor(text)->Evaluate(report->ExpressionContext());
         };
     QString error;
-    shown_ = frxRichDocument(html_, expand, &error);
+    shown_ = report::richDocument(html_, expand, &error);
     if (!error.isEmpty())
         reportOnce(error);
 }
@@ -339,7 +343,7 @@ void TfrxRichView::Draw(platform::Canvas& canvas, double scaleX, double scaleY, 
     DrawBackground(canvas);
     // Before any data step (the designer) the text shows as written.
     if (!shown_ && !html_.isEmpty() && refusal_.isEmpty())
-        shown_ = frxRichDocument(html_, {});
+        shown_ = report::richDocument(html_, {});
     if (shown_ && FX1 > FX && FY1 > FY && FScaleX > 0 && FScaleY > 0) {
         QTextDocument& doc = *shown_;
         doc.setDefaultFont(qFontOf(Font()->Value()));

@@ -53,9 +53,13 @@ private:
     bool refusedReported_ = false;
 };
 
+namespace report {
+
 // The HTML as a document that loads no resources, laid out at 96 pixels per
 // inch, with `expand` applied to each run of text that holds a "[" (nothing
 // replaced without it). `expand` returns the new text, or throws to leave
 // the run as written; the first failure's message goes to `error`.
-[[nodiscard]] std::unique_ptr<QTextDocument> frxRichDocument(
+[[nodiscard]] std::unique_ptr<QTextDocument> richDocument(
     const QString& html, const std::function<QString(const QString&)>& expand, QString* error = nullptr);
+
+} // namespace report

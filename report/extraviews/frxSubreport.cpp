@@ -140,7 +140,9 @@ bool TfrxSubreport::drawBand(platform::Canvas& canvas, TfrxBand& band, double to
     return true;
 }
 
-QSet<const TfrxReportPage*> frxSubreportPages(const TfrxReport& report)
+namespace report {
+
+QSet<const TfrxReportPage*> subreportPages(const TfrxReport& report)
 {
     QSet<const TfrxReportPage*> pages;
     const auto all = report.Pages();
@@ -150,3 +152,5 @@ QSet<const TfrxReportPage*> frxSubreportPages(const TfrxReport& report)
                 pages.insert(shown);
     return pages;
 }
+
+} // namespace report

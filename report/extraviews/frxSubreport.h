@@ -41,6 +41,10 @@ private:
     bool drawing_ = false;
 };
 
+namespace report {
+
 // The pages of the report that subreports show, never the first page (so
 // that two pages showing each other still leave one to lay out).
-[[nodiscard]] QSet<const TfrxReportPage*> frxSubreportPages(const TfrxReport& report);
+[[nodiscard]] QSet<const TfrxReportPage*> subreportPages(const TfrxReport& report);
+
+} // namespace report

@@ -2,8 +2,8 @@
 
 #include "report/engine/frxReport.h"
 
-TfrxDeliverySettings TfrxReport::DeliverySettings() const
+report::DeliverySettings TfrxReport::DeliverySettings() const
 {
     // Without a source nothing is set up: no mail server, the default time-out.
-    return delivery_ ? delivery_() : TfrxDeliverySettings {};
+    return delivery_ ? delivery_() : report::DeliverySettings {};
 }

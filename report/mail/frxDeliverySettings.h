@@ -9,11 +9,15 @@
 
 inline constexpr int kFrxDefaultPrintTimeout = 30;
 
-struct TfrxDeliverySettings {
+namespace report {
+
+struct DeliverySettings {
     // The server and sender, and what of the program's mail settings could
     // not be used (said before the user types a mail).
-    TfrxLoadedMailSettings mail;
+    LoadedMailSettings mail;
     // Seconds for each exchange with the print scheduler.
     int printTimeoutSeconds = kFrxDefaultPrintTimeout;
     QStringList printProblems;
 };
+
+} // namespace report

@@ -6,15 +6,17 @@
 #include <QBuffer>
 #include <QUuid>
 
-TfrxExportResult frxExportMail(TfrxReport& report, const TfrxMailSettings& settings, const TfrxMailRequest& request)
+namespace report {
+
+ExportResult exportMail(TfrxReport& report, const report::MailSettings& settings, const MailRequest& request)
 {
-    TfrxExportResult result;
-    if (result.error = frxMailServerProblem(settings); !result.error.isEmpty())
+    ExportResult result;
+    if (result.error = mailServerProblem(settings); !result.error.isEmpty())
         return result;
-    TfrxMailMessage message;
+    report::MailMessage message;
     message.from = settings.from;
     QString bad;
-    message.to = frxMailRecipients(request.to, &bad);
+    message.to = mailRecipients(request.to, &bad);
     if (!bad.isEmpty()) {
         result.error = QStringLiteral("The recipient address \"%1\" is no valid e-mail address").arg(bad);
         return result;
@@ -23,12 +25,12 @@ TfrxExportResult frxExportMail(TfrxReport& report, const TfrxMailSettings& setti
     message.text = request.text;
     message.attachmentName = request.attachmentName;
     message.attachmentType = QStringLiteral("application/pdf");
-    if (result.error = frxCheckMail(message); !result.error.isEmpty())
+    if (result.error = checkMail(message); !result.error.isEmpty())
         return result;
 
     QBuffer pdf(&message.attachment);
     pdf.open(QIODevice::WriteOnly);
-    if (!frxWritePDF(report, pdf, result.error))
+    if (!writePdf(report, pdf, result.error))
         return result;
     pdf.close();
     if (request.beforeSend)
@@ -37,7 +39,7 @@ TfrxExportResult frxExportMail(TfrxReport& report, const TfrxMailSettings& setti
 
     const QString domain = message.from.section(u'@', 1);
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces) + u'@' + domain;
-    const QByteArray mail = frxComposeMail(message, QDateTime::currentDateTime(), id);
+    const QByteArray mail = composeMail(message, QDateTime::currentDateTime(), id);
     std::vector<std::string> to;
     for (const QString& address : message.to)
         to.push_back(address.toStdString());
@@ -51,3 +53,5 @@ TfrxExportResult frxExportMail(TfrxReport& report, const TfrxMailSettings& setti
     result.ok = true;
     return result;
 }
+
+} // namespace report

@@ -8,7 +8,9 @@
 
 class TfrxReport;
 
-struct TfrxMailRequest {
+namespace report {
+
+struct MailRequest {
     QString to; // one or more addresses, separated by commas or semicolons
     QString subject;
     QString text;
@@ -20,5 +22,7 @@ struct TfrxMailRequest {
 
 // Checks the addresses and texts, makes the PDF and sends it; on failure
 // the result says why (never with the password). Nothing is written to disk.
-[[nodiscard]] TfrxExportResult frxExportMail(
-    TfrxReport& report, const TfrxMailSettings& settings, const TfrxMailRequest& request);
+[[nodiscard]] ExportResult exportMail(
+    TfrxReport& report, const report::MailSettings& settings, const MailRequest& request);
+
+} // namespace report

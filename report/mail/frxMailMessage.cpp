@@ -63,7 +63,9 @@ QByteArray base64Lines(const QByteArray& data)
 
 } // namespace
 
-bool frxValidMailAddress(const QString& address)
+namespace report {
+
+bool validMailAddress(const QString& address)
 {
     static const QRegularExpression plain(
         QStringLiteral(R"(^[A-Za-z0-9!#$%&'*+/=?^_`{|}~.-]+@[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?$)"));
@@ -71,7 +73,7 @@ bool frxValidMailAddress(const QString& address)
         && !address.contains(QStringLiteral(".."));
 }
 
-QStringList frxMailRecipients(const QString& text, QString* bad)
+QStringList mailRecipients(const QString& text, QString* bad)
 {
     QStringList out;
     static const QRegularExpression separators(QStringLiteral("[,;]"));
@@ -79,7 +81,7 @@ QStringList frxMailRecipients(const QString& text, QString* bad)
         const QString address = part.trimmed();
         if (address.isEmpty())
             continue;
-        if (!frxValidMailAddress(address)) {
+        if (!validMailAddress(address)) {
             if (bad)
                 *bad = address;
             return {};
@@ -89,16 +91,16 @@ QStringList frxMailRecipients(const QString& text, QString* bad)
     return out;
 }
 
-QString frxCheckMail(const TfrxMailMessage& m)
+QString checkMail(const report::MailMessage& m)
 {
     if (m.from.isEmpty())
         return QStringLiteral("No sender address is set ([mail] from in tagpress.ini or TAGPRESS_MAIL_FROM)");
-    if (!frxValidMailAddress(m.from))
+    if (!validMailAddress(m.from))
         return QStringLiteral("The sender address \"%1\" is no valid e-mail address").arg(m.from);
     if (m.to.isEmpty())
         return QStringLiteral("The mail has no recipient");
     for (const QString& to : m.to)
-        if (!frxValidMailAddress(to))
+        if (!validMailAddress(to))
             return QStringLiteral("The recipient address \"%1\" is no valid e-mail address").arg(to);
     if (hasControl(m.subject))
         return QStringLiteral("The subject must be one line without control characters");
@@ -113,7 +115,7 @@ QString frxCheckMail(const TfrxMailMessage& m)
     return {};
 }
 
-QByteArray frxComposeMail(const TfrxMailMessage& m, const QDateTime& date, const QString& messageId)
+QByteArray composeMail(const report::MailMessage& m, const QDateTime& date, const QString& messageId)
 {
     const QByteArray boundary = "tagpress-" + messageId.toLatin1().toHex().left(32);
     QByteArray mail;
@@ -144,3 +146,5 @@ QByteArray frxComposeMail(const TfrxMailMessage& m, const QDateTime& date, const
     mail += "--" + boundary + "--\r\n";
     return mail;
 }
+
+} // namespace report

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-struct TfrxMailMessage {
+namespace report {
+
+struct MailMessage {
     QString from;
     QStringList to;
     QString subject;
@@ -19,15 +21,17 @@ struct TfrxMailMessage {
 
 // An address as SMTP and the header carry it: local@domain in printable
 // ASCII without spaces, quotes, angle brackets, commas or controls.
-[[nodiscard]] bool frxValidMailAddress(const QString& address);
+[[nodiscard]] bool validMailAddress(const QString& address);
 // Recipients separated by commas or semicolons; empty when one of them is
 // no valid address (`bad` then names it).
-[[nodiscard]] QStringList frxMailRecipients(const QString& text, QString* bad = nullptr);
+[[nodiscard]] QStringList mailRecipients(const QString& text, QString* bad = nullptr);
 
 // Empty when the message can be sent, else why not: bad addresses, a
 // subject or attachment name with line breaks or other controls.
-[[nodiscard]] QString frxCheckMail(const TfrxMailMessage& message);
+[[nodiscard]] QString checkMail(const report::MailMessage& message);
 
-// The message's bytes, lines ending in CRLF. Call frxCheckMail first.
-[[nodiscard]] QByteArray frxComposeMail(
-    const TfrxMailMessage& message, const QDateTime& date, const QString& messageId);
+// The message's bytes, lines ending in CRLF. Call report::checkMail first.
+[[nodiscard]] QByteArray composeMail(
+    const report::MailMessage& message, const QDateTime& date, const QString& messageId);
+
+} // namespace report

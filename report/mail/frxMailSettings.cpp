@@ -1,6 +1,8 @@
 #include "report/mail/frxMailSettings.h"
 
-QString frxMailServerProblem(const TfrxMailSettings& settings)
+namespace report {
+
+QString mailServerProblem(const report::MailSettings& settings)
 {
     if (settings.server.host.empty())
         return QStringLiteral("No mail server is set ([mail] host in tagpress.ini or TAGPRESS_MAIL_HOST)");
@@ -11,3 +13,5 @@ QString frxMailServerProblem(const TfrxMailSettings& settings)
                               "allow_plain_login=true in tagpress.ini or TAGPRESS_MAIL_ALLOW_PLAIN_LOGIN");
     return {};
 }
+
+} // namespace report

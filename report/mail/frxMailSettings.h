@@ -7,13 +7,15 @@
 #include <QString>
 #include <QStringList>
 
-struct TfrxMailSettings {
+namespace report {
+
+struct MailSettings {
     platform::SmtpServer server; // host, port, user, password, STARTTLS, time-out
     QString from;
 };
 
-struct TfrxLoadedMailSettings {
-    TfrxMailSettings settings;
+struct LoadedMailSettings {
+    report::MailSettings settings;
     // Values of the program's settings that could not be used (the default
     // stands in for each); never the password.
     QStringList problems;
@@ -22,4 +24,6 @@ struct TfrxLoadedMailSettings {
 // Why mail cannot be sent with these settings (no server, a login that
 // would cross the network unencrypted), or empty: checked before a message
 // is built, and by the preview before the user types one.
-[[nodiscard]] QString frxMailServerProblem(const TfrxMailSettings& settings);
+[[nodiscard]] QString mailServerProblem(const report::MailSettings& settings);
+
+} // namespace report

@@ -57,7 +57,7 @@ TfrxReport* TfrxComponent::Report() const
     return nullptr;
 }
 
-TfrxRect TfrxComponent::GetRealBounds() { return { AbsLeft(), AbsTop(), AbsLeft() + width_, AbsTop() + height_ }; }
+report::Rect TfrxComponent::GetRealBounds() { return { AbsLeft(), AbsTop(), AbsLeft() + width_, AbsTop() + height_ }; }
 
 TfrxView::TfrxView(QObject* owner)
     : TfrxComponent(owner)

@@ -43,7 +43,7 @@ public:
     [[nodiscard]] TfrxReport* Report() const;
 
     // Bounds on the page in report pixels.
-    [[nodiscard]] virtual TfrxRect GetRealBounds();
+    [[nodiscard]] virtual report::Rect GetRealBounds();
 
 private:
     double left_ = 0;

@@ -128,6 +128,10 @@ private:
     frx::TPrinterOrientation orientation_ = frx::poPortrait;
 };
 
+namespace report {
+
 // Millimetres to report pixels (96 per inch) and back.
-[[nodiscard]] constexpr double frxMmToPixels(double mm) { return mm * 96.0 / 25.4; }
-[[nodiscard]] constexpr double frxPixelsToMm(double px) { return px * 25.4 / 96.0; }
+[[nodiscard]] constexpr double mmToPixels(double mm) { return mm * 96.0 / 25.4; }
+[[nodiscard]] constexpr double pixelsToMm(double px) { return px * 25.4 / 96.0; }
+
+} // namespace report

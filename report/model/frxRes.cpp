@@ -24,7 +24,9 @@ constexpr Entry kStrings[] = {
 
 } // namespace
 
-QString frxGet(const QString& key)
+namespace report {
+
+QString resourceText(const QString& key)
 {
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> t;
@@ -34,3 +36,5 @@ QString frxGet(const QString& key)
     }();
     return table.value(key, key);
 }
+
+} // namespace report

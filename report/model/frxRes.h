@@ -3,4 +3,8 @@
 // the key itself, so a missing text shows up plainly instead of blank.
 #include <QString>
 
-[[nodiscard]] QString frxGet(const QString& key);
+namespace report {
+
+[[nodiscard]] QString resourceText(const QString& key);
+
+} // namespace report

@@ -63,11 +63,15 @@ Q_FLAG_NS(TfrxPreviewButtons)
 Q_DECLARE_OPERATORS_FOR_FLAGS(frx::TfrxPreviewButtons)
 Q_DECLARE_OPERATORS_FOR_FLAGS(frx::TfrxRestrictions)
 
+namespace report {
+
 // Bounds of an object in report pixels (right and bottom are edges).
-struct TfrxRect {
+struct Rect {
     double Left = 0;
     double Top = 0;
     double Right = 0;
     double Bottom = 0;
-    bool operator==(const TfrxRect&) const = default;
+    bool operator==(const report::Rect&) const = default;
 };
+
+} // namespace report

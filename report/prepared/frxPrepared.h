@@ -21,16 +21,20 @@
 class QIODevice;
 class TfrxReport;
 
+namespace report {
+
 // Writes the report's template, data and prepared pages; false and an error
 // when a value cannot be written or the device fails.
-bool frxWritePreparedPages(TfrxReport& report, QIODevice& out, QString& error);
+bool writePreparedPages(TfrxReport& report, QIODevice& out, QString& error);
 
 // Reads a prepared report file into `fresh`, an empty report of its own.
 // False with the errors (line and column) when the file is damaged, breaks
 // the reader's limits or does not fit together; `fresh` is then to be
 // thrown away. Problems of the template that are skipped come in `errors`
 // with true.
-bool frxReadPreparedPages(TfrxReport& fresh, QIODevice& in, QStringList& errors);
+bool readPreparedPages(TfrxReport& fresh, QIODevice& in, QStringList& errors);
+
+} // namespace report
 
 namespace frx::prepared {
 [[nodiscard]] QString valueToText(const QVariant& value); // empty for null

@@ -53,9 +53,11 @@ template <class T> bool parseNumber(QByteArrayView text, T& value)
 
 } // namespace
 
-class TfrxPreparedReader {
+namespace report {
+
+class PreparedReader {
 public:
-    TfrxPreparedReader(TfrxReport& report, QStringList& errors)
+    PreparedReader(TfrxReport& report, QStringList& errors)
         : report_(report)
         , errors_(errors)
     {
@@ -88,7 +90,7 @@ private:
         if (!xml.readNextStartElement() || xml.name() != u"TfrxReport")
             throw Failure(QStringLiteral("the template (TfrxReport) must come first"));
         QStringList templateErrors;
-        if (!frxReadTemplateElement(report_, xml, templateErrors)) {
+        if (!readTemplateElement(report_, xml, templateErrors)) {
             errors_.append(templateErrors);
             throw Failure(QStringLiteral("the template cannot be read"));
         }
@@ -131,7 +133,7 @@ private:
             } else
                 throw Failure(QStringLiteral("unexpected element %1 in data set \"%2\"").arg(xml.name(), name));
         }
-        auto ds = std::make_unique<TfrxStoredDataSet>(name, fields);
+        auto ds = std::make_unique<StoredDataSet>(name, fields);
         for (auto& [values, repeat] : records)
             if (!ds->AppendRecords(std::move(values), repeat))
                 throw Failure(QStringLiteral("data set \"%1\" has too many records").arg(name));
@@ -181,7 +183,7 @@ private:
         if (!parseNumber(xml.attributes().value(QStringLiteral("Template")).toLatin1(), index) || index < 0
             || index >= static_cast<int>(templatePages_.size()))
             throw Failure(QStringLiteral("page %1 names no page of the template").arg(number));
-        TfrxPreparedPage page { templatePages_[index], {} };
+        report::PreparedPage page { templatePages_[index], {} };
         const QList<TfrxBand*>& bands = bandsOf_[index];
         const QByteArray text = xml.attributes().value(QStringLiteral("Bands")).toLatin1();
         const QList<QByteArray> parts = text.isEmpty() ? QList<QByteArray>() : text.split(' ');
@@ -246,7 +248,7 @@ private:
     std::vector<QList<TfrxBand*>> bandsOf_;
 };
 
-bool frxReadPreparedPages(TfrxReport& fresh, QIODevice& in, QStringList& errors)
+bool readPreparedPages(TfrxReport& fresh, QIODevice& in, QStringList& errors)
 {
     const QString what = QStringLiteral("prepared report");
     const std::optional<QByteArray> bytes = frx::xml::readAllBounded(in, kPreparedLimits, what, errors);
@@ -256,5 +258,7 @@ bool frxReadPreparedPages(TfrxReport& fresh, QIODevice& in, QStringList& errors)
         errors.append(fatal);
         return false;
     }
-    return TfrxPreparedReader(fresh, errors).read(*bytes);
+    return PreparedReader(fresh, errors).read(*bytes);
 }
+
+} // namespace report

@@ -43,7 +43,7 @@ public:
         xml_.writeStartDocument();
         xml_.writeStartElement(QStringLiteral("TfrxPreparedReport"));
         xml_.writeAttribute(QStringLiteral("Version"), QStringLiteral("1"));
-        if (!frxWriteTemplateElement(report_, xml_)) {
+        if (!report::writeTemplateElement(report_, xml_)) {
             error = QStringLiteral("The template holds a text that the file cannot carry.");
             return false;
         }
@@ -124,14 +124,14 @@ private:
         xml_.writeStartElement(QStringLiteral("Pages"));
         QByteArray bands;
         for (int i = 0; i < report_.PageCount(); ++i) {
-            const TfrxPreparedPage& prepared = report_.PreparedPage(i);
+            const report::PreparedPage& prepared = report_.PreparedPage(i);
             const auto page = pageIndex.constFind(prepared.page);
             if (page == pageIndex.constEnd()) {
                 error = QStringLiteral("Page %1 stands on no page of the template.").arg(i + 1);
                 return false;
             }
             bands.clear();
-            for (const TfrxPlacedBand& placed : prepared.bands) {
+            for (const report::PlacedBand& placed : prepared.bands) {
                 const auto band = bandIndex.constFind(placed.band);
                 if (band == bandIndex.constEnd()) {
                     error = QStringLiteral("Page %1 shows a band that the template no longer has.").arg(i + 1);
@@ -162,7 +162,11 @@ private:
 
 } // namespace
 
-bool frxWritePreparedPages(TfrxReport& report, QIODevice& out, QString& error)
+namespace report {
+
+bool writePreparedPages(TfrxReport& report, QIODevice& out, QString& error)
 {
     return PreparedWriter(report, out).write(error);
 }
+
+} // namespace report

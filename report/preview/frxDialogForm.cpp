@@ -21,7 +21,7 @@ int pixels(double v, int fallback)
     return std::isfinite(v) ? static_cast<int>(std::clamp(std::lround(v), 0L, long(kMaxDialogSide))) : fallback;
 }
 
-QWidget* widgetFor(TfrxDialogControl& control, TfrxDialogForm& form)
+QWidget* widgetFor(TfrxDialogControl& control, report::DialogWindow& form)
 {
     if (auto* c = qobject_cast<TfrxLabelControl*>(&control))
         return new QLabel(c->Caption, &form);
@@ -70,7 +70,9 @@ QWidget* widgetFor(TfrxDialogControl& control, TfrxDialogForm& form)
 
 } // namespace
 
-TfrxDialogForm::TfrxDialogForm(TfrxDialogPage& page, QWidget* parent)
+namespace report {
+
+DialogWindow::DialogWindow(TfrxDialogPage& page, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(page.objectName());
@@ -88,7 +90,7 @@ TfrxDialogForm::TfrxDialogForm(TfrxDialogPage& page, QWidget* parent)
     }
 }
 
-void TfrxDialogForm::TakeValues()
+void DialogWindow::TakeValues()
 {
     for (const Binding& b : bindings_) {
         if (auto* c = qobject_cast<TfrxEditControl*>(b.control))
@@ -102,13 +104,15 @@ void TfrxDialogForm::TakeValues()
     }
 }
 
-bool frxRunReportDialogs(TfrxReport& report, QWidget* parent, const TfrxDialogPresenter& present)
+bool runReportDialogs(TfrxReport& report, QWidget* parent, const DialogPresenter& present)
 {
-    for (TfrxDialogPage* page : frxDialogPages(report)) {
-        TfrxDialogForm form(*page, parent);
+    for (TfrxDialogPage* page : dialogPages(report)) {
+        DialogWindow form(*page, parent);
         const bool accepted = present ? present(form) : form.exec() == QDialog::Accepted;
         if (!accepted)
             return false;
     }
     return true;
 }
+
+} // namespace report

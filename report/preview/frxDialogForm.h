@@ -12,10 +12,12 @@ class TfrxDialogControl;
 class TfrxDialogPage;
 class TfrxReport;
 
-class TfrxDialogForm : public QDialog {
+namespace report {
+
+class DialogWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrxDialogForm(TfrxDialogPage& page, QWidget* parent = nullptr);
+    explicit DialogWindow(TfrxDialogPage& page, QWidget* parent = nullptr);
     // The widgets' values into the controls.
     void TakeValues();
 
@@ -29,8 +31,10 @@ private:
 
 // Shows a form and says whether it was accepted; the default runs it
 // modally (tests answer it instead).
-using TfrxDialogPresenter = std::function<bool(TfrxDialogForm& form)>;
+using DialogPresenter = std::function<bool(DialogWindow& form)>;
 
 // Shows every dialog page of the report in turn; false as soon as one is
 // cancelled (the report then shows nothing and reports nothing).
-bool frxRunReportDialogs(TfrxReport& report, QWidget* parent, const TfrxDialogPresenter& present = {});
+bool runReportDialogs(TfrxReport& report, QWidget* parent, const DialogPresenter& present = {});
+
+} // namespace report

@@ -9,7 +9,9 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-TfrxMailDialog::TfrxMailDialog(QWidget* parent)
+namespace report {
+
+MailDialog::MailDialog(QWidget* parent)
     : QDialog(parent)
     , to_(new QLineEdit(this))
     , subject_(new QLineEdit(this))
@@ -31,8 +33,8 @@ TfrxMailDialog::TfrxMailDialog(QWidget* parent)
     form->addRow(tr("Text:"), text_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("mailButtons"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TfrxMailDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TfrxMailDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &MailDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &MailDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(problem_);
@@ -40,9 +42,9 @@ TfrxMailDialog::TfrxMailDialog(QWidget* parent)
     resize(480, 320);
 }
 
-TfrxMailRequest TfrxMailDialog::Request() const
+MailRequest MailDialog::Request() const
 {
-    TfrxMailRequest r;
+    MailRequest r;
     r.to = to_->text().trimmed();
     r.subject = subject_->text();
     r.text = text_->toPlainText();
@@ -50,7 +52,7 @@ TfrxMailRequest TfrxMailDialog::Request() const
     return r;
 }
 
-void TfrxMailDialog::SetRequest(const TfrxMailRequest& request)
+void MailDialog::SetRequest(const MailRequest& request)
 {
     to_->setText(request.to);
     subject_->setText(request.subject);
@@ -58,29 +60,31 @@ void TfrxMailDialog::SetRequest(const TfrxMailRequest& request)
     attachmentName_ = request.attachmentName;
 }
 
-QString TfrxMailDialog::Problem() const
+QString MailDialog::Problem() const
 {
-    const TfrxMailRequest r = Request();
+    const MailRequest r = Request();
     QString bad;
-    const QStringList to = frxMailRecipients(r.to, &bad);
+    const QStringList to = mailRecipients(r.to, &bad);
     if (!bad.isEmpty())
         return tr("\"%1\" is no valid e-mail address").arg(bad);
     if (to.isEmpty())
         return tr("Enter the recipient's address");
     // A line edit keeps pasted line breaks: they must not reach a header.
-    TfrxMailMessage m;
+    report::MailMessage m;
     m.from = QStringLiteral("check@example.org");
     m.to = to;
     m.subject = r.subject;
     m.attachmentName = r.attachmentName;
     m.attachmentType = QStringLiteral("application/pdf");
-    return frxCheckMail(m);
+    return checkMail(m);
 }
 
-void TfrxMailDialog::accept()
+void MailDialog::accept()
 {
     const QString problem = Problem();
     problem_->setText(problem);
     if (problem.isEmpty())
         QDialog::accept();
 }
+
+} // namespace report

@@ -10,13 +10,15 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
-class TfrxMailDialog : public QDialog {
+namespace report {
+
+class MailDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrxMailDialog(QWidget* parent = nullptr);
+    explicit MailDialog(QWidget* parent = nullptr);
 
-    [[nodiscard]] TfrxMailRequest Request() const;
-    void SetRequest(const TfrxMailRequest& request);
+    [[nodiscard]] MailRequest Request() const;
+    void SetRequest(const MailRequest& request);
     // Why the entries cannot be sent; empty when they can.
     [[nodiscard]] QString Problem() const;
 
@@ -29,3 +31,5 @@ private:
     QLabel* problem_;
     QString attachmentName_ = QStringLiteral("labels.pdf");
 };
+
+} // namespace report

@@ -2,10 +2,10 @@
 
 #include "report/engine/frxReport.h"
 #include "report/export/frxExport.h"
+#include "report/mail/frxDeliverySettings.h"
 #include "report/mail/frxExportMail.h"
 #include "report/mail/frxMailMessage.h"
 #include "report/model/frxModuleSize.h"
-#include "report/mail/frxDeliverySettings.h"
 #include "report/preview/frxMailDialog.h"
 #include "report/preview/frxPreviewFind.h"
 #include "report/preview/frxPreviewIcons.h"
@@ -46,31 +46,32 @@ QString wholePageText() { return QObject::tr("Whole page"); }
 
 // The export menu, in its order: one row per format.
 struct ExportFormat {
-    TfrxExportKind kind;
+    report::ExportKind kind;
     const char* action;
     const char* extension;
     const char* filter;
-    TfrxExportResult (*run)(TfrxReport&, const QString&);
+    report::ExportResult (*run)(TfrxReport&, const QString&);
 };
 
 const ExportFormat kExportFormats[] = {
-    { TfrxExportKind::PDF, "actionExportPDF", "pdf", QT_TRANSLATE_NOOP("TfrxPreviewForm", "PDF files (*.pdf)"),
-        frxExportPDF },
-    { TfrxExportKind::PNG, "actionExportPNG", "png", QT_TRANSLATE_NOOP("TfrxPreviewForm", "PNG pictures (*.png)"),
+    { report::ExportKind::PDF, "actionExportPDF", "pdf",
+        QT_TRANSLATE_NOOP("report::PreviewWindow", "PDF files (*.pdf)"), report::exportPdf },
+    { report::ExportKind::PNG, "actionExportPNG", "png",
+        QT_TRANSLATE_NOOP("report::PreviewWindow", "PNG pictures (*.png)"),
         // Pictures at the target printer's resolution (300 dpi unless the
         // template names another).
-        [](TfrxReport& r, const QString& f) { return frxExportImages(r, f, frx::TargetDpiOf(r)); } },
-    { TfrxExportKind::SVG, "actionExportSVG", "svg", QT_TRANSLATE_NOOP("TfrxPreviewForm", "SVG drawings (*.svg)"),
-        frxExportSVG },
-    { TfrxExportKind::HTML, "actionExportHTML", "html",
-        QT_TRANSLATE_NOOP("TfrxPreviewForm", "HTML documents (*.html *.htm)"), frxExportHTML },
-    { TfrxExportKind::XML, "actionExportXML", "xml",
-        QT_TRANSLATE_NOOP("TfrxPreviewForm", "Excel XML spreadsheets (*.xml)"), frxExportXML },
-    { TfrxExportKind::XLSX, "actionExportXLSX", "xlsx",
-        QT_TRANSLATE_NOOP("TfrxPreviewForm", "Excel workbooks (*.xlsx)"), frxExportXLSX },
+        [](TfrxReport& r, const QString& f) { return report::exportImages(r, f, frx::TargetDpiOf(r)); } },
+    { report::ExportKind::SVG, "actionExportSVG", "svg",
+        QT_TRANSLATE_NOOP("report::PreviewWindow", "SVG drawings (*.svg)"), report::exportSvg },
+    { report::ExportKind::HTML, "actionExportHTML", "html",
+        QT_TRANSLATE_NOOP("report::PreviewWindow", "HTML documents (*.html *.htm)"), report::exportHtml },
+    { report::ExportKind::XML, "actionExportXML", "xml",
+        QT_TRANSLATE_NOOP("report::PreviewWindow", "Excel XML spreadsheets (*.xml)"), report::exportXml },
+    { report::ExportKind::XLSX, "actionExportXLSX", "xlsx",
+        QT_TRANSLATE_NOOP("report::PreviewWindow", "Excel workbooks (*.xlsx)"), report::exportXlsx },
 };
 
-const ExportFormat& formatOf(TfrxExportKind kind)
+const ExportFormat& formatOf(report::ExportKind kind)
 {
     for (const ExportFormat& f : kExportFormats)
         if (f.kind == kind)
@@ -78,9 +79,9 @@ const ExportFormat& formatOf(TfrxExportKind kind)
     return kExportFormats[0];
 }
 
-QString extensionOf(TfrxExportKind kind) { return QString::fromLatin1(formatOf(kind).extension); }
+QString extensionOf(report::ExportKind kind) { return QString::fromLatin1(formatOf(kind).extension); }
 
-QString filterOf(TfrxExportKind kind) { return TfrxPreviewForm::tr(formatOf(kind).filter); }
+QString filterOf(report::ExportKind kind) { return report::PreviewWindow::tr(formatOf(kind).filter); }
 
 // Shows the progress of an export or a print while the report reports it,
 // and lets the user stop it.
@@ -110,36 +111,38 @@ private:
 
 } // namespace
 
-QString frxWrittenFilesText(const QStringList& files, const QString& fileName)
+namespace report {
+
+QString writtenFilesText(const QStringList& files, const QString& fileName)
 {
     const QStringList written = files.isEmpty() ? QStringList { fileName } : files;
     const QString folder = QDir::toNativeSeparators(QFileInfo(written.first()).absolutePath());
     const QString first = QFileInfo(written.first()).fileName();
     if (written.size() == 1)
-        return TfrxPreviewForm::tr("%1 written to %2").arg(first, folder);
+        return PreviewWindow::tr("%1 written to %2").arg(first, folder);
     const QString last = QFileInfo(written.last()).fileName();
     const QString between = written.size() == 2 ? QStringLiteral(", ") : QStringLiteral(" ... ");
-    return TfrxPreviewForm::tr("%1%2%3 written to %4").arg(first, between, last, folder);
+    return PreviewWindow::tr("%1%2%3 written to %4").arg(first, between, last, folder);
 }
 
-QString frxMailSettingsProblem(const TfrxLoadedMailSettings& settings)
+QString mailSettingsProblem(const LoadedMailSettings& settings)
 {
     QStringList problems = settings.problems;
-    if (const QString server = frxMailServerProblem(settings.settings); !server.isEmpty())
+    if (const QString server = mailServerProblem(settings.settings); !server.isEmpty())
         problems << server;
     QString bad;
-    if (frxMailRecipients(settings.settings.from, &bad).size() != 1 || !bad.isEmpty())
+    if (mailRecipients(settings.settings.from, &bad).size() != 1 || !bad.isEmpty())
         problems << QStringLiteral("No valid sender is set ([mail] from in tagpress.ini or TAGPRESS_MAIL_FROM)");
     return problems.join(u'\n');
 }
 
-TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
+PreviewWindow::PreviewWindow(TfrxReport& report, QWidget* parent)
     : QDialog(parent)
     , report_(report)
-    , settings_(TfrxPreviewSettings::Load())
-    , pages_(new TfrxPreviewPages(report, this))
+    , settings_(PreviewSettings::Load())
+    , pages_(new PreviewPages(report, this))
     , toolBar_(new QToolBar(this))
-    , findBar_(new TfrxPreviewFindBar(report, *pages_, this))
+    , findBar_(new PreviewFindBar(report, *pages_, this))
 {
     setObjectName(QStringLiteral("previewForm"));
     setWindowTitle(tr("Preview"));
@@ -160,9 +163,9 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
     findBar_->SetCaseSensitive(settings_.findCaseSensitive);
     buildToolBar();
 
-    connect(pages_, &TfrxPreviewPages::currentPageChanged, this, &TfrxPreviewForm::updateNavigation);
-    connect(pages_, &TfrxPreviewPages::zoomChanged, this, &TfrxPreviewForm::updateZoomBox);
-    if (settings_.zoomMode == TfrxZoomMode::Percent)
+    connect(pages_, &PreviewPages::currentPageChanged, this, &PreviewWindow::updateNavigation);
+    connect(pages_, &PreviewPages::zoomChanged, this, &PreviewWindow::updateZoomBox);
+    if (settings_.zoomMode == report::ZoomMode::Percent)
         pages_->SetZoom(report_.PreviewOptions()->Zoom);
     else
         pages_->SetZoomMode(settings_.zoomMode);
@@ -170,9 +173,9 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
     updateZoomBox(pages_->Zoom());
 }
 
-TfrxPreviewForm::~TfrxPreviewForm() = default;
+PreviewWindow::~PreviewWindow() = default;
 
-void TfrxPreviewForm::buildToolBar()
+void PreviewWindow::buildToolBar()
 {
     const frx::TfrxPreviewButtons buttons = report_.PreviewOptions()->Buttons;
     toolBar_->setObjectName(QStringLiteral("previewToolBar"));
@@ -193,12 +196,12 @@ void TfrxPreviewForm::buildToolBar()
     auto add = [this, addIcon](const char* name, const QString& text, QStyle::StandardPixmap icon, auto slot) {
         return addIcon(name, text, style()->standardIcon(icon), slot);
     };
-    auto drawn = [addIcon](const char* name, const QString& text, TfrxPreviewIcon icon, auto slot) {
-        return addIcon(name, text, frxPreviewIcon(icon), slot);
+    auto drawn = [addIcon](const char* name, const QString& text, PreviewIcon icon, auto slot) {
+        return addIcon(name, text, previewIcon(icon), slot);
     };
 
     if (buttons & frx::pbPrint)
-        withText(drawn("actionPrint", tr("Print"), TfrxPreviewIcon::Print, [this] {
+        withText(drawn("actionPrint", tr("Print"), PreviewIcon::Print, [this] {
             Print();
         }))->setShortcut(QKeySequence::Print);
     if (buttons & frx::pbLoad)
@@ -225,7 +228,7 @@ void TfrxPreviewForm::buildToolBar()
         auto* button = new QToolButton(this);
         button->setObjectName(QStringLiteral("exportButton"));
         button->setText(tr("Export"));
-        button->setIcon(frxPreviewIcon(TfrxPreviewIcon::Export));
+        button->setIcon(previewIcon(PreviewIcon::Export));
         button->setToolTip(tr("Export the labels to a file, or send them by e-mail"));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setMenu(menu);
@@ -234,7 +237,7 @@ void TfrxPreviewForm::buildToolBar()
     }
     if (buttons & frx::pbExportQuick)
         withText(add("actionQuickPDF", tr("PDF"), QStyle::SP_FileIcon, [this] {
-            Export(TfrxExportKind::PDF);
+            Export(ExportKind::PDF);
         }))->setToolTip(tr("Export to PDF"));
     if (buttons & frx::pbPageSetup)
         withText(add("actionPageSetup", tr("Page setup"), QStyle::SP_FileDialogDetailedView, [this] { PageSetup(); }));
@@ -244,13 +247,11 @@ void TfrxPreviewForm::buildToolBar()
         }))->setToolTip(tr("Start on a part-used sheet"));
 
     if (buttons & frx::pbFind)
-        drawn("actionFind", tr("Find"), TfrxPreviewIcon::Find, [this] {
-            ShowFindBar();
-        })->setShortcut(QKeySequence::Find);
+        drawn("actionFind", tr("Find"), PreviewIcon::Find, [this] { ShowFindBar(); })->setShortcut(QKeySequence::Find);
 
     if (buttons & frx::pbZoom) {
         toolBar_->addSeparator();
-        drawn("actionZoomOut", tr("Zoom out"), TfrxPreviewIcon::ZoomOut, [this] {
+        drawn("actionZoomOut", tr("Zoom out"), PreviewIcon::ZoomOut, [this] {
             ZoomOut();
         })->setShortcut(QKeySequence::ZoomOut);
         zoomBox_ = new QComboBox(this);
@@ -268,20 +269,20 @@ void TfrxPreviewForm::buildToolBar()
         connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { SetZoomText(zoomBox_->lineEdit()->text()); });
         toolBar_->addWidget(zoomBox_);
-        drawn("actionZoomIn", tr("Zoom in"), TfrxPreviewIcon::ZoomIn, [this] {
+        drawn("actionZoomIn", tr("Zoom in"), PreviewIcon::ZoomIn, [this] {
             ZoomIn();
         })->setShortcut(QKeySequence::ZoomIn);
-        drawn("actionPageWidth", pageWidthText(), TfrxPreviewIcon::PageWidth,
-            [this] { pages_->SetZoomMode(TfrxZoomMode::PageWidth); });
-        drawn("actionWholePage", wholePageText(), TfrxPreviewIcon::WholePage,
-            [this] { pages_->SetZoomMode(TfrxZoomMode::WholePage); });
+        drawn("actionPageWidth", pageWidthText(), PreviewIcon::PageWidth,
+            [this] { pages_->SetZoomMode(report::ZoomMode::PageWidth); });
+        drawn("actionWholePage", wholePageText(), PreviewIcon::WholePage,
+            [this] { pages_->SetZoomMode(report::ZoomMode::WholePage); });
     }
 
     if (buttons & frx::pbNavigator) {
         toolBar_->addSeparator();
-        first_ = drawn("actionFirstPage", tr("First page"), TfrxPreviewIcon::First, [this] { pages_->GoToPage(0); });
+        first_ = drawn("actionFirstPage", tr("First page"), PreviewIcon::First, [this] { pages_->GoToPage(0); });
         first_->setShortcuts({ QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Home) });
-        prior_ = drawn("actionPriorPage", tr("Previous page"), TfrxPreviewIcon::Prior,
+        prior_ = drawn("actionPriorPage", tr("Previous page"), PreviewIcon::Prior,
             [this] { pages_->GoToPage(pages_->CurrentPage() - 1); });
         prior_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
         pageBox_ = new QLineEdit(this);
@@ -295,10 +296,10 @@ void TfrxPreviewForm::buildToolBar()
         pageCountLabel_->setObjectName(QStringLiteral("pageCountLabel"));
         pageCountLabel_->setContentsMargins(4, 0, 4, 0);
         toolBar_->addWidget(pageCountLabel_);
-        next_ = drawn("actionNextPage", tr("Next page"), TfrxPreviewIcon::Next,
+        next_ = drawn("actionNextPage", tr("Next page"), PreviewIcon::Next,
             [this] { pages_->GoToPage(pages_->CurrentPage() + 1); });
         next_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
-        last_ = drawn("actionLastPage", tr("Last page"), TfrxPreviewIcon::Last,
+        last_ = drawn("actionLastPage", tr("Last page"), PreviewIcon::Last,
             [this] { pages_->GoToPage(pages_->PageCount() - 1); });
         last_->setShortcuts({ QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End) });
     }
@@ -322,7 +323,7 @@ void TfrxPreviewForm::buildToolBar()
         zoomBox_->setToolTip(tr("Zoom (Ctrl+wheel)"));
 }
 
-void TfrxPreviewForm::updateNavigation(int current)
+void PreviewWindow::updateNavigation(int current)
 {
     const int count = pages_->PageCount();
     if (pageBox_) {
@@ -337,32 +338,32 @@ void TfrxPreviewForm::updateNavigation(int current)
     }
 }
 
-void TfrxPreviewForm::updateZoomBox(double zoom)
+void PreviewWindow::updateZoomBox(double zoom)
 {
     if (!zoomBox_)
         return;
     switch (pages_->ZoomMode()) {
-    case TfrxZoomMode::PageWidth:
+    case report::ZoomMode::PageWidth:
         zoomBox_->setEditText(pageWidthText());
         break;
-    case TfrxZoomMode::WholePage:
+    case report::ZoomMode::WholePage:
         zoomBox_->setEditText(wholePageText());
         break;
-    case TfrxZoomMode::Percent:
+    case report::ZoomMode::Percent:
         zoomBox_->setEditText(QStringLiteral("%1 %").arg(std::lround(zoom * 100)));
         break;
     }
 }
 
-bool TfrxPreviewForm::SetZoomText(const QString& text)
+bool PreviewWindow::SetZoomText(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.compare(pageWidthText(), Qt::CaseInsensitive) == 0) {
-        pages_->SetZoomMode(TfrxZoomMode::PageWidth);
+        pages_->SetZoomMode(report::ZoomMode::PageWidth);
         return true;
     }
     if (t.compare(wholePageText(), Qt::CaseInsensitive) == 0) {
-        pages_->SetZoomMode(TfrxZoomMode::WholePage);
+        pages_->SetZoomMode(report::ZoomMode::WholePage);
         return true;
     }
     QString number = t;
@@ -377,16 +378,16 @@ bool TfrxPreviewForm::SetZoomText(const QString& text)
     return true;
 }
 
-void TfrxPreviewForm::ZoomIn() { pages_->SetZoom(pages_->Zoom() * kZoomStep); }
+void PreviewWindow::ZoomIn() { pages_->SetZoom(pages_->Zoom() * kZoomStep); }
 
-void TfrxPreviewForm::ZoomOut() { pages_->SetZoom(pages_->Zoom() / kZoomStep); }
+void PreviewWindow::ZoomOut() { pages_->SetZoom(pages_->Zoom() / kZoomStep); }
 
-void TfrxPreviewForm::showError(const QString& message)
+void PreviewWindow::showError(const QString& message)
 {
     QMessageBox::critical(this, QStringLiteral("tagpress"), message);
 }
 
-QString TfrxPreviewForm::chooseFile(TfrxExportKind kind)
+QString PreviewWindow::chooseFile(ExportKind kind)
 {
     QString folder = settings_.exportFolder;
     if (folder.isEmpty() || !QDir(folder).exists())
@@ -397,14 +398,14 @@ QString TfrxPreviewForm::chooseFile(TfrxExportKind kind)
     return QFileDialog::getSaveFileName(this, tr("Export"), proposed, filterOf(kind));
 }
 
-bool TfrxPreviewForm::Export(TfrxExportKind kind)
+bool PreviewWindow::Export(ExportKind kind)
 {
     QString fileName = chooseFile(kind);
     if (fileName.isEmpty())
         return false;
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QLatin1Char('.') + extensionOf(kind);
-    TfrxExportResult result;
+    ExportResult result;
     {
         ProgressScope progress(report_, this, tr("Exporting pages..."));
         result = formatOf(kind).run(report_, fileName);
@@ -416,23 +417,23 @@ bool TfrxPreviewForm::Export(TfrxExportKind kind)
     // Kept at once: the next export, in this preview or the next, starts there.
     settings_.exportFolder = QFileInfo(fileName).absolutePath();
     settings_.Save();
-    statusBar_->showMessage(frxWrittenFilesText(result.files, fileName));
+    statusBar_->showMessage(writtenFilesText(result.files, fileName));
     return true;
 }
 
-bool TfrxPreviewForm::Mail()
+bool PreviewWindow::Mail()
 {
     if (pages_->PageCount() == 0)
         return false;
     // The installation's settings first: the user types nothing into a mail
     // that cannot go.
-    const TfrxLoadedMailSettings settings = report_.DeliverySettings().mail;
-    if (const QString problem = frxMailSettingsProblem(settings); !problem.isEmpty()) {
+    const LoadedMailSettings settings = report_.DeliverySettings().mail;
+    if (const QString problem = mailSettingsProblem(settings); !problem.isEmpty()) {
         showError(problem);
         return false;
     }
     // A mail that could not be sent comes back as it was typed.
-    TfrxMailRequest request = lastMail_.value_or(TfrxMailRequest {});
+    MailRequest request = lastMail_.value_or(MailRequest {});
     // Kept even when cancelled: the next E-mail... starts from it.
     if (mailEditor_) {
         const bool accepted = mailEditor_(request);
@@ -440,7 +441,7 @@ bool TfrxPreviewForm::Mail()
         if (!accepted)
             return false;
     } else {
-        TfrxMailDialog dialog(this);
+        MailDialog dialog(this);
         if (lastMail_)
             dialog.SetRequest(request);
         const bool accepted = dialog.exec() == QDialog::Accepted;
@@ -449,10 +450,10 @@ bool TfrxPreviewForm::Mail()
         if (!accepted)
             return false;
     }
-    TfrxExportResult result;
+    ExportResult result;
     {
         ProgressScope progress(report_, this, tr("Sending the labels..."));
-        result = frxExportMail(report_, settings.settings, request);
+        result = exportMail(report_, settings.settings, request);
     }
     if (!result.ok) {
         showError(result.error);
@@ -463,24 +464,24 @@ bool TfrxPreviewForm::Mail()
     return true;
 }
 
-QString TfrxPreviewForm::chooseReportFile(TfrxReportFileAction action)
+QString PreviewWindow::chooseReportFile(ReportFileAction action)
 {
     QString folder = settings_.reportFolder;
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     const QString proposed
-        = action == TfrxReportFileAction::Save ? QDir(folder).filePath(tr("labels") + QStringLiteral(".tpp")) : folder;
+        = action == ReportFileAction::Save ? QDir(folder).filePath(tr("labels") + QStringLiteral(".tpp")) : folder;
     if (reportFileChooser_)
         return reportFileChooser_(action, proposed);
     const QString filter = tr("Prepared reports (*.tpp)");
-    return action == TfrxReportFileAction::Save
+    return action == ReportFileAction::Save
         ? QFileDialog::getSaveFileName(this, tr("Save prepared report"), proposed, filter)
         : QFileDialog::getOpenFileName(this, tr("Open prepared report"), proposed, filter);
 }
 
-bool TfrxPreviewForm::SavePreparedReport()
+bool PreviewWindow::SavePreparedReport()
 {
-    QString fileName = chooseReportFile(TfrxReportFileAction::Save);
+    QString fileName = chooseReportFile(ReportFileAction::Save);
     if (fileName.isEmpty())
         return false;
     if (QFileInfo(fileName).suffix().isEmpty())
@@ -493,9 +494,9 @@ bool TfrxPreviewForm::SavePreparedReport()
     return true;
 }
 
-bool TfrxPreviewForm::OpenPreparedReport()
+bool PreviewWindow::OpenPreparedReport()
 {
-    const QString fileName = chooseReportFile(TfrxReportFileAction::Open);
+    const QString fileName = chooseReportFile(ReportFileAction::Open);
     if (fileName.isEmpty())
         return false;
     settings_.reportFolder = QFileInfo(fileName).absolutePath();
@@ -507,13 +508,13 @@ bool TfrxPreviewForm::OpenPreparedReport()
     setWindowTitle(tr("Preview") + QStringLiteral(" - ") + QFileInfo(fileName).fileName());
     pagesChanged();
     // What the file's template holds that this program does not know.
-    frxShowReportErrors(report_, this);
+    showReportErrors(report_, this);
     return true;
 }
 
-void TfrxPreviewForm::ShowFindBar() { findBar_->Open(); }
+void PreviewWindow::ShowFindBar() { findBar_->Open(); }
 
-void TfrxPreviewForm::pagesChanged()
+void PreviewWindow::pagesChanged()
 {
     pages_->Reload();
     pages_->SetZoomMode(pages_->ZoomMode()); // a fit zoom follows the new paper
@@ -521,7 +522,7 @@ void TfrxPreviewForm::pagesChanged()
     findBar_->Reset();
 }
 
-bool TfrxPreviewForm::Print()
+bool PreviewWindow::Print()
 {
     if (pages_->PageCount() == 0)
         return false;
@@ -553,7 +554,7 @@ bool TfrxPreviewForm::Print()
     // The scheduler is asked off the window's thread: the window keeps
     // drawing, and takes no input until the job is in or has failed.
     setEnabled(false);
-    const TfrxPreviewPrintResult printed = frxPrintFromPreview(report_, printer, from, to, timeoutSeconds);
+    const PreviewPrintResult printed = printFromPreview(report_, printer, from, to, timeoutSeconds);
     setEnabled(true);
     if (!printed.ok) {
         statusBar_->clearMessage();
@@ -564,30 +565,30 @@ bool TfrxPreviewForm::Print()
     return true;
 }
 
-bool TfrxPreviewForm::PageSetup()
+bool PreviewWindow::PageSetup()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(frxTemplatePageLayout(report_));
+    printer.setPageLayout(templatePageLayout(report_));
     QPageSetupDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     return ApplyPageLayout(printer.pageLayout());
 }
 
-bool TfrxPreviewForm::ApplyPageLayout(const QPageLayout& layout)
+bool PreviewWindow::ApplyPageLayout(const QPageLayout& layout)
 {
     if (!layout.isValid())
         return false;
-    frxApplyPageLayout(report_, layout);
-    frxPrepareReport(report_, this);
+    applyPageLayout(report_, layout);
+    prepareReport(report_, this);
     pagesChanged();
-    frxShowReportErrors(report_, this);
+    showReportErrors(report_, this);
     return true;
 }
 
-bool TfrxPreviewForm::ChooseStartLabel()
+bool PreviewWindow::ChooseStartLabel()
 {
-    const TfrxSheetGrid grid = frxSheetGrid(report_);
+    const SheetGrid grid = sheetGrid(report_);
     if (grid.count() == 0) {
         showError(tr("This template has no sheet of labels to start on."));
         return false;
@@ -597,25 +598,25 @@ bool TfrxPreviewForm::ChooseStartLabel()
     if (startLabelChooser_) {
         label = startLabelChooser_(grid.rows, grid.columns, current);
     } else {
-        TfrxStartLabelDialog dialog(grid, current, this);
+        StartLabelDialog dialog(grid, current, this);
         if (dialog.exec() == QDialog::Accepted)
             label = dialog.StartLabel();
     }
     return label > 0 && ApplyStartLabel(std::min(label, grid.count()));
 }
 
-bool TfrxPreviewForm::ApplyStartLabel(int label)
+bool PreviewWindow::ApplyStartLabel(int label)
 {
     if (label < 1)
         return false;
     report_.EngineOptions()->StartLabel = label;
-    frxPrepareReport(report_, this);
+    prepareReport(report_, this);
     pagesChanged();
-    frxShowReportErrors(report_, this);
+    showReportErrors(report_, this);
     return true;
 }
 
-void TfrxPreviewForm::done(int result)
+void PreviewWindow::done(int result)
 {
     settings_.zoomMode = pages_->ZoomMode();
     settings_.findText = findBar_->Text();
@@ -623,3 +624,5 @@ void TfrxPreviewForm::done(int result)
     settings_.Save();
     QDialog::done(result);
 }
+
+} // namespace report

@@ -19,40 +19,44 @@ class QPageLayout;
 class QPrinter;
 class QStatusBar;
 class QToolBar;
-class TfrxPreviewFindBar;
-class TfrxPreviewPages;
+namespace report {
+class PreviewFindBar;
+class PreviewPages;
+} // namespace report
 class TfrxReport;
 
-enum class TfrxExportKind { PDF, PNG, SVG, HTML, XML, XLSX };
-struct TfrxLoadedMailSettings;
+namespace report {
+
+enum class ExportKind { PDF, PNG, SVG, HTML, XML, XLSX };
+struct LoadedMailSettings;
 
 // What an export tells the user: "labels.pdf written to /home/x", or the
 // first and last of several files ("labels-1.png ... labels-14.png written
 // to /home/x").
-[[nodiscard]] QString frxWrittenFilesText(const QStringList& files, const QString& fileName);
+[[nodiscard]] QString writtenFilesText(const QStringList& files, const QString& fileName);
 // Why mail cannot be sent with these settings; empty when it can.
-[[nodiscard]] QString frxMailSettingsProblem(const TfrxLoadedMailSettings& settings);
+[[nodiscard]] QString mailSettingsProblem(const LoadedMailSettings& settings);
 // What a prepared report file is chosen for.
-enum class TfrxReportFileAction { Open, Save };
+enum class ReportFileAction { Open, Save };
 
-class TfrxPreviewForm : public QDialog {
+class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrxPreviewForm(TfrxReport& report, QWidget* parent = nullptr);
-    ~TfrxPreviewForm() override;
+    explicit PreviewWindow(TfrxReport& report, QWidget* parent = nullptr);
+    ~PreviewWindow() override;
 
-    [[nodiscard]] TfrxPreviewPages* Pages() const { return pages_; }
+    [[nodiscard]] PreviewPages* Pages() const { return pages_; }
     [[nodiscard]] QToolBar* ToolBar() const { return toolBar_; }
-    [[nodiscard]] TfrxPreviewFindBar* FindBar() const { return findBar_; }
+    [[nodiscard]] PreviewFindBar* FindBar() const { return findBar_; }
     // Where the preview says what its last command did (files written, mail sent).
     [[nodiscard]] QStatusBar* StatusBar() const { return statusBar_; }
 
     // Where the user chooses files and printers. By default the file and
     // print dialogs; a replacement returns an empty name or false to cancel
     // (tests, automation).
-    using FileChooser = std::function<QString(TfrxExportKind kind, const QString& proposed)>;
+    using FileChooser = std::function<QString(ExportKind kind, const QString& proposed)>;
     using PrinterSetup = std::function<bool(QPrinter& printer, int& fromPage, int& toPage)>;
-    using ReportFileChooser = std::function<QString(TfrxReportFileAction action, const QString& proposed)>;
+    using ReportFileChooser = std::function<QString(ReportFileAction action, const QString& proposed)>;
     void SetFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
     void SetReportFileChooser(ReportFileChooser chooser) { reportFileChooser_ = std::move(chooser); }
     void SetPrinterSetup(PrinterSetup setup) { printerSetup_ = std::move(setup); }
@@ -65,14 +69,14 @@ public:
     // delivery settings, which its program hands in; the server is checked
     // before the mail is asked for, and a mail that could not be sent is
     // offered again as typed.
-    using MailEditor = std::function<bool(TfrxMailRequest& request)>;
+    using MailEditor = std::function<bool(MailRequest& request)>;
     void SetMailEditor(MailEditor editor) { mailEditor_ = std::move(editor); }
 
     // The tool bar's commands. Failures are shown in the error box; the
     // result says whether the command was carried out. A print that the
     // scheduler took is confirmed in the status line under the pages.
     bool Print();
-    bool Export(TfrxExportKind kind);
+    bool Export(ExportKind kind);
     // The report as a PDF attachment by e-mail.
     bool Mail();
     // Prepared reports (".tpp"): opening one replaces the report's
@@ -99,16 +103,16 @@ private:
     void updateZoomBox(double zoom);
     void showError(const QString& message);
     void pagesChanged();
-    [[nodiscard]] QString chooseFile(TfrxExportKind kind);
-    [[nodiscard]] QString chooseReportFile(TfrxReportFileAction action);
+    [[nodiscard]] QString chooseFile(ExportKind kind);
+    [[nodiscard]] QString chooseReportFile(ReportFileAction action);
 
     TfrxReport& report_;
-    TfrxPreviewSettings settings_;
-    TfrxPreviewPages* pages_;
+    PreviewSettings settings_;
+    PreviewPages* pages_;
     QToolBar* toolBar_;
-    TfrxPreviewFindBar* findBar_;
+    PreviewFindBar* findBar_;
     QStatusBar* statusBar_ = nullptr;
-    std::optional<TfrxMailRequest> lastMail_;
+    std::optional<MailRequest> lastMail_;
     QComboBox* zoomBox_ = nullptr;
     QLineEdit* pageBox_ = nullptr;
     QLabel* pageCountLabel_ = nullptr;
@@ -122,3 +126,5 @@ private:
     StartLabelChooser startLabelChooser_;
     MailEditor mailEditor_;
 };
+
+} // namespace report

@@ -10,7 +10,9 @@
 #include <QStyle>
 #include <QToolButton>
 
-TfrxPreviewFindBar::TfrxPreviewFindBar(TfrxReport& report, TfrxPreviewPages& pages, QWidget* parent)
+namespace report {
+
+PreviewFindBar::PreviewFindBar(TfrxReport& report, PreviewPages& pages, QWidget* parent)
     : QWidget(parent)
     , report_(report)
     , pages_(pages)
@@ -63,47 +65,47 @@ TfrxPreviewFindBar::TfrxPreviewFindBar(TfrxReport& report, TfrxPreviewPages& pag
     connect(previousKey, &QShortcut::activated, this, [this] { FindPrevious(); });
 }
 
-QString TfrxPreviewFindBar::Text() const { return text_->text(); }
+QString PreviewFindBar::Text() const { return text_->text(); }
 
-void TfrxPreviewFindBar::SetText(const QString& text) { text_->setText(text); }
+void PreviewFindBar::SetText(const QString& text) { text_->setText(text); }
 
-bool TfrxPreviewFindBar::CaseSensitive() const { return case_->isChecked(); }
+bool PreviewFindBar::CaseSensitive() const { return case_->isChecked(); }
 
-void TfrxPreviewFindBar::SetCaseSensitive(bool on) { case_->setChecked(on); }
+void PreviewFindBar::SetCaseSensitive(bool on) { case_->setChecked(on); }
 
-QString TfrxPreviewFindBar::Status() const { return status_->text(); }
+QString PreviewFindBar::Status() const { return status_->text(); }
 
-void TfrxPreviewFindBar::Open()
+void PreviewFindBar::Open()
 {
     show();
     text_->setFocus();
     text_->selectAll();
 }
 
-void TfrxPreviewFindBar::Reset()
+void PreviewFindBar::Reset()
 {
     last_ = {};
     status_->clear();
     pages_.SetHighlight(-1, {});
 }
 
-bool TfrxPreviewFindBar::FindNext() { return find(false); }
+bool PreviewFindBar::FindNext() { return find(false); }
 
-bool TfrxPreviewFindBar::FindPrevious() { return find(true); }
+bool PreviewFindBar::FindPrevious() { return find(true); }
 
-bool TfrxPreviewFindBar::find(bool backward)
+bool PreviewFindBar::find(bool backward)
 {
     if (text_->text().isEmpty())
         return false;
     // A first search starts at the page in view, not at the report's start.
-    TfrxTextMatch from = last_;
+    TextMatch from = last_;
     if (from.page < 0 && pages_.CurrentPage() >= 0) {
         from.page = backward ? pages_.CurrentPage() + 1 : pages_.CurrentPage();
         from.item = -1;
         if (from.page >= pages_.PageCount())
             from = {};
     }
-    const std::optional<TfrxTextMatch> match = frxFindText(
+    const std::optional<TextMatch> match = report::findText(
         report_, text_->text(), case_->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive, from, backward);
     if (!match) {
         status_->setText(tr("\"%1\" not found").arg(text_->text()));
@@ -115,3 +117,5 @@ bool TfrxPreviewFindBar::find(bool backward)
     pages_.SetHighlight(match->page, match->rect);
     return true;
 }
+
+} // namespace report

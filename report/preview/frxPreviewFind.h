@@ -10,13 +10,17 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class TfrxPreviewPages;
+namespace report {
+class PreviewPages;
+} // namespace report
 class TfrxReport;
 
-class TfrxPreviewFindBar : public QWidget {
+namespace report {
+
+class PreviewFindBar : public QWidget {
     Q_OBJECT
 public:
-    TfrxPreviewFindBar(TfrxReport& report, TfrxPreviewPages& pages, QWidget* parent = nullptr);
+    PreviewFindBar(TfrxReport& report, PreviewPages& pages, QWidget* parent = nullptr);
 
     [[nodiscard]] QString Text() const;
     void SetText(const QString& text);
@@ -36,9 +40,11 @@ private:
     bool find(bool backward);
 
     TfrxReport& report_;
-    TfrxPreviewPages& pages_;
+    PreviewPages& pages_;
     QLineEdit* text_;
     QCheckBox* case_;
     QLabel* status_;
-    TfrxTextMatch last_;
+    TextMatch last_;
 };
+
+} // namespace report

@@ -48,10 +48,10 @@ void arrowHead(QPainter& p, bool left, double x, double y, double h)
     p.drawPath(path);
 }
 
-void draw(QPainter& p, TfrxPreviewIcon kind)
+void draw(QPainter& p, report::PreviewIcon kind)
 {
     switch (kind) {
-    case TfrxPreviewIcon::Print:
+    case report::PreviewIcon::Print:
         // Paper going in at the top, the printer's body, the sheet coming out.
         page(p, QRectF(9, 3, 14, 9));
         p.setPen(QPen(kInk, 2));
@@ -65,7 +65,7 @@ void draw(QPainter& p, TfrxPreviewIcon kind)
         p.setBrush(kAccent);
         p.drawEllipse(QPointF(25, 15), 1.5, 1.5);
         break;
-    case TfrxPreviewIcon::Export: {
+    case report::PreviewIcon::Export: {
         page(p, QRectF(4, 3, 17, 24));
         p.setPen(QPen(kAccent, 3, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(13, 16), QPointF(27, 16));
@@ -77,25 +77,25 @@ void draw(QPainter& p, TfrxPreviewIcon kind)
         p.drawPath(head);
         break;
     }
-    case TfrxPreviewIcon::ZoomIn:
-    case TfrxPreviewIcon::ZoomOut:
-    case TfrxPreviewIcon::Find:
+    case report::PreviewIcon::ZoomIn:
+    case report::PreviewIcon::ZoomOut:
+    case report::PreviewIcon::Find:
         magnifier(p, QPointF(13, 13), 9);
-        if (kind != TfrxPreviewIcon::Find) {
+        if (kind != report::PreviewIcon::Find) {
             p.setPen(QPen(kAccent, 3, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(QPointF(9, 13), QPointF(17, 13));
-            if (kind == TfrxPreviewIcon::ZoomIn)
+            if (kind == report::PreviewIcon::ZoomIn)
                 p.drawLine(QPointF(13, 9), QPointF(13, 17));
         }
         break;
-    case TfrxPreviewIcon::PageWidth:
+    case report::PreviewIcon::PageWidth:
         page(p, QRectF(8, 3, 16, 26));
         p.setPen(QPen(kAccent, 2.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(5, 16), QPointF(27, 16));
         arrowHead(p, true, 1, 16, 9);
         arrowHead(p, false, 24, 16, 9);
         break;
-    case TfrxPreviewIcon::WholePage:
+    case report::PreviewIcon::WholePage:
         page(p, QRectF(8, 5, 16, 22));
         p.setPen(QPen(kAccent, 2.5));
         p.setBrush(Qt::NoBrush);
@@ -107,47 +107,47 @@ void draw(QPainter& p, TfrxPreviewIcon kind)
             p.drawLine(QPointF(x, y), QPointF(x, y + 5 * dy));
         }
         break;
-    case TfrxPreviewIcon::First:
+    case report::PreviewIcon::First:
         p.fillRect(QRectF(6, 7, 3, 18), kInk);
         arrowHead(p, true, 10, 16, 18);
         break;
-    case TfrxPreviewIcon::Prior:
+    case report::PreviewIcon::Prior:
         arrowHead(p, true, 9, 16, 18);
         break;
-    case TfrxPreviewIcon::Next:
+    case report::PreviewIcon::Next:
         arrowHead(p, false, 9, 16, 18);
         break;
-    case TfrxPreviewIcon::Last:
+    case report::PreviewIcon::Last:
         arrowHead(p, false, 8, 16, 18);
         p.fillRect(QRectF(23, 7, 3, 18), kInk);
         break;
     }
 }
 
-const char* themeName(TfrxPreviewIcon kind)
+const char* themeName(report::PreviewIcon kind)
 {
     switch (kind) {
-    case TfrxPreviewIcon::Print:
+    case report::PreviewIcon::Print:
         return "document-print";
-    case TfrxPreviewIcon::Export:
+    case report::PreviewIcon::Export:
         return "document-export";
-    case TfrxPreviewIcon::ZoomIn:
+    case report::PreviewIcon::ZoomIn:
         return "zoom-in";
-    case TfrxPreviewIcon::ZoomOut:
+    case report::PreviewIcon::ZoomOut:
         return "zoom-out";
-    case TfrxPreviewIcon::PageWidth:
+    case report::PreviewIcon::PageWidth:
         return "zoom-fit-width";
-    case TfrxPreviewIcon::WholePage:
+    case report::PreviewIcon::WholePage:
         return "zoom-fit-best";
-    case TfrxPreviewIcon::First:
+    case report::PreviewIcon::First:
         return "go-first";
-    case TfrxPreviewIcon::Prior:
+    case report::PreviewIcon::Prior:
         return "go-previous";
-    case TfrxPreviewIcon::Next:
+    case report::PreviewIcon::Next:
         return "go-next";
-    case TfrxPreviewIcon::Last:
+    case report::PreviewIcon::Last:
         return "go-last";
-    case TfrxPreviewIcon::Find:
+    case report::PreviewIcon::Find:
         return "edit-find";
     }
     return "";
@@ -155,7 +155,9 @@ const char* themeName(TfrxPreviewIcon kind)
 
 } // namespace
 
-QIcon frxPreviewIcon(TfrxPreviewIcon kind)
+namespace report {
+
+QIcon previewIcon(PreviewIcon kind)
 {
     QPixmap pixmap(kSize, kSize);
     pixmap.fill(Qt::transparent);
@@ -166,3 +168,5 @@ QIcon frxPreviewIcon(TfrxPreviewIcon kind)
     }
     return QIcon::fromTheme(QString::fromLatin1(themeName(kind)), QIcon(pixmap));
 }
+
+} // namespace report

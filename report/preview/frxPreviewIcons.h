@@ -5,6 +5,10 @@
 // that has the usual freedesktop name wins.
 #include <QIcon>
 
-enum class TfrxPreviewIcon { Print, Export, ZoomIn, ZoomOut, PageWidth, WholePage, First, Prior, Next, Last, Find };
+namespace report {
 
-[[nodiscard]] QIcon frxPreviewIcon(TfrxPreviewIcon kind);
+enum class PreviewIcon { Print, Export, ZoomIn, ZoomOut, PageWidth, WholePage, First, Prior, Next, Last, Find };
+
+[[nodiscard]] QIcon previewIcon(PreviewIcon kind);
+
+} // namespace report

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
-TfrxPreviewPages::TfrxPreviewPages(TfrxReport& report, QWidget* parent)
+namespace report {
+
+PreviewPages::PreviewPages(TfrxReport& report, QWidget* parent)
     : QAbstractScrollArea(parent)
     , report_(report)
 {
@@ -20,7 +22,7 @@ TfrxPreviewPages::TfrxPreviewPages(TfrxReport& report, QWidget* parent)
     Reload();
 }
 
-void TfrxPreviewPages::Reload()
+void PreviewPages::Reload()
 {
     highlightPage_ = -1;
     cache_.clear();
@@ -31,14 +33,14 @@ void TfrxPreviewPages::Reload()
     GoToPage(0);
 }
 
-QSize TfrxPreviewPages::PageSizeOnScreen(int index) const
+QSize PreviewPages::PageSizeOnScreen(int index) const
 {
     const QSizeF px = report_.PageSizePixels(index);
     return { std::max(1, static_cast<int>(std::lround(px.width() * zoom_))),
         std::max(1, static_cast<int>(std::lround(px.height() * zoom_))) };
 }
 
-QRect TfrxPreviewPages::PageRect(int index) const
+QRect PreviewPages::PageRect(int index) const
 {
     const QSize size = PageSizeOnScreen(index);
     const int room = std::max(contentWidth_, viewport()->width());
@@ -46,7 +48,7 @@ QRect TfrxPreviewPages::PageRect(int index) const
     return { QPoint(left, tops_.at(static_cast<std::size_t>(index))), size };
 }
 
-void TfrxPreviewPages::SetHighlight(int page, const QRectF& rect)
+void PreviewPages::SetHighlight(int page, const QRectF& rect)
 {
     highlightPage_ = page >= 0 && page < PageCount() ? page : -1;
     highlight_ = rect;
@@ -66,7 +68,7 @@ void TfrxPreviewPages::SetHighlight(int page, const QRectF& rect)
     viewport()->update();
 }
 
-QRect TfrxPreviewPages::HighlightRect() const
+QRect PreviewPages::HighlightRect() const
 {
     if (highlightPage_ < 0)
         return {};
@@ -76,7 +78,7 @@ QRect TfrxPreviewPages::HighlightRect() const
         .toAlignedRect();
 }
 
-void TfrxPreviewPages::layoutPages()
+void PreviewPages::layoutPages()
 {
     int y = kGap;
     int widest = 0;
@@ -91,7 +93,7 @@ void TfrxPreviewPages::layoutPages()
     updateScrollBars();
 }
 
-void TfrxPreviewPages::updateScrollBars()
+void PreviewPages::updateScrollBars()
 {
     const QSize view = viewport()->size();
     contentWidth_ = std::max(contentWidth_, 0);
@@ -101,13 +103,13 @@ void TfrxPreviewPages::updateScrollBars()
     verticalScrollBar()->setPageStep(view.height());
 }
 
-void TfrxPreviewPages::SetZoom(double zoom)
+void PreviewPages::SetZoom(double zoom)
 {
-    mode_ = TfrxZoomMode::Percent;
+    mode_ = report::ZoomMode::Percent;
     setZoomValue(zoom);
 }
 
-void TfrxPreviewPages::wheelEvent(QWheelEvent* event)
+void PreviewPages::wheelEvent(QWheelEvent* event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {
         QAbstractScrollArea::wheelEvent(event);
@@ -119,18 +121,18 @@ void TfrxPreviewPages::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-void TfrxPreviewPages::SetZoomMode(TfrxZoomMode mode)
+void PreviewPages::SetZoomMode(report::ZoomMode mode)
 {
     mode_ = mode;
-    if (mode == TfrxZoomMode::Percent)
+    if (mode == report::ZoomMode::Percent)
         emit zoomChanged(zoom_);
     else
         applyFitZoom();
 }
 
-void TfrxPreviewPages::applyFitZoom()
+void PreviewPages::applyFitZoom()
 {
-    if (mode_ == TfrxZoomMode::Percent || PageCount() == 0)
+    if (mode_ == report::ZoomMode::Percent || PageCount() == 0)
         return;
     const QSizeF page = report_.PageSizePixels(std::max(0, current_));
     // The vertical scroll bar takes room of its own when the strip is
@@ -138,10 +140,10 @@ void TfrxPreviewPages::applyFitZoom()
     const int bar = verticalScrollBar()->isVisible() ? 0 : verticalScrollBar()->sizeHint().width();
     const double width = (viewport()->width() - bar - 2.0 * kGap) / page.width();
     const double height = (viewport()->height() - 2.0 * kGap) / page.height();
-    setZoomValue(mode_ == TfrxZoomMode::PageWidth ? width : std::min(width, height));
+    setZoomValue(mode_ == report::ZoomMode::PageWidth ? width : std::min(width, height));
 }
 
-void TfrxPreviewPages::setZoomValue(double zoom)
+void PreviewPages::setZoomValue(double zoom)
 {
     if (!std::isfinite(zoom))
         return;
@@ -158,7 +160,7 @@ void TfrxPreviewPages::setZoomValue(double zoom)
     emit zoomChanged(zoom_);
 }
 
-void TfrxPreviewPages::GoToPage(int index)
+void PreviewPages::GoToPage(int index)
 {
     if (PageCount() == 0)
         return;
@@ -169,7 +171,7 @@ void TfrxPreviewPages::GoToPage(int index)
     setCurrent(index);
 }
 
-void TfrxPreviewPages::setCurrent(int index)
+void PreviewPages::setCurrent(int index)
 {
     if (index == current_)
         return;
@@ -177,13 +179,13 @@ void TfrxPreviewPages::setCurrent(int index)
     emit currentPageChanged(index);
 }
 
-int TfrxPreviewPages::pageAt(int y) const
+int PreviewPages::pageAt(int y) const
 {
     const auto after = std::upper_bound(tops_.begin(), tops_.end(), y);
     return std::max(0, static_cast<int>(after - tops_.begin()) - 1);
 }
 
-void TfrxPreviewPages::scrollContentsBy(int, int)
+void PreviewPages::scrollContentsBy(int, int)
 {
     viewport()->update();
     // A page counts as current once it reaches the upper third of the view.
@@ -191,14 +193,14 @@ void TfrxPreviewPages::scrollContentsBy(int, int)
         setCurrent(pageAt(verticalScrollBar()->value() + viewport()->height() / 3));
 }
 
-void TfrxPreviewPages::resizeEvent(QResizeEvent* event)
+void PreviewPages::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
     applyFitZoom();
 }
 
-const QImage& TfrxPreviewPages::pageImage(int index)
+const QImage& PreviewPages::pageImage(int index)
 {
     const auto hit
         = std::find_if(cache_.begin(), cache_.end(), [index](const CachedPage& c) { return c.index == index; });
@@ -222,7 +224,7 @@ const QImage& TfrxPreviewPages::pageImage(int index)
     return cache_.front().image;
 }
 
-void TfrxPreviewPages::paintEvent(QPaintEvent* event)
+void PreviewPages::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), QColor(128, 128, 128));
@@ -247,3 +249,5 @@ void TfrxPreviewPages::paintEvent(QPaintEvent* event)
         painter.drawRect(mark);
     }
 }
+
+} // namespace report

@@ -13,10 +13,12 @@
 
 class TfrxReport;
 
-class TfrxPreviewPages : public QAbstractScrollArea {
+namespace report {
+
+class PreviewPages : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit TfrxPreviewPages(TfrxReport& report, QWidget* parent = nullptr);
+    explicit PreviewPages(TfrxReport& report, QWidget* parent = nullptr);
 
     // Takes the report's pages anew (after it was prepared again).
     void Reload();
@@ -28,9 +30,9 @@ public:
 
     // Device pixels per report pixel.
     [[nodiscard]] double Zoom() const { return zoom_; }
-    [[nodiscard]] TfrxZoomMode ZoomMode() const { return mode_; }
-    void SetZoom(double zoom); // switches to TfrxZoomMode::Percent
-    void SetZoomMode(TfrxZoomMode mode);
+    [[nodiscard]] report::ZoomMode ZoomMode() const { return mode_; }
+    void SetZoom(double zoom); // switches to report::ZoomMode::Percent
+    void SetZoomMode(report::ZoomMode mode);
 
     // Size of a page on the screen at the current zoom.
     [[nodiscard]] QSize PageSizeOnScreen(int index) const;
@@ -83,7 +85,7 @@ private:
     int contentWidth_ = 0;
     int contentHeight_ = 0;
     double zoom_ = 1.0;
-    TfrxZoomMode mode_ = TfrxZoomMode::Percent;
+    report::ZoomMode mode_ = report::ZoomMode::Percent;
     int current_ = -1;
     bool scrolling_ = false; // set while GoToPage moves the view itself
     std::list<CachedPage> cache_; // most recently used first
@@ -91,3 +93,5 @@ private:
     int highlightPage_ = -1;
     QRectF highlight_;
 };
+
+} // namespace report

@@ -17,7 +17,7 @@ namespace {
 QPageLayout paperOf(const TfrxReport& report, int index)
 {
     const QSizeF px = report.PageSizePixels(index);
-    const QSizeF mm(frxPixelsToMm(px.width()), frxPixelsToMm(px.height()));
+    const QSizeF mm(report::pixelsToMm(px.width()), report::pixelsToMm(px.height()));
     // The paper is given as it lies; naming it portrait keeps Qt from
     // turning a wide label sheet a second time.
     return QPageLayout(QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
@@ -26,7 +26,9 @@ QPageLayout paperOf(const TfrxReport& report, int index)
 
 } // namespace
 
-bool frxPrintPages(TfrxReport& report, QPrinter& printer, int fromPage, int toPage, QString* error)
+namespace report {
+
+bool printPages(TfrxReport& report, QPrinter& printer, int fromPage, int toPage, QString* error)
 {
     const int count = report.PageCount();
     if (fromPage <= 0 && toPage <= 0) {
@@ -78,7 +80,7 @@ bool frxPrintPages(TfrxReport& report, QPrinter& printer, int fromPage, int toPa
     return true;
 }
 
-void frxApplyPageLayout(TfrxReport& report, const QPageLayout& layout)
+void applyPageLayout(TfrxReport& report, const QPageLayout& layout)
 {
     const QSizeF paper = layout.pageSize().size(QPageSize::Millimeter);
     const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
@@ -94,7 +96,7 @@ void frxApplyPageLayout(TfrxReport& report, const QPageLayout& layout)
     }
 }
 
-QPageLayout frxTemplatePageLayout(const TfrxReport& report)
+QPageLayout templatePageLayout(const TfrxReport& report)
 {
     const std::vector<TfrxReportPage*> pages = report.Pages();
     if (pages.empty())
@@ -110,7 +112,7 @@ QPageLayout frxTemplatePageLayout(const TfrxReport& report)
         QMarginsF(page.LeftMargin, page.TopMargin, page.RightMargin, page.BottomMargin), QPageLayout::Millimeter);
 }
 
-void frxWaitOffThread(const std::function<void()>& step)
+void waitOffThread(const std::function<void()>& step)
 {
     QEventLoop loop;
     QThread* thread = QThread::create(step);
@@ -121,25 +123,26 @@ void frxWaitOffThread(const std::function<void()>& step)
     delete thread;
 }
 
-TfrxPreviewPrintResult frxPrintFromPreview(
-    TfrxReport& report, QPrinter& printer, int fromPage, int toPage, int timeoutSeconds)
+PreviewPrintResult printFromPreview(TfrxReport& report, QPrinter& printer, int fromPage, int toPage, int timeoutSeconds)
 {
-    TfrxPreviewPrintResult result;
+    PreviewPrintResult result;
     if (printer.outputFormat() == QPrinter::PdfFormat) {
-        result.ok = frxPrintPages(report, printer, fromPage, toPage, &result.message);
+        result.ok = printPages(report, printer, fromPage, toPage, &result.message);
         if (result.ok)
             result.message = QObject::tr("Printed to %1").arg(printer.outputFileName());
         return result;
     }
-    TfrxPrintRequest request;
+    PrintRequest request;
     request.queue = printer.printerName(); // empty: the scheduler's default
     request.fromPage = fromPage;
     request.toPage = toPage;
     request.copies = std::max(1, printer.copyCount());
     request.timeoutSeconds = timeoutSeconds;
-    const TfrxPrintResult printed = frxPrintReport(report, request, frxWaitOffThread);
+    const PrintResult printed = report::printReport(report, request, waitOffThread);
     result.ok = printed.ok;
     result.message
         = printed.ok ? QObject::tr("Sent to %1 as job %2").arg(printed.queue).arg(printed.jobId) : printed.error;
     return result;
 }
+
+} // namespace report

@@ -4,14 +4,14 @@
 
 namespace {
 
-QString zoomModeName(TfrxZoomMode mode)
+QString zoomModeName(report::ZoomMode mode)
 {
     switch (mode) {
-    case TfrxZoomMode::PageWidth:
+    case report::ZoomMode::PageWidth:
         return QStringLiteral("PageWidth");
-    case TfrxZoomMode::WholePage:
+    case report::ZoomMode::WholePage:
         return QStringLiteral("WholePage");
-    case TfrxZoomMode::Percent:
+    case report::ZoomMode::Percent:
         break;
     }
     return QStringLiteral("Percent");
@@ -19,16 +19,18 @@ QString zoomModeName(TfrxZoomMode mode)
 
 } // namespace
 
-TfrxPreviewSettings TfrxPreviewSettings::Load()
+namespace report {
+
+PreviewSettings PreviewSettings::Load()
 {
     QSettings s;
     s.beginGroup(QStringLiteral("Preview"));
-    TfrxPreviewSettings result;
+    PreviewSettings result;
     const QString mode = s.value(QStringLiteral("ZoomMode")).toString();
-    if (mode == zoomModeName(TfrxZoomMode::PageWidth))
-        result.zoomMode = TfrxZoomMode::PageWidth;
-    else if (mode == zoomModeName(TfrxZoomMode::WholePage))
-        result.zoomMode = TfrxZoomMode::WholePage;
+    if (mode == zoomModeName(report::ZoomMode::PageWidth))
+        result.zoomMode = report::ZoomMode::PageWidth;
+    else if (mode == zoomModeName(report::ZoomMode::WholePage))
+        result.zoomMode = report::ZoomMode::WholePage;
     result.exportFolder = s.value(QStringLiteral("ExportFolder")).toString();
     result.reportFolder = s.value(QStringLiteral("ReportFolder")).toString();
     result.findText = s.value(QStringLiteral("FindText")).toString();
@@ -36,7 +38,7 @@ TfrxPreviewSettings TfrxPreviewSettings::Load()
     return result;
 }
 
-void TfrxPreviewSettings::Save() const
+void PreviewSettings::Save() const
 {
     QSettings s;
     s.beginGroup(QStringLiteral("Preview"));
@@ -46,3 +48,5 @@ void TfrxPreviewSettings::Save() const
     s.setValue(QStringLiteral("FindText"), findText);
     s.setValue(QStringLiteral("FindCaseSensitive"), findCaseSensitive);
 }
+
+} // namespace report

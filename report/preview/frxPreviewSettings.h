@@ -5,16 +5,20 @@
 // the last prepared report went, and how the last search went.
 #include <QString>
 
-enum class TfrxZoomMode { Percent, PageWidth, WholePage };
+namespace report {
 
-struct TfrxPreviewSettings {
+enum class ZoomMode { Percent, PageWidth, WholePage };
+
+struct PreviewSettings {
     // Percent keeps the zoom factor the report asks for.
-    TfrxZoomMode zoomMode = TfrxZoomMode::Percent;
+    report::ZoomMode zoomMode = report::ZoomMode::Percent;
     QString exportFolder; // empty: the user's home folder
     QString reportFolder; // prepared reports opened and saved; empty: home
     QString findText;
     bool findCaseSensitive = false;
 
-    [[nodiscard]] static TfrxPreviewSettings Load();
+    [[nodiscard]] static PreviewSettings Load();
     void Save() const;
 };
+
+} // namespace report

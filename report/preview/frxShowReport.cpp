@@ -9,7 +9,9 @@
 #include <QProgressDialog>
 #include <algorithm>
 
-bool frxPrepareReport(TfrxReport& report, QWidget* parent)
+namespace report {
+
+bool prepareReport(TfrxReport& report, QWidget* parent)
 {
     QProgressDialog progress(QObject::tr("Preparing labels..."), QObject::tr("Cancel"), 0, 0, parent);
     progress.setWindowTitle(QStringLiteral("tagpress"));
@@ -25,7 +27,7 @@ bool frxPrepareReport(TfrxReport& report, QWidget* parent)
     return ok;
 }
 
-void frxShowReportErrors(TfrxReport& report, QWidget* parent)
+void showReportErrors(TfrxReport& report, QWidget* parent)
 {
     if (report.Errors().isEmpty())
         return;
@@ -33,17 +35,17 @@ void frxShowReportErrors(TfrxReport& report, QWidget* parent)
         parent, QStringLiteral("tagpress"), platform::printableText(report.Errors().join(QLatin1Char('\n'))));
 }
 
-void frxShowReport(TfrxReport& report, QWidget* parent, bool askDialogs)
+void showReport(TfrxReport& report, QWidget* parent, bool askDialogs)
 {
     // The template's dialogs come before the layout; Cancel ends the run
     // quietly, with no pages.
-    if (askDialogs && !frxRunReportDialogs(report, parent))
+    if (askDialogs && !runReportDialogs(report, parent))
         return;
     // A stopped or empty layout still opens the preview, with the pages
     // there are: the user closes it as usual.
-    frxPrepareReport(report, parent);
-    frxShowReportErrors(report, parent);
-    TfrxPreviewForm form(report, parent);
+    prepareReport(report, parent);
+    showReportErrors(report, parent);
+    PreviewWindow form(report, parent);
     if (report.PreviewOptions()->Maximized)
         form.setWindowState(form.windowState() | Qt::WindowMaximized);
     // The caller waits for the preview (its data must stay put meanwhile),
@@ -52,3 +54,5 @@ void frxShowReport(TfrxReport& report, QWidget* parent, bool askDialogs)
     // A part-used sheet is a choice for this run only.
     report.EngineOptions()->StartLabel = 1;
 }
+
+} // namespace report

@@ -5,14 +5,18 @@
 class QWidget;
 class TfrxReport;
 
+namespace report {
+
 // Lays the report out; false when there was nothing to lay out or the user
 // stopped it (the pages laid out so far stay).
-bool frxPrepareReport(TfrxReport& report, QWidget* parent);
+bool prepareReport(TfrxReport& report, QWidget* parent);
 
 // The engine's errors in the error box; nothing without errors.
-void frxShowReportErrors(TfrxReport& report, QWidget* parent);
+void showReportErrors(TfrxReport& report, QWidget* parent);
 
 // Shows the template's dialogs (unless the caller has asked them already),
 // then prepares the report and shows it; returns when the user closes the
 // preview, or at once when a dialog is cancelled.
-void frxShowReport(TfrxReport& report, QWidget* parent, bool askDialogs = true);
+void showReport(TfrxReport& report, QWidget* parent, bool askDialogs = true);
+
+} // namespace report

@@ -23,15 +23,17 @@ double finiteOrZero(double v) { return std::isfinite(v) ? v : 0; }
 
 } // namespace
 
-TfrxSheetGrid frxSheetGrid(const TfrxReport& report)
+namespace report {
+
+SheetGrid sheetGrid(const TfrxReport& report)
 {
     for (TfrxReportPage* page : report.Pages()) {
         for (QObject* child : page->children()) {
             auto* master = qobject_cast<TfrxMasterData*>(child);
             if (!master || !master->Visible || master->DataSetName.isEmpty())
                 continue;
-            const double paper = frxMmToPixels(std::clamp(finiteOrZero(page->PaperHeight()), 1.0, 5080.0));
-            double room = paper - frxMmToPixels(finiteOrZero(page->TopMargin) + finiteOrZero(page->BottomMargin));
+            const double paper = mmToPixels(std::clamp(finiteOrZero(page->PaperHeight()), 1.0, 5080.0));
+            double room = paper - mmToPixels(finiteOrZero(page->TopMargin) + finiteOrZero(page->BottomMargin));
             for (QObject* other : page->children())
                 if (auto* band = qobject_cast<TfrxBand*>(other);
                     band && band->Visible && band != master && !qobject_cast<TfrxMasterData*>(band))
@@ -51,9 +53,9 @@ TfrxSheetGrid frxSheetGrid(const TfrxReport& report)
 }
 
 // The sheet in miniature: a click picks the first free label.
-class TfrxStartLabelDialog::SheetView : public QWidget {
+class StartLabelDialog::SheetView : public QWidget {
 public:
-    SheetView(TfrxStartLabelDialog& owner)
+    SheetView(StartLabelDialog& owner)
         : owner_(owner)
     {
         setObjectName(QStringLiteral("sheetView"));
@@ -62,7 +64,7 @@ public:
     }
     [[nodiscard]] QRectF cell(int index) const
     {
-        const TfrxSheetGrid g = owner_.grid_;
+        const SheetGrid g = owner_.grid_;
         const QRectF area = rect().adjusted(8, 8, -8, -8);
         // The sheet keeps an A4-like shape inside the widget.
         const double w = std::min(area.width(), area.height() / 1.414);
@@ -78,7 +80,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const TfrxSheetGrid g = owner_.grid_;
+        const SheetGrid g = owner_.grid_;
         for (int i = 0; i < g.count(); ++i) {
             const QRectF r = cell(i).adjusted(1.5, 1.5, -1.5, -1.5);
             const bool used = i + 1 < owner_.start_;
@@ -99,10 +101,10 @@ protected:
     }
 
 private:
-    TfrxStartLabelDialog& owner_;
+    StartLabelDialog& owner_;
 };
 
-TfrxStartLabelDialog::TfrxStartLabelDialog(TfrxSheetGrid grid, int startLabel, QWidget* parent)
+StartLabelDialog::StartLabelDialog(SheetGrid grid, int startLabel, QWidget* parent)
     : QDialog(parent)
     , grid_(grid)
     , sheet_(new SheetView(*this))
@@ -144,7 +146,7 @@ TfrxStartLabelDialog::TfrxStartLabelDialog(TfrxSheetGrid grid, int startLabel, Q
     resize(520, 380);
 }
 
-void TfrxStartLabelDialog::SetStartLabel(int label)
+void StartLabelDialog::SetStartLabel(int label)
 {
     start_ = std::clamp(label, 1, std::max(1, grid_.count()));
     if (grid_.columns > 0) {
@@ -158,3 +160,5 @@ void TfrxStartLabelDialog::SetStartLabel(int label)
             : tr("Label %1 of %2; %3 used labels stay empty.").arg(start_).arg(grid_.count()).arg(start_ - 1));
     sheet_->update();
 }
+
+} // namespace report

@@ -8,29 +8,33 @@ class QLabel;
 class QSpinBox;
 class TfrxReport;
 
+namespace report {
+
 // Rows and columns of labels on the first sheet of the report's first data
 // band; 0 x 0 when the report has none.
-struct TfrxSheetGrid {
+struct SheetGrid {
     int rows = 0;
     int columns = 0;
     [[nodiscard]] int count() const { return rows * columns; }
 };
-[[nodiscard]] TfrxSheetGrid frxSheetGrid(const TfrxReport& report);
+[[nodiscard]] SheetGrid sheetGrid(const TfrxReport& report);
 
-class TfrxStartLabelDialog : public QDialog {
+class StartLabelDialog : public QDialog {
     Q_OBJECT
 public:
-    TfrxStartLabelDialog(TfrxSheetGrid grid, int startLabel, QWidget* parent = nullptr);
+    StartLabelDialog(SheetGrid grid, int startLabel, QWidget* parent = nullptr);
     // From 1, along the rows.
     [[nodiscard]] int StartLabel() const { return start_; }
     void SetStartLabel(int label);
 
 private:
     class SheetView;
-    TfrxSheetGrid grid_;
+    SheetGrid grid_;
     int start_ = 1;
     SheetView* sheet_;
     QSpinBox* row_;
     QSpinBox* column_;
     QLabel* summary_;
 };
+
+} // namespace report

@@ -14,7 +14,7 @@
 
 namespace {
 
-void runStep(const TfrxPrintWaiter& wait, const std::function<void()>& step)
+void runStep(const report::PrintWaiter& wait, const std::function<void()>& step)
 {
     if (wait)
         wait(step);
@@ -44,15 +44,16 @@ std::string sharedMedia(const TfrxReport& report, int first, int last)
         if (report.PageSizePixels(page - 1) != size)
             return {};
     const auto mm = [](double pixels) {
-        return QString::number(frxPixelsToMm(pixels), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+        return QString::number(report::pixelsToMm(pixels), 'f', 2)
+            .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
     };
     return QStringLiteral("custom_labels_%1x%2mm").arg(mm(size.width()), mm(size.height())).toStdString();
 }
 
 std::mutex rawFormatMutex;
-TfrxRawPrinterFormat rawFormat;
+report::RawPrinterFormat rawFormat;
 
-TfrxRawPrinterFormat rawPrinterFormat()
+report::RawPrinterFormat rawPrinterFormat()
 {
     std::lock_guard lock(rawFormatMutex);
     return rawFormat;
@@ -60,33 +61,35 @@ TfrxRawPrinterFormat rawPrinterFormat()
 
 } // namespace
 
-void frxSetRawPrinterFormat(const TfrxRawPrinterFormat& format)
+namespace report {
+
+void setRawPrinterFormat(const RawPrinterFormat& format)
 {
     std::lock_guard lock(rawFormatMutex);
     rawFormat = format;
 }
 
-bool frxIsRawModel(const QString& makeAndModel)
+bool isRawModel(const QString& makeAndModel)
 {
     const QString model = makeAndModel.toLower();
     return model.contains(QStringLiteral("raw")) || model.contains(QStringLiteral("zpl"))
         || model.contains(QStringLiteral("zebra"));
 }
 
-int frxLabelCount(const TfrxReport& report, int fromPage, int toPage)
+int labelCount(const TfrxReport& report, int fromPage, int toPage)
 {
     const auto [first, last] = pageRange(report, fromPage, toPage);
     int labels = 0;
     for (int page = first; page <= last; ++page)
-        for (const TfrxPlacedBand& placed : report.PreparedPage(page - 1).bands)
+        for (const PlacedBand& placed : report.PreparedPage(page - 1).bands)
             if (placed.recNo >= 0 && qobject_cast<TfrxMasterData*>(placed.band))
                 ++labels;
     return labels;
 }
 
-QString frxPrintTitle(const TfrxReport& report, int fromPage, int toPage)
+QString printTitle(const TfrxReport& report, int fromPage, int toPage)
 {
-    const int labels = frxLabelCount(report, fromPage, toPage);
+    const int labels = report::labelCount(report, fromPage, toPage);
     if (labels > 0)
         return labels == 1 ? QStringLiteral("tagpress: 1 label") : QStringLiteral("tagpress: %1 labels").arg(labels);
     const auto [first, last] = pageRange(report, fromPage, toPage);
@@ -94,8 +97,7 @@ QString frxPrintTitle(const TfrxReport& report, int fromPage, int toPage)
     return pages == 1 ? QStringLiteral("tagpress: 1 page") : QStringLiteral("tagpress: %1 pages").arg(pages);
 }
 
-bool frxPrintQueues(
-    int timeoutSeconds, std::vector<TfrxPrintQueue>& queues, QString& error, const TfrxPrintWaiter& wait)
+bool printQueues(int timeoutSeconds, std::vector<PrintQueue>& queues, QString& error, const PrintWaiter& wait)
 {
     const platform::CupsClient cups(std::chrono::seconds(std::max(1, timeoutSeconds)));
     std::vector<platform::CupsQueue> found;
@@ -109,13 +111,13 @@ bool frxPrintQueues(
     queues.clear();
     for (const platform::CupsQueue& q : found)
         queues.push_back({ QString::fromStdString(q.name), q.isDefault,
-            frxIsRawModel(QString::fromStdString(q.makeAndModel)), q.accepting });
+            isRawModel(QString::fromStdString(q.makeAndModel)), q.accepting });
     return true;
 }
 
-TfrxPrintResult frxPrintReport(TfrxReport& report, const TfrxPrintRequest& request, const TfrxPrintWaiter& wait)
+PrintResult printReport(TfrxReport& report, const PrintRequest& request, const PrintWaiter& wait)
 {
-    TfrxPrintResult result;
+    PrintResult result;
     result.queue = request.queue;
     const auto [first, last] = pageRange(report, request.fromPage, request.toPage);
     if (report.PageCount() == 0 || first > last) {
@@ -142,7 +144,7 @@ TfrxPrintResult frxPrintReport(TfrxReport& report, const TfrxPrintRequest& reque
                              : QStringLiteral("the queue does not accept jobs (%1)").arg(reason));
         return result;
     }
-    result.raw = frxIsRawModel(QString::fromStdString(queue.makeAndModel));
+    result.raw = isRawModel(QString::fromStdString(queue.makeAndModel));
 
     QByteArray data;
     QBuffer buffer(&data);
@@ -155,7 +157,7 @@ TfrxPrintResult frxPrintReport(TfrxReport& report, const TfrxPrintRequest& reque
         // resolution would print larger or smaller than designed, so a
         // resolution no ZPL printer has is refused rather than guessed.
         const int dpi = frx::TargetDpiOf(report);
-        const TfrxRawPrinterFormat format = rawPrinterFormat();
+        const RawPrinterFormat format = rawPrinterFormat();
         if (!format.write) {
             result.error = notSent(result.queue, QStringLiteral("this program cannot write for a label printer"));
             return result;
@@ -176,7 +178,7 @@ TfrxPrintResult frxPrintReport(TfrxReport& report, const TfrxPrintRequest& reque
         // The copies are in the document: a queue whose printer claims to
         // make them itself (a PDF writer, a PostScript model behind Ghostscript)
         // would otherwise print one.
-        if (!frxWritePDF(report, buffer, error, first, last, std::max(1, request.copies))) {
+        if (!writePdf(report, buffer, error, first, last, std::max(1, request.copies))) {
             result.error = notSent(result.queue, error);
             return result;
         }
@@ -190,7 +192,7 @@ TfrxPrintResult frxPrintReport(TfrxReport& report, const TfrxPrintRequest& reque
     }
     buffer.close();
     document.data = std::string_view(data.constData(), static_cast<std::size_t>(data.size()));
-    document.title = (request.title.isEmpty() ? frxPrintTitle(report, first, last) : request.title).toStdString();
+    document.title = (request.title.isEmpty() ? printTitle(report, first, last) : request.title).toStdString();
 
     int job = 0;
     runStep(wait, [&] { job = cups.submit(queue, document, why); });
@@ -202,3 +204,5 @@ TfrxPrintResult frxPrintReport(TfrxReport& report, const TfrxPrintRequest& reque
     result.ok = true;
     return result;
 }
+
+} // namespace report

@@ -14,7 +14,9 @@
 class QIODevice;
 class TfrxReport;
 
-struct TfrxPrintRequest {
+namespace report {
+
+struct PrintRequest {
     QString queue; // empty: the default queue
     QString title; // empty: "tagpress: N labels"
     int fromPage = 0; // 1-based, inclusive; 0 for the first or last page
@@ -23,7 +25,7 @@ struct TfrxPrintRequest {
     int timeoutSeconds = 30; // for each exchange with the scheduler
 };
 
-struct TfrxPrintResult {
+struct PrintResult {
     bool ok = false;
     QString queue; // the queue the job went to (the default's name when none was asked for)
     int jobId = 0;
@@ -31,7 +33,7 @@ struct TfrxPrintResult {
     QString error; // names the queue and gives the scheduler's reason
 };
 
-struct TfrxPrintQueue {
+struct PrintQueue {
     QString name;
     bool isDefault = false;
     bool raw = false;
@@ -41,30 +43,30 @@ struct TfrxPrintQueue {
 // Runs a step that waits for the scheduler. The window runs it off its
 // thread and keeps drawing; without one the step runs on the caller's
 // thread. Steps never touch the report.
-using TfrxPrintWaiter = std::function<void(const std::function<void()>& step)>;
+using PrintWaiter = std::function<void(const std::function<void()>& step)>;
 
-[[nodiscard]] TfrxPrintResult frxPrintReport(
-    TfrxReport& report, const TfrxPrintRequest& request, const TfrxPrintWaiter& wait = {});
+[[nodiscard]] PrintResult printReport(TfrxReport& report, const PrintRequest& request, const PrintWaiter& wait = {});
 
 // The label printers' own language for raw queues. It is written by the
 // barcode elements' layer above this one (elements/zpl), which registers it
 // at program start (elements::registerTemplateClasses); without it a raw
 // queue is refused with a message.
-struct TfrxRawPrinterFormat {
+struct RawPrinterFormat {
     bool (*supportsDpi)(int dpi) = nullptr;
     bool (*write)(TfrxReport& report, QIODevice& out, int dpi, QString& error, int fromPage, int toPage) = nullptr;
 };
-void frxSetRawPrinterFormat(const TfrxRawPrinterFormat& format);
+void setRawPrinterFormat(const RawPrinterFormat& format);
 
 // The scheduler's queues in its order; false with the reason.
-bool frxPrintQueues(
-    int timeoutSeconds, std::vector<TfrxPrintQueue>& queues, QString& error, const TfrxPrintWaiter& wait = {});
+bool printQueues(int timeoutSeconds, std::vector<PrintQueue>& queues, QString& error, const PrintWaiter& wait = {});
 
 // A queue without a driver ("Local Raw Printer") or one for a Zebra/ZPL
 // model, by the make and model the scheduler gives.
-[[nodiscard]] bool frxIsRawModel(const QString& makeAndModel);
+[[nodiscard]] bool isRawModel(const QString& makeAndModel);
 
 // The labels on pages fromPage..toPage (records of the data bands), and
 // the job name that says so.
-[[nodiscard]] int frxLabelCount(const TfrxReport& report, int fromPage = 0, int toPage = 0);
-[[nodiscard]] QString frxPrintTitle(const TfrxReport& report, int fromPage = 0, int toPage = 0);
+[[nodiscard]] int labelCount(const TfrxReport& report, int fromPage = 0, int toPage = 0);
+[[nodiscard]] QString printTitle(const TfrxReport& report, int fromPage = 0, int toPage = 0);
+
+} // namespace report

@@ -15,21 +15,21 @@ void registerTemplateClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        frxRegisterClass<TfrxReportPage>();
-        frxRegisterClass<TfrxReportTitle>();
-        frxRegisterClass<TfrxPageHeader>();
-        frxRegisterClass<TfrxMasterData>();
-        frxRegisterClass<TfrxPageFooter>();
-        frxRegisterClass<TfrxReportSummary>();
-        frxRegisterEnumerations(frx::staticMetaObject);
-        frxRegisterDBComponents();
-        frxRegisterDialogControls();
-        frxRegisterClass<TfrxMemoView>();
-        frxRegisterClass<TfrxSysMemoView>();
-        frxRegisterClass<TfrxLineView>();
-        frxRegisterClass<TfrxShapeView>();
-        frxRegisterClass<TfrxPictureView>();
-        frxRegisterElementClasses();
+        report::registerClass<TfrxReportPage>();
+        report::registerClass<TfrxReportTitle>();
+        report::registerClass<TfrxPageHeader>();
+        report::registerClass<TfrxMasterData>();
+        report::registerClass<TfrxPageFooter>();
+        report::registerClass<TfrxReportSummary>();
+        report::registerEnumerations(frx::staticMetaObject);
+        report::registerDbComponents();
+        report::registerDialogControls();
+        report::registerClass<TfrxMemoView>();
+        report::registerClass<TfrxSysMemoView>();
+        report::registerClass<TfrxLineView>();
+        report::registerClass<TfrxShapeView>();
+        report::registerClass<TfrxPictureView>();
+        report::registerElementClasses();
     });
 }
 

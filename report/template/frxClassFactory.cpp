@@ -8,7 +8,7 @@ namespace {
 
 struct Table {
     QMutex lock;
-    QHash<QString, TfrxCreateFunction> classes;
+    QHash<QString, report::CreateFunction> classes;
     QHash<QString, int> enumValues; // by lower-case name
 };
 
@@ -20,16 +20,18 @@ Table& table()
 
 } // namespace
 
-void frxRegisterClass(const QString& className, TfrxCreateFunction create)
+namespace report {
+
+void registerClass(const QString& className, CreateFunction create)
 {
     Table& t = table();
     QMutexLocker guard(&t.lock);
     t.classes.insert(className, std::move(create));
 }
 
-QObject* frxCreateObject(const QString& className, QObject* parent)
+QObject* createObject(const QString& className, QObject* parent)
 {
-    TfrxCreateFunction create;
+    CreateFunction create;
     {
         Table& t = table();
         QMutexLocker guard(&t.lock);
@@ -38,14 +40,14 @@ QObject* frxCreateObject(const QString& className, QObject* parent)
     return create ? create(parent) : nullptr;
 }
 
-bool frxIsClassRegistered(const QString& className)
+bool isClassRegistered(const QString& className)
 {
     Table& t = table();
     QMutexLocker guard(&t.lock);
     return t.classes.contains(className);
 }
 
-void frxRegisterEnumerations(const QMetaObject& owner)
+void registerEnumerations(const QMetaObject& owner)
 {
     Table& t = table();
     QMutexLocker guard(&t.lock);
@@ -58,7 +60,7 @@ void frxRegisterEnumerations(const QMetaObject& owner)
     }
 }
 
-std::optional<int> frxFindEnumValue(const QString& name)
+std::optional<int> findEnumValue(const QString& name)
 {
     Table& t = table();
     QMutexLocker guard(&t.lock);
@@ -67,3 +69,5 @@ std::optional<int> frxFindEnumValue(const QString& name)
         return std::nullopt;
     return *it;
 }
+
+} // namespace report

@@ -9,22 +9,26 @@
 #include <functional>
 #include <optional>
 
-using TfrxCreateFunction = std::function<QObject*(QObject* parent)>;
+namespace report {
 
-void frxRegisterClass(const QString& className, TfrxCreateFunction create);
+using CreateFunction = std::function<QObject*(QObject* parent)>;
+
+void registerClass(const QString& className, CreateFunction create);
 // A new object of the class with the given parent, or null for an unknown
 // class.
-[[nodiscard]] QObject* frxCreateObject(const QString& className, QObject* parent);
-[[nodiscard]] bool frxIsClassRegistered(const QString& className);
+[[nodiscard]] QObject* createObject(const QString& className, QObject* parent);
+[[nodiscard]] bool isClassRegistered(const QString& className);
 
-template <class T> void frxRegisterClass()
+template <class T> void registerClass()
 {
-    frxRegisterClass(QString::fromLatin1(T::staticMetaObject.className()),
+    registerClass(QString::fromLatin1(T::staticMetaObject.className()),
         [](QObject* parent) -> QObject* { return new T(parent); });
 }
 
 // Enumerations whose value names expressions may use (bcCodeEAN13, ecM):
 // every enumeration of a meta-object's namespace or class.
-void frxRegisterEnumerations(const QMetaObject& owner);
+void registerEnumerations(const QMetaObject& owner);
 // The value of a registered enumeration name (letter case ignored).
-[[nodiscard]] std::optional<int> frxFindEnumValue(const QString& name);
+[[nodiscard]] std::optional<int> findEnumValue(const QString& name);
+
+} // namespace report

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-void ObjectRegistry::RegisterCategory(const TfrxObjectCategory& category)
+void ObjectRegistry::RegisterCategory(const report::ObjectCategory& category)
 {
-    const auto it = std::find_if(
-        categories_.begin(), categories_.end(), [&](const TfrxObjectCategory& c) { return c.name == category.name; });
+    const auto it = std::find_if(categories_.begin(), categories_.end(),
+        [&](const report::ObjectCategory& c) { return c.name == category.name; });
     if (it == categories_.end())
         categories_.push_back(category);
 }
 
-void ObjectRegistry::RegisterObject(TfrxObjectItem item) { objects_.push_back(std::move(item)); }
+void ObjectRegistry::RegisterObject(report::ObjectItem item) { objects_.push_back(std::move(item)); }
 
 void ObjectRegistry::UnregisterClass(const QString& className)
 {
-    std::erase_if(objects_, [&](const TfrxObjectItem& i) { return i.className == className; });
+    std::erase_if(objects_, [&](const report::ObjectItem& i) { return i.className == className; });
     std::erase_if(components_, [&](const auto& c) { return c.first == className; });
 }
 
@@ -23,9 +23,9 @@ void ObjectRegistry::RegisterComponentClass(const QString& className, const QStr
     components_.emplace_back(className, group);
 }
 
-std::vector<const TfrxObjectItem*> ObjectRegistry::InCategory(const QString& category) const
+std::vector<const report::ObjectItem*> ObjectRegistry::InCategory(const QString& category) const
 {
-    std::vector<const TfrxObjectItem*> items;
+    std::vector<const report::ObjectItem*> items;
     for (const auto& o : objects_)
         if (o.category == category)
             items.push_back(&o);

@@ -12,13 +12,15 @@
 class QObject;
 class TfrxComponent;
 
-struct TfrxObjectCategory {
+namespace report {
+
+struct ObjectCategory {
     QString name;
     QString description; // resource key
     int imageIndex = -1;
 };
 
-struct TfrxObjectItem {
+struct ObjectItem {
     QString category;
     QString className;
     QString caption;
@@ -26,21 +28,23 @@ struct TfrxObjectItem {
     std::function<TfrxComponent*(QObject* owner, int flags)> create;
 };
 
+} // namespace report
+
 class ObjectRegistry {
 public:
-    void RegisterCategory(const TfrxObjectCategory& category);
-    void RegisterObject(TfrxObjectItem item);
+    void RegisterCategory(const report::ObjectCategory& category);
+    void RegisterObject(report::ObjectItem item);
     void UnregisterClass(const QString& className);
     void RegisterComponentClass(const QString& className, const QString& group);
 
-    [[nodiscard]] const std::vector<TfrxObjectCategory>& Categories() const { return categories_; }
-    [[nodiscard]] const std::vector<TfrxObjectItem>& Objects() const { return objects_; }
-    [[nodiscard]] std::vector<const TfrxObjectItem*> InCategory(const QString& category) const;
+    [[nodiscard]] const std::vector<report::ObjectCategory>& Categories() const { return categories_; }
+    [[nodiscard]] const std::vector<report::ObjectItem>& Objects() const { return objects_; }
+    [[nodiscard]] std::vector<const report::ObjectItem*> InCategory(const QString& category) const;
     [[nodiscard]] const std::vector<std::pair<QString, QString>>& ComponentClasses() const { return components_; }
 
 private:
-    std::vector<TfrxObjectCategory> categories_;
-    std::vector<TfrxObjectItem> objects_;
+    std::vector<report::ObjectCategory> categories_;
+    std::vector<report::ObjectItem> objects_;
     std::vector<std::pair<QString, QString>> components_; // class, group
 };
 

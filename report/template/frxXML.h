@@ -13,23 +13,27 @@ class QXmlStreamReader;
 class QXmlStreamWriter;
 class TfrxReport;
 
+namespace report {
+
 // Reads a template into `report`, which the caller has emptied. Unknown
 // classes and properties, and values that do not fit their property, are
 // appended to `errors` and skipped. A file that is not a well-formed
 // template (or breaks the reader's limits) returns false with an error
 // naming the line and column; the caller then empties the report again.
-bool frxReadTemplate(TfrxReport& report, QIODevice& in, QStringList& errors);
+bool readTemplate(TfrxReport& report, QIODevice& in, QStringList& errors);
 
 // Writes the report's template; false when the device fails.
-bool frxWriteTemplate(const TfrxReport& report, QIODevice& out);
+bool writeTemplate(const TfrxReport& report, QIODevice& out);
 
 // The same for a template inside a larger document (a prepared report):
 // the reader starts at the TfrxReport start element where `xml` stands and
 // stops after its end element; the caller has checked the whole document
 // with checkStructure. The writer writes the TfrxReport element; false when
 // a value cannot be carried by XML.
-bool frxReadTemplateElement(TfrxReport& report, QXmlStreamReader& xml, QStringList& errors);
-bool frxWriteTemplateElement(const TfrxReport& report, QXmlStreamWriter& xml);
+bool readTemplateElement(TfrxReport& report, QXmlStreamReader& xml, QStringList& errors);
+bool writeTemplateElement(const TfrxReport& report, QXmlStreamWriter& xml);
+
+} // namespace report
 
 namespace frx::xml {
 

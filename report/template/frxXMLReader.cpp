@@ -191,7 +191,7 @@ private:
                 return *handled;
         std::unique_ptr<QObject> object;
         try {
-            object.reset(frxCreateObject(className, nullptr));
+            object.reset(report::createObject(className, nullptr));
         } catch (const std::exception& e) {
             note(line, QStringLiteral("%1 could not be created: %2").arg(className, QString::fromUtf8(e.what())));
             return nullptr;
@@ -324,13 +324,15 @@ private:
 
 } // namespace
 
-bool frxReadTemplateElement(TfrxReport& report, QXmlStreamReader& xml, QStringList& errors)
+namespace report {
+
+bool readTemplateElement(TfrxReport& report, QXmlStreamReader& xml, QStringList& errors)
 {
     report::registerTemplateClasses();
     return TemplateBuilder(report, errors).build(xml);
 }
 
-bool frxReadTemplate(TfrxReport& report, QIODevice& in, QStringList& errors)
+bool readTemplate(TfrxReport& report, QIODevice& in, QStringList& errors)
 {
     const QString what = QStringLiteral("template");
     const std::optional<QByteArray> bytes = frx::xml::readAllBounded(in, kTemplateLimits, what, errors);
@@ -342,7 +344,7 @@ bool frxReadTemplate(TfrxReport& report, QIODevice& in, QStringList& errors)
     }
     QXmlStreamReader xml(*bytes);
     while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) { }
-    if (!frxReadTemplateElement(report, xml, errors))
+    if (!readTemplateElement(report, xml, errors))
         return false;
     while (!xml.atEnd())
         xml.readNext();
@@ -352,3 +354,5 @@ bool frxReadTemplate(TfrxReport& report, QIODevice& in, QStringList& errors)
     }
     return true;
 }
+
+} // namespace report

@@ -117,19 +117,18 @@ private:
 
 } // namespace
 
-bool frxWriteTemplateElement(const TfrxReport& report, QXmlStreamWriter& xml)
-{
-    return TemplateWriter(xml).write(report);
-}
+namespace report {
 
-bool frxWriteTemplate(const TfrxReport& report, QIODevice& out)
+bool writeTemplateElement(const TfrxReport& report, QXmlStreamWriter& xml) { return TemplateWriter(xml).write(report); }
+
+bool writeTemplate(const TfrxReport& report, QIODevice& out)
 {
     QByteArray body;
     {
         QXmlStreamWriter xml(&body);
         xml.setAutoFormatting(true);
         xml.setAutoFormattingIndent(2);
-        if (!frxWriteTemplateElement(report, xml))
+        if (!writeTemplateElement(report, xml))
             return false;
         xml.writeEndDocument();
     }
@@ -139,3 +138,5 @@ bool frxWriteTemplate(const TfrxReport& report, QIODevice& out)
     const QByteArray bytes = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") + body;
     return out.write(bytes) == bytes.size();
 }
+
+} // namespace report

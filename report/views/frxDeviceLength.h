@@ -6,4 +6,8 @@
 
 #include <algorithm>
 
-[[nodiscard]] inline int frxDeviceLength(double v) { return std::clamp(platform::roundToInt(v), -(1 << 28), 1 << 28); }
+namespace report {
+
+[[nodiscard]] inline int deviceLength(double v) { return std::clamp(platform::roundToInt(v), -(1 << 28), 1 << 28); }
+
+} // namespace report

@@ -16,10 +16,10 @@ void TfrxLineView::Draw(platform::Canvas& canvas, double scaleX, double scaleY, 
     BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
     // The end from the size itself: a line has no drop shadow to leave
     // room for, and its size may be negative (a line drawn up or left).
-    const int x1 = FX + frxDeviceLength(Width() * scaleX);
-    const int y1 = FY + frxDeviceLength(Height() * scaleY);
+    const int x1 = FX + report::deviceLength(Width() * scaleX);
+    const int y1 = FY + report::deviceLength(Height() * scaleY);
     canvas.SetPenColor(Frame()->Color);
-    canvas.SetPenWidth(std::max(1, frxDeviceLength(Frame()->Width * scaleX)));
+    canvas.SetPenWidth(std::max(1, report::deviceLength(Frame()->Width * scaleX)));
     if (Diagonal)
         canvas.Line(FX, FY, x1, y1);
     else if (std::abs(Width()) >= std::abs(Height()))

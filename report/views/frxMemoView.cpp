@@ -115,8 +115,8 @@ void TfrxMemoView::drawText(platform::Canvas& canvas)
     canvas.SetFontHeight(-pixels);
     canvas.SetFontEscapement(0);
 
-    const int gapX = frxDeviceLength(GapX * FScaleX);
-    const int gapY = frxDeviceLength(GapY * FScaleY);
+    const int gapX = report::deviceLength(GapX * FScaleX);
+    const int gapY = report::deviceLength(GapY * FScaleY);
     const platform::Rect clip { FX, FY, FX1, FY1 };
     const platform::Rect box { FX + gapX, FY + gapY, FX1 - gapX, FY1 - gapY };
     const platform::Canvas::TextLayout layout { canvasHAlign(HAlign), canvasVAlign(VAlign), WordWrap, turn };

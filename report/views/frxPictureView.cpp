@@ -121,13 +121,13 @@ void TfrxPictureView::Draw(platform::Canvas& canvas, double scaleX, double scale
         int w = boxW;
         int h = boxH;
         if (!Stretched) {
-            w = frxDeviceLength(image.width() * FScaleX);
-            h = frxDeviceLength(image.height() * FScaleY);
+            w = report::deviceLength(image.width() * FScaleX);
+            h = report::deviceLength(image.height() * FScaleY);
         } else if (KeepAspectRatio) {
             const double k
                 = std::min(static_cast<double>(boxW) / image.width(), static_cast<double>(boxH) / image.height());
-            w = std::max(1, frxDeviceLength(image.width() * k));
-            h = std::max(1, frxDeviceLength(image.height() * k));
+            w = std::max(1, report::deviceLength(image.width() * k));
+            h = std::max(1, report::deviceLength(image.height() * k));
         }
         const int x = Center ? FX + (boxW - w) / 2 : FX;
         const int y = Center ? FY + (boxH - h) / 2 : FY;

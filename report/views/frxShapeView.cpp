@@ -19,8 +19,8 @@ void TfrxShapeView::Draw(platform::Canvas& canvas, double scaleX, double scaleY,
         return;
     const platform::TColor fill = BrushStyle() == frx::bsClear ? platform::clNone : Color();
     const platform::TColor outline = Frame()->Color;
-    const int pen
-        = std::clamp(frxDeviceLength(Frame()->Width * FScaleX), 1, std::max(1, std::min(r.Width(), r.Height()) / 2));
+    const int pen = std::clamp(
+        report::deviceLength(Frame()->Width * FScaleX), 1, std::max(1, std::min(r.Width(), r.Height()) / 2));
     canvas.SetBrushColor(fill);
     canvas.SetPenColor(outline);
     canvas.SetPenWidth(pen);
@@ -45,7 +45,7 @@ void TfrxShapeView::drawShape(platform::Canvas& canvas, const platform::Rect& r,
         }
         break;
     case frx::skRoundRectangle: {
-        const int diameter = 2 * std::max(0, frxDeviceLength(Curve * FScaleX));
+        const int diameter = 2 * std::max(0, report::deviceLength(Curve * FScaleX));
         canvas.RoundRect(r, diameter, diameter);
         break;
     }

@@ -13,7 +13,7 @@
 
 namespace {
 
-class OneRecord : public TfrxTableSource {
+class OneRecord : public report::TableSource {
 public:
     int RecordCount() const override { return 1; }
     QStringList FieldNames() const override { return { QStringLiteral("NAME"), QStringLiteral("QTY") }; }

@@ -120,7 +120,7 @@ TEST(TemplateCrypt, TheReportLoadsAndSavesEncryptedThroughItsPassphrase)
     passphrase = "stockroom 8";
     EXPECT_FALSE(report.LoadFromFile(path));
     EXPECT_TRUE(report.Pages().empty());
-    EXPECT_EQ(frxDialogPages(report).size(), 0u);
+    EXPECT_EQ(report::dialogPages(report).size(), 0u);
     ASSERT_EQ(report.Errors().size(), 1);
     EXPECT_EQ(
         report.Errors()[0], QStringLiteral("Cannot read file \"%1\": %2").arg(path, QString::fromStdString(kRefused)));

@@ -24,7 +24,7 @@
 namespace {
 
 // Goods by region and month, the data set "items".
-class Items : public TfrxTableSource {
+class Items : public report::TableSource {
 public:
     int RecordCount() const override { return 3; }
     QStringList FieldNames() const override
@@ -133,7 +133,7 @@ TEST(Elements, TemplatePreparesAndItsPdfShowsEveryKind)
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("elements.pdf"));
-    const TfrxExportResult r = frxExportPDF(t.report, pdf);
+    const report::ExportResult r = report::exportPdf(t.report, pdf);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
 
     const std::string words = pdfWords(pdf);
@@ -192,7 +192,7 @@ TEST(Elements, PaletteOffersEachKindAndTheReaderKnowsItsClass)
 {
     report::registerTemplateClasses();
     ObjectRegistry objects;
-    frxRegisterElementObjects(objects);
+    report::registerElementObjects(objects);
     const struct {
         const char* className;
         const char* category;
@@ -207,12 +207,12 @@ TEST(Elements, PaletteOffersEachKindAndTheReaderKnowsItsClass)
     for (const auto& c : cases) {
         const QString name = QLatin1String(c.className);
         const auto it = std::find_if(objects.Objects().begin(), objects.Objects().end(),
-            [&](const TfrxObjectItem& i) { return i.className == name; });
+            [&](const report::ObjectItem& i) { return i.className == name; });
         ASSERT_NE(it, objects.Objects().end()) << c.className;
         EXPECT_EQ(it->category, QLatin1String(c.category));
         std::unique_ptr<TfrxComponent> made(it->create(nullptr, 0));
         EXPECT_EQ(made->metaObject()->className(), name);
-        std::unique_ptr<QObject> read(frxCreateObject(name, nullptr));
+        std::unique_ptr<QObject> read(report::createObject(name, nullptr));
         EXPECT_NE(read, nullptr) << c.className;
     }
 }
@@ -322,7 +322,7 @@ TEST(RichText, FieldValuesStayTextAndNothingIsLoaded)
     rich->SetWidth(200);
     rich->SetHeight(40);
     rich->SetRichText(html);
-    struct Markup : TfrxTableSource {
+    struct Markup : report::TableSource {
         int RecordCount() const override { return 1; }
         QStringList FieldNames() const override { return { QStringLiteral("NAME") }; }
         QVariant Value(int, int) const override { return QStringLiteral("<b>bold</b> &amp; [1+1]"); }
@@ -386,7 +386,7 @@ TEST(Subreport, PagesShowingEachOtherStopAndTheOuterRecordIsKept)
   </TfrxReportPage>
 </TfrxReport>)");
     ASSERT_TRUE(t.ok);
-    EXPECT_EQ(frxSubreportPages(t.report).size(), 1) << "never the first page";
+    EXPECT_EQ(report::subreportPages(t.report).size(), 1) << "never the first page";
     EXPECT_EQ(t.find<TfrxSubreport>("Itself")->ShownPage(), nullptr);
     ASSERT_TRUE(t.report.PrepareReport());
     QImage img(800, 1200, QImage::Format_RGB32);
@@ -449,7 +449,7 @@ TEST(CrossTab, BoundNamesAMissingDataSetOrField)
 
 TEST(CrossTab, KeysSortByNumberWhenAllAreNumbers)
 {
-    TfrxCrossMatrix m;
+    report::CrossMatrix m;
     m.AddValue(QStringLiteral("10"), QStringLiteral("b"), 1);
     m.AddValue(QStringLiteral("9"), QStringLiteral("a"), 2);
     m.AddValue(QStringLiteral("10"), QStringLiteral("a"), 3);

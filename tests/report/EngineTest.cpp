@@ -34,10 +34,10 @@ TEST(EngineLayout, LabelsFillTheSheetAcrossThenDownThenOnTheNextPage)
     EXPECT_EQ(sheet.report.PreparedPage(2).bands.size(), 2u);
     for (int page = 0; page < 3; ++page)
         for (std::size_t i = 0; i < sheet.report.PreparedPage(page).bands.size(); ++i) {
-            const TfrxPlacedBand& b = sheet.report.PreparedPage(page).bands[i];
+            const report::PlacedBand& b = sheet.report.PreparedPage(page).bands[i];
             EXPECT_EQ(b.recNo, page * 24 + static_cast<int>(i));
-            EXPECT_NEAR(b.left, frxMmToPixels(70.0 * (i % 3)), 1e-3) << page << " " << i;
-            EXPECT_NEAR(b.top, frxMmToPixels(37.0 * (i / 3)), 1e-3) << page << " " << i;
+            EXPECT_NEAR(b.left, report::mmToPixels(70.0 * (i % 3)), 1e-3) << page << " " << i;
+            EXPECT_NEAR(b.top, report::mmToPixels(37.0 * (i / 3)), 1e-3) << page << " " << i;
         }
 }
 
@@ -63,11 +63,11 @@ TEST(EngineLayout, APartUsedSheetLeavesItsUsedLabelsEmptyOnTheFirstPageOnly)
         for (int i = 0; i < onFirst; ++i) {
             const int cell = c.firstCell + i;
             EXPECT_EQ(first[static_cast<std::size_t>(i)].recNo, i);
-            EXPECT_NEAR(first[static_cast<std::size_t>(i)].left, frxMmToPixels(70.0 * (cell % 3)), 1e-3) << i;
-            EXPECT_NEAR(first[static_cast<std::size_t>(i)].top, frxMmToPixels(37.0 * (cell / 3)), 1e-3) << i;
+            EXPECT_NEAR(first[static_cast<std::size_t>(i)].left, report::mmToPixels(70.0 * (cell % 3)), 1e-3) << i;
+            EXPECT_NEAR(first[static_cast<std::size_t>(i)].top, report::mmToPixels(37.0 * (cell / 3)), 1e-3) << i;
         }
         // The second sheet starts at its first label again.
-        const TfrxPlacedBand& next = sheet.report.PreparedPage(1).bands.front();
+        const report::PlacedBand& next = sheet.report.PreparedPage(1).bands.front();
         EXPECT_EQ(next.recNo, onFirst);
         EXPECT_NEAR(next.left, 0, 1e-3);
         EXPECT_NEAR(next.top, 0, 1e-3);
@@ -88,18 +88,18 @@ TEST(EngineLayout, HeaderFooterMarginsGapsAndEmptyData)
     footer->SetHeight(30);
     ASSERT_TRUE(sheet.report.PrepareReport());
     // 297 mm less margins, header and footer leave room for 7 rows of labels.
-    const double room = frxMmToPixels(297 - 16) - 70;
-    const int rows = static_cast<int>((room + 2) / (frxMmToPixels(37) + 2));
+    const double room = report::mmToPixels(297 - 16) - 70;
+    const int rows = static_cast<int>((room + 2) / (report::mmToPixels(37) + 2));
     ASSERT_EQ(rows, 7);
     ASSERT_EQ(sheet.report.PageCount(), 1);
     const auto& bands = sheet.report.PreparedPage(0).bands;
     ASSERT_EQ(bands.size(), 12u); // header, 10 labels, footer
     EXPECT_EQ(bands.front().band, header);
-    EXPECT_NEAR(bands.front().top, frxMmToPixels(8), 1e-3);
-    EXPECT_NEAR(bands[2].left, frxMmToPixels(5) + 1 * (frxMmToPixels(70) + 4), 1e-3);
-    EXPECT_NEAR(bands[4].top, frxMmToPixels(8) + 40 + frxMmToPixels(37) + 2, 1e-3);
+    EXPECT_NEAR(bands.front().top, report::mmToPixels(8), 1e-3);
+    EXPECT_NEAR(bands[2].left, report::mmToPixels(5) + 1 * (report::mmToPixels(70) + 4), 1e-3);
+    EXPECT_NEAR(bands[4].top, report::mmToPixels(8) + 40 + report::mmToPixels(37) + 2, 1e-3);
     EXPECT_EQ(bands.back().band, footer);
-    EXPECT_NEAR(bands.back().top, frxMmToPixels(297 - 8) - 30, 1e-3);
+    EXPECT_NEAR(bands.back().top, report::mmToPixels(297 - 8) - 30, 1e-3);
 
     Sheet none(0);
     ASSERT_TRUE(none.report.PrepareReport());
@@ -135,8 +135,8 @@ TEST(EngineDraw, EachLabelDrawsItsOwnRecord)
     EXPECT_TRUE(sheet.report.Errors().isEmpty()) << sheet.report.Errors().join(u'\n').toStdString();
     // Dark bars inside each of the four labels' rectangles, none in the fifth.
     auto darkIn = [&](int label) {
-        const int x0 = static_cast<int>(frxMmToPixels(70.0 * (label % 3))) + 30;
-        const int y0 = static_cast<int>(frxMmToPixels(37.0 * (label / 3))) + 40;
+        const int x0 = static_cast<int>(report::mmToPixels(70.0 * (label % 3))) + 30;
+        const int y0 = static_cast<int>(report::mmToPixels(37.0 * (label / 3))) + 40;
         int dark = 0;
         for (int x = x0; x < x0 + 120; ++x)
             dark += qGray(page.pixel(x, y0)) < 128;
@@ -154,7 +154,7 @@ TEST(EngineExport, PdfCarriesItsMetadataAndEveryPage)
     sheet.addBarcode();
     ASSERT_TRUE(sheet.report.PrepareReport(true, false));
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
-    const TfrxExportResult r = frxExportPDF(sheet.report, pdf);
+    const report::ExportResult r = report::exportPdf(sheet.report, pdf);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     const auto info = testsupport::runProcess({ "pdfinfo", pdf.toStdString() });
     ASSERT_EQ(info.exitCode, 0) << info.err;
@@ -179,14 +179,14 @@ TEST(EngineExport, PicturesAndSvgOnePerPage)
     Sheet sheet(30);
     sheet.addBarcode();
     ASSERT_TRUE(sheet.report.PrepareReport(true, false));
-    const TfrxExportResult png = frxExportImages(sheet.report, dir.filePath(QStringLiteral("p.png")), 150);
+    const report::ExportResult png = report::exportImages(sheet.report, dir.filePath(QStringLiteral("p.png")), 150);
     ASSERT_TRUE(png.ok) << png.error.toStdString();
     ASSERT_EQ(png.files.size(), 2);
     EXPECT_TRUE(png.files[1].endsWith(QStringLiteral("p-2.png")));
     const QImage first(png.files[0]);
     EXPECT_EQ(first.size(), QSize(1241, 1754)); // A4 at 150 dpi
     EXPECT_EQ(first.dotsPerMeterX(), 5906);
-    const TfrxExportResult svg = frxExportSVG(sheet.report, dir.filePath(QStringLiteral("p.svg")));
+    const report::ExportResult svg = report::exportSvg(sheet.report, dir.filePath(QStringLiteral("p.svg")));
     ASSERT_TRUE(svg.ok) << svg.error.toStdString();
     QFile f(svg.files[0]);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -200,7 +200,7 @@ TEST(EngineExport, AFailedWriteLeavesNothingAndSaysWhy)
     QTemporaryDir dir;
     Sheet sheet(3);
     ASSERT_TRUE(sheet.report.PrepareReport());
-    const TfrxExportResult r = frxExportPDF(sheet.report, dir.filePath(QStringLiteral("missing/x.pdf")));
+    const report::ExportResult r = report::exportPdf(sheet.report, dir.filePath(QStringLiteral("missing/x.pdf")));
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("Cannot create file"))) << r.error.toStdString();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
@@ -218,7 +218,7 @@ TEST(EngineExport, ACancelledExportLeavesTheOldFile)
     Sheet sheet(60);
     ASSERT_TRUE(sheet.report.PrepareReport());
     sheet.report.SetProgress([](int done, int) { return done < 2; });
-    EXPECT_FALSE(frxExportPDF(sheet.report, pdf).ok);
+    EXPECT_FALSE(report::exportPdf(sheet.report, pdf).ok);
     QFile old(pdf);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
@@ -264,7 +264,7 @@ TEST(EngineLayout, GeometryThatCannotPrintIsRefusedAndNamed)
         Sheet sheet(50);
         sheet.page->setObjectName(QStringLiteral("Page1"));
         c.change(sheet);
-        EXPECT_EQ(frxGeometryProblems(sheet.report), QStringList { QString::fromUtf8(c.message) });
+        EXPECT_EQ(report::geometryProblems(sheet.report), QStringList { QString::fromUtf8(c.message) });
         EXPECT_FALSE(sheet.report.PrepareReport());
         EXPECT_EQ(sheet.report.PageCount(), 0);
         EXPECT_EQ(sheet.report.Errors(), QStringList { QString::fromUtf8(c.message) });
@@ -274,7 +274,7 @@ TEST(EngineLayout, GeometryThatCannotPrintIsRefusedAndNamed)
     Sheet sound(5);
     auto* spacer = new TfrxReportTitle(sound.page);
     spacer->SetHeight(0);
-    EXPECT_TRUE(frxGeometryProblems(sound.report).isEmpty());
+    EXPECT_TRUE(report::geometryProblems(sound.report).isEmpty());
     EXPECT_TRUE(sound.report.PrepareReport());
     EXPECT_TRUE(sound.report.Errors().isEmpty());
 }

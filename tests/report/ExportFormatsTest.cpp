@@ -88,7 +88,7 @@ TEST(ExportFormats, HtmlHoldsEveryTextEverySymbolAndOnePictureFile)
     Sheet sheet(30);
     ASSERT_TRUE(sheet.report.PrepareReport());
     const QString html = dir.filePath(QStringLiteral("labels.html"));
-    const TfrxExportResult r = frxExportHTML(sheet.report, html);
+    const report::ExportResult r = report::exportHtml(sheet.report, html);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     // The same logo on every label is one file beside the document.
     EXPECT_EQ(r.files, QStringList({ html, dir.filePath(QStringLiteral("labels-picture-1.png")) }));
@@ -119,7 +119,7 @@ TEST(ExportFormats, XlsxHasTextsAndNumbersInCellsAndTheSymbolsAsPictures)
     Sheet sheet(30);
     ASSERT_TRUE(sheet.report.PrepareReport());
     const QString xlsx = dir.filePath(QStringLiteral("labels.xlsx"));
-    const TfrxExportResult r = frxExportXLSX(sheet.report, xlsx);
+    const report::ExportResult r = report::exportXlsx(sheet.report, xlsx);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(allFiles(dir.path()), QStringList({ "labels.xlsx" }));
 
@@ -164,7 +164,7 @@ TEST(ExportFormats, ExcelXmlIsOneWorksheetOfTextsAndNumbersByTagpress)
     Sheet sheet(30);
     ASSERT_TRUE(sheet.report.PrepareReport());
     const QString xml = dir.filePath(QStringLiteral("labels.xml"));
-    const TfrxExportResult r = frxExportXML(sheet.report, xml);
+    const report::ExportResult r = report::exportXml(sheet.report, xml);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     const QJsonObject read = readBack("xml", xml);
     EXPECT_EQ(read["worksheets"].toInt(), 1);
@@ -199,13 +199,13 @@ TEST(ExportFormats, TextsThatCouldBreakTheMarkupArriveAsWritten)
     memo->SetHeight(40);
     ASSERT_TRUE(sheet.report.PrepareReport());
     const QString html = dir.filePath(QStringLiteral("t.html"));
-    ASSERT_TRUE(frxExportHTML(sheet.report, html).ok);
+    ASSERT_TRUE(report::exportHtml(sheet.report, html).ok);
     EXPECT_EQ(readBack("html", html)["texts"].toArray().at(0).toString(), nasty);
     const QString xml = dir.filePath(QStringLiteral("t.xml"));
-    ASSERT_TRUE(frxExportXML(sheet.report, xml).ok);
+    ASSERT_TRUE(report::exportXml(sheet.report, xml).ok);
     EXPECT_EQ(readBack("xml", xml)["cells"].toArray().at(0).toObject()["text"].toString(), nasty);
     const QString xlsx = dir.filePath(QStringLiteral("t.xlsx"));
-    ASSERT_TRUE(frxExportXLSX(sheet.report, xlsx).ok);
+    ASSERT_TRUE(report::exportXlsx(sheet.report, xlsx).ok);
     EXPECT_EQ(readBack("xlsx", xlsx)["cells"].toObject()["A1"].toObject()["value"].toString(), nasty);
 }
 
@@ -219,7 +219,7 @@ TEST(ExportFailures, XlsxWithoutItsLibrarySaysSoAndKeepsTheOldFile)
     old.close();
     Sheet sheet(30);
     ASSERT_TRUE(sheet.report.PrepareReport());
-    const TfrxExportResult r
+    const report::ExportResult r
         = frx::xlsx::internal::ExportWithLibrary("libtagpress-no-such-xlsxwriter.so.4", sheet.report, xlsx);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("Cannot write file \"") + xlsx)) << r.error.toStdString();
@@ -231,7 +231,7 @@ TEST(ExportFailures, XlsxWithoutItsLibrarySaysSoAndKeepsTheOldFile)
     EXPECT_EQ(old.readAll(), QByteArray("old"));
 }
 
-using Exporter = TfrxExportResult (*)(TfrxReport&, const QString&);
+using Exporter = report::ExportResult (*)(TfrxReport&, const QString&);
 struct ExportCase {
     const char* name;
     const char* file;
@@ -239,12 +239,12 @@ struct ExportCase {
 };
 
 const ExportCase kExports[] = {
-    { "PDF", "out.pdf", frxExportPDF },
-    { "PNG", "out.png", [](TfrxReport& r, const QString& f) { return frxExportImages(r, f, 30); } },
-    { "SVG", "out.svg", frxExportSVG },
-    { "HTML", "out.html", frxExportHTML },
-    { "XML", "out.xml", frxExportXML },
-    { "XLSX", "out.xlsx", frxExportXLSX },
+    { "PDF", "out.pdf", report::exportPdf },
+    { "PNG", "out.png", [](TfrxReport& r, const QString& f) { return report::exportImages(r, f, 30); } },
+    { "SVG", "out.svg", report::exportSvg },
+    { "HTML", "out.html", report::exportHtml },
+    { "XML", "out.xml", report::exportXml },
+    { "XLSX", "out.xlsx", report::exportXlsx },
 };
 
 TEST(ExportFailures, AnUncreatableFileFailsWithTheReasonAndLeavesNothing)
@@ -258,7 +258,7 @@ TEST(ExportFailures, AnUncreatableFileFailsWithTheReasonAndLeavesNothing)
         blocker.close();
         Sheet sheet(30);
         ASSERT_TRUE(sheet.report.PrepareReport());
-        const TfrxExportResult r = c.run(sheet.report, dir.filePath(QStringLiteral("blocker/")) + c.file);
+        const report::ExportResult r = c.run(sheet.report, dir.filePath(QStringLiteral("blocker/")) + c.file);
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.startsWith(QStringLiteral("Cannot create file \""))) << r.error.toStdString();
         EXPECT_TRUE(r.error.contains(QStringLiteral("blocker/"))) << r.error.toStdString();
@@ -274,7 +274,7 @@ TEST(ExportFailures, ACancelledExportKeepsTheOldFilesAndLeavesNoTemporaryOnes)
         Sheet sheet(30);
         ASSERT_TRUE(sheet.report.PrepareReport());
         // The names a complete export would write, each holding an old file.
-        const TfrxExportResult complete = c.run(sheet.report, dir.filePath(QString::fromLatin1(c.file)));
+        const report::ExportResult complete = c.run(sheet.report, dir.filePath(QString::fromLatin1(c.file)));
         ASSERT_TRUE(complete.ok) << complete.error.toStdString();
         for (const QString& f : complete.files) {
             QFile old(f);
@@ -283,7 +283,7 @@ TEST(ExportFailures, ACancelledExportKeepsTheOldFilesAndLeavesNoTemporaryOnes)
         }
         const QStringList before = allFiles(dir.path());
         sheet.report.SetProgress([](int done, int) { return done < 2; });
-        const TfrxExportResult r = c.run(sheet.report, dir.filePath(QString::fromLatin1(c.file)));
+        const report::ExportResult r = c.run(sheet.report, dir.filePath(QString::fromLatin1(c.file)));
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.error, QStringLiteral("The export was cancelled"));
         EXPECT_EQ(allFiles(dir.path()), before);
@@ -304,10 +304,10 @@ TEST(ExportFiles, AShorterRunRemovesThePagesAndPicturesOfALongerOneAndNothingEls
         QStringList leftovers; // of an earlier, longer run
         QStringList written;
     } cases[] = {
-        { "PNG", "labels.png", [](TfrxReport& r, const QString& f) { return frxExportImages(r, f, 30); },
+        { "PNG", "labels.png", [](TfrxReport& r, const QString& f) { return report::exportImages(r, f, 30); },
             { "labels-1.png", "labels-2.png", "labels-14.png" }, { "labels.png" } },
-        { "SVG", "labels.svg", frxExportSVG, { "labels-2.svg", "labels-9.svg" }, { "labels.svg" } },
-        { "HTML", "labels.html", frxExportHTML, { "labels-picture-2.png", "labels-picture-12.png" },
+        { "SVG", "labels.svg", report::exportSvg, { "labels-2.svg", "labels-9.svg" }, { "labels.svg" } },
+        { "HTML", "labels.html", report::exportHtml, { "labels-picture-2.png", "labels-picture-12.png" },
             { "labels-picture-1.png", "labels.html" } },
     };
     // Names outside each export's own pattern stay, whatever they look like.
@@ -324,7 +324,7 @@ TEST(ExportFiles, AShorterRunRemovesThePagesAndPicturesOfALongerOneAndNothingEls
         Sheet sheet(10);
         ASSERT_TRUE(sheet.report.PrepareReport());
         ASSERT_EQ(sheet.report.PageCount(), 1);
-        const TfrxExportResult r = c.run(sheet.report, dir.filePath(QString::fromLatin1(c.file)));
+        const report::ExportResult r = c.run(sheet.report, dir.filePath(QString::fromLatin1(c.file)));
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         QStringList expected = c.written + strangers;
         expected.sort();
@@ -343,7 +343,7 @@ TEST(ExportFailures, StagedFilesAppearTogetherOrNotAtAll)
     };
     QString error;
     {
-        TfrxExportFiles files;
+        report::ExportFiles files;
         ASSERT_TRUE(files.Write(a, text("first"), error));
         EXPECT_FALSE(files.Write(
             b,
@@ -355,7 +355,7 @@ TEST(ExportFailures, StagedFilesAppearTogetherOrNotAtAll)
         EXPECT_EQ(error, QStringLiteral("Cannot write file \"%1\". no room").arg(b));
     } // dropped without Commit
     EXPECT_TRUE(allFiles(dir.path()).isEmpty());
-    TfrxExportFiles files;
+    report::ExportFiles files;
     ASSERT_TRUE(files.Write(a, text("first"), error));
     ASSERT_TRUE(files.Write(b, text("second"), error));
     // Unnamed until committed: a program killed now would leave nothing.

@@ -631,7 +631,7 @@ TEST(Variables, TheReportEvaluatesTheCurrentDefinition)
 
 // --- a template as the designer saved it
 
-class StockLines : public TfrxTableSource {
+class StockLines : public report::TableSource {
 public:
     int RecordCount() const override { return 2; }
     QStringList FieldNames() const override { return { "ITEM", "DESCR1", "PRICE1" }; }
@@ -676,7 +676,7 @@ TEST(DesignerTemplate, PrintsBareFieldsPercentFormatsAndVariables)
     ASSERT_TRUE(report.Errors().isEmpty()) << report.Errors().join(u'\n').toStdString();
     ASSERT_GE(report.PageCount(), 1);
     QStringList texts;
-    for (const TfrxPageText& t : report.PageTexts(0))
+    for (const report::PageText& t : report.PageTexts(0))
         texts << t.text;
     EXPECT_EQ(texts.join(u'|').toStdString(), "Widget|1.50|Stock: WIDGET STOCK|Gadget|1,234.50|Stock: GADGET STOCK");
 }

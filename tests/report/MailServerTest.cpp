@@ -28,9 +28,9 @@ struct Sheet : testsupport::LabelSheet {
     }
 };
 
-TfrxMailSettings settingsFor(int port)
+report::MailSettings settingsFor(int port)
 {
-    TfrxMailSettings s;
+    report::MailSettings s;
     s.server.host = "127.0.0.1";
     s.server.port = port;
     s.from = QStringLiteral("labels@example.com");
@@ -45,12 +45,12 @@ TEST(MailServer, TheLabelsArriveAsAPdfAttachment)
     testsupport::SmtpServer server(dir.path());
     Sheet sheet(30);
     ASSERT_TRUE(sheet.report.PrepareReport());
-    TfrxMailRequest request;
+    report::MailRequest request;
     request.to = QStringLiteral("stock@example.com; office@example.org");
     request.subject = QStringLiteral("Etiketten f\u00fcr Lager \u2116 5 \u2014 a long subject that needs more than one "
                                      "encoded word to be carried");
     request.text = QStringLiteral("Hello,\n.\nthe labels.\n\u00e9");
-    const TfrxExportResult r = frxExportMail(sheet.report, settingsFor(server.port()), request);
+    const report::ExportResult r = report::exportMail(sheet.report, settingsFor(server.port()), request);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(r.files.isEmpty());
 
@@ -95,10 +95,10 @@ TEST(MailServer, NothingIsSentWhenAnAddressOrTheSubjectCouldChangeTheMessage)
         { "", "Labels", "The mail has no recipient" },
     };
     for (const auto& c : cases) {
-        TfrxMailRequest request;
+        report::MailRequest request;
         request.to = QString::fromUtf8(c.to);
         request.subject = QString::fromUtf8(c.subject);
-        const TfrxExportResult r = frxExportMail(sheet.report, settingsFor(server.port()), request);
+        const report::ExportResult r = report::exportMail(sheet.report, settingsFor(server.port()), request);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.error, QString::fromUtf8(c.error));
     }
@@ -111,14 +111,14 @@ TEST(MailServer, LoginStartTlsAndAbsentServersEachSayWhatWentWrong)
     testsupport::SmtpServer server(dir.path(), "labels:pa55word");
     Sheet sheet(3);
     ASSERT_TRUE(sheet.report.PrepareReport());
-    TfrxMailRequest request;
+    report::MailRequest request;
     request.to = QStringLiteral("stock@example.com");
     request.subject = QStringLiteral("Labels");
 
     // STARTTLS required, and the test server offers none: nothing is sent.
-    TfrxMailSettings s = settingsFor(server.port());
+    report::MailSettings s = settingsFor(server.port());
     s.server.startTls = platform::StartTls::Required;
-    TfrxExportResult r = frxExportMail(sheet.report, s, request);
+    report::ExportResult r = report::exportMail(sheet.report, s, request);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("The mail could not be sent: the mail server offers no STARTTLS, "
                                                   "and it is required")))
@@ -128,7 +128,7 @@ TEST(MailServer, LoginStartTlsAndAbsentServersEachSayWhatWentWrong)
     s.server.startTls = platform::StartTls::Auto;
     s.server.user = "labels";
     s.server.password = "pa55word";
-    r = frxExportMail(sheet.report, s, request);
+    r = report::exportMail(sheet.report, s, request);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(QStringLiteral("to send a password"))) << r.error.toStdString();
     EXPECT_TRUE(server.logins().isEmpty());
@@ -138,27 +138,27 @@ TEST(MailServer, LoginStartTlsAndAbsentServersEachSayWhatWentWrong)
     // Turned off, the password would go in the clear: refused unless plain
     // login is allowed too, and the server never hears of it.
     s.server.startTls = platform::StartTls::Off;
-    r = frxExportMail(sheet.report, s, request);
+    r = report::exportMail(sheet.report, s, request);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(QStringLiteral("allow_plain_login=true"))) << r.error.toStdString();
     EXPECT_TRUE(server.logins().isEmpty());
     EXPECT_TRUE(server.messages().isEmpty());
     s.server.allowPlainLogin = true;
-    r = frxExportMail(sheet.report, s, request);
+    r = report::exportMail(sheet.report, s, request);
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(server.logins(), QStringLiteral("labels\n"));
     EXPECT_EQ(server.messages().size(), 1);
 
     // No server at all, and no server set.
     server.stop();
-    r = frxExportMail(sheet.report, s, request);
+    r = report::exportMail(sheet.report, s, request);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("The mail could not be sent: "))) << r.error.toStdString();
     s.server.host.clear();
-    EXPECT_EQ(frxExportMail(sheet.report, s, request).error,
+    EXPECT_EQ(report::exportMail(sheet.report, s, request).error,
         QStringLiteral("No mail server is set ([mail] host in tagpress.ini or TAGPRESS_MAIL_HOST)"));
     s.server.host = "127.0.0.1/evil?x";
-    EXPECT_EQ(frxExportMail(sheet.report, s, request).error,
+    EXPECT_EQ(report::exportMail(sheet.report, s, request).error,
         QStringLiteral("The mail server \"127.0.0.1/evil?x\" is no host name or address"));
 }
 
@@ -168,10 +168,10 @@ TEST(MailServer, ARefusedRecipientIsNamedWithTheServersReplyAndNoOneGetsTheMail)
     testsupport::SmtpServer server(dir.path(), {}, { "--reject", "nobody@example.com" });
     Sheet sheet(3);
     ASSERT_TRUE(sheet.report.PrepareReport());
-    TfrxMailRequest request;
+    report::MailRequest request;
     request.to = QStringLiteral("stock@example.com, nobody@example.com, office@example.org");
     request.subject = QStringLiteral("Labels");
-    const TfrxExportResult r = frxExportMail(sheet.report, settingsFor(server.port()), request);
+    const report::ExportResult r = report::exportMail(sheet.report, settingsFor(server.port()), request);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error,
         QStringLiteral("The mail could not be sent: the server refused the recipient \"nobody@example.com\" (550 5.1.1 "
@@ -211,7 +211,7 @@ TEST(MailServer, StartTlsAndImplicitTlsTrustAPrivateAuthorityOnlyWhenItIsNamed)
     const std::string key = certificates.filePath(QStringLiteral("server.key")).toStdString();
     Sheet sheet(3);
     ASSERT_TRUE(sheet.report.PrepareReport());
-    TfrxMailRequest request;
+    report::MailRequest request;
     request.to = QStringLiteral("stock@example.com");
     request.subject = QStringLiteral("Labels");
 
@@ -225,13 +225,13 @@ TEST(MailServer, StartTlsAndImplicitTlsTrustAPrivateAuthorityOnlyWhenItIsNamed)
         QTemporaryDir dir;
         // The server takes a login only over TLS.
         testsupport::SmtpServer server(dir.path(), "labels:pa55word", { "--tls", c.tls, "--cert", pem, "--key", key });
-        TfrxMailSettings s = settingsFor(server.port());
+        report::MailSettings s = settingsFor(server.port());
         s.server.startTls = c.mode;
         s.server.user = "labels";
         s.server.password = "pa55word";
 
         // The system's authorities do not know this one.
-        TfrxExportResult r = frxExportMail(sheet.report, s, request);
+        report::ExportResult r = report::exportMail(sheet.report, s, request);
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.startsWith(
             QStringLiteral("The mail could not be sent: the mail server's certificate cannot be trusted")))
@@ -239,7 +239,7 @@ TEST(MailServer, StartTlsAndImplicitTlsTrustAPrivateAuthorityOnlyWhenItIsNamed)
         EXPECT_TRUE(server.logins().isEmpty());
 
         s.server.caFile = certificates.filePath(QStringLiteral("ca.pem")).toStdString();
-        r = frxExportMail(sheet.report, s, request);
+        r = report::exportMail(sheet.report, s, request);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(server.logins(), QStringLiteral("labels\n"));
         ASSERT_EQ(server.messages().size(), 1);
@@ -247,7 +247,7 @@ TEST(MailServer, StartTlsAndImplicitTlsTrustAPrivateAuthorityOnlyWhenItIsNamed)
 
         // A refused login quotes the server, never the login's lines.
         s.server.password = "wrong";
-        r = frxExportMail(sheet.report, s, request);
+        r = report::exportMail(sheet.report, s, request);
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.contains(QStringLiteral("the server answered AUTH with \"535"))) << r.error.toStdString();
         EXPECT_FALSE(r.error.contains(QStringLiteral("wrong"))) << r.error.toStdString();
@@ -255,9 +255,9 @@ TEST(MailServer, StartTlsAndImplicitTlsTrustAPrivateAuthorityOnlyWhenItIsNamed)
     }
 
     // A CA file that is not there fails before anything is sent.
-    TfrxMailSettings s = settingsFor(1);
+    report::MailSettings s = settingsFor(1);
     s.server.caFile = certificates.filePath(QStringLiteral("missing.pem")).toStdString();
-    EXPECT_EQ(frxExportMail(sheet.report, s, request).error,
+    EXPECT_EQ(report::exportMail(sheet.report, s, request).error,
         QStringLiteral("The CA file \"%1\" cannot be read").arg(QString::fromStdString(s.server.caFile)));
 }
 

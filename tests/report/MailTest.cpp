@@ -33,17 +33,17 @@ TEST(MailAddress, OnlyPlainAddressesPass)
         { "j\u00fcrgen@example.com", false, "beyond ASCII" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(frxValidMailAddress(QString::fromUtf8(c.address)), c.valid) << c.note;
+        EXPECT_EQ(report::validMailAddress(QString::fromUtf8(c.address)), c.valid) << c.note;
     QString bad;
-    EXPECT_EQ(frxMailRecipients(QStringLiteral(" a@x.org, b@y.org; "), &bad),
+    EXPECT_EQ(report::mailRecipients(QStringLiteral(" a@x.org, b@y.org; "), &bad),
         QStringList({ QStringLiteral("a@x.org"), QStringLiteral("b@y.org") }));
-    EXPECT_TRUE(frxMailRecipients(QStringLiteral("a@x.org, b@y.org\r\nBcc: c@z.org"), &bad).isEmpty());
+    EXPECT_TRUE(report::mailRecipients(QStringLiteral("a@x.org, b@y.org\r\nBcc: c@z.org"), &bad).isEmpty());
     EXPECT_EQ(bad, QStringLiteral("b@y.org\r\nBcc: c@z.org"));
 }
 
-TfrxMailMessage goodMessage()
+report::MailMessage goodMessage()
 {
-    TfrxMailMessage m;
+    report::MailMessage m;
     m.from = QStringLiteral("labels@example.com");
     m.to = QStringList { QStringLiteral("stock@example.com") };
     m.subject = QStringLiteral("Labels");
@@ -55,31 +55,31 @@ TfrxMailMessage goodMessage()
 TEST(MailMessage, HeaderTextsWithLineBreaksOrControlsAreRefused)
 {
     struct Case {
-        void (*change)(TfrxMailMessage&);
+        void (*change)(report::MailMessage&);
         const char* error;
     };
     const Case cases[] = {
-        { [](TfrxMailMessage&) {}, "" },
-        { [](TfrxMailMessage& m) { m.subject = QStringLiteral("Labels\r\nBcc: x@evil.example"); },
+        { [](report::MailMessage&) {}, "" },
+        { [](report::MailMessage& m) { m.subject = QStringLiteral("Labels\r\nBcc: x@evil.example"); },
             "The subject must be one line without control characters" },
-        { [](TfrxMailMessage& m) { m.subject = QStringLiteral("a\nb"); },
+        { [](report::MailMessage& m) { m.subject = QStringLiteral("a\nb"); },
             "The subject must be one line without control characters" },
-        { [](TfrxMailMessage& m) { m.subject = QStringLiteral("a\u2028b"); },
+        { [](report::MailMessage& m) { m.subject = QStringLiteral("a\u2028b"); },
             "The subject must be one line without control characters" },
-        { [](TfrxMailMessage& m) { m.subject = QString(989, u'x'); },
+        { [](report::MailMessage& m) { m.subject = QString(989, u'x'); },
             "The subject is too long (maximum 988 characters)" },
-        { [](TfrxMailMessage& m) { m.from.clear(); },
+        { [](report::MailMessage& m) { m.from.clear(); },
             "No sender address is set ([mail] from in tagpress.ini or TAGPRESS_MAIL_FROM)" },
-        { [](TfrxMailMessage& m) { m.from = QStringLiteral("me@x.org>\r\n"); },
+        { [](report::MailMessage& m) { m.from = QStringLiteral("me@x.org>\r\n"); },
             "The sender address \"me@x.org>\r\n\" is no valid e-mail address" },
-        { [](TfrxMailMessage& m) { m.to.clear(); }, "The mail has no recipient" },
-        { [](TfrxMailMessage& m) { m.attachmentName = QStringLiteral("a\"\r\nX: y.pdf"); },
+        { [](report::MailMessage& m) { m.to.clear(); }, "The mail has no recipient" },
+        { [](report::MailMessage& m) { m.attachmentName = QStringLiteral("a\"\r\nX: y.pdf"); },
             "The attachment name \"a\"\r\nX: y.pdf\" cannot be used" },
     };
     for (const Case& c : cases) {
-        TfrxMailMessage m = goodMessage();
+        report::MailMessage m = goodMessage();
         c.change(m);
-        EXPECT_EQ(frxCheckMail(m), QString::fromUtf8(c.error));
+        EXPECT_EQ(report::checkMail(m), QString::fromUtf8(c.error));
     }
 }
 

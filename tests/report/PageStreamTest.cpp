@@ -44,7 +44,7 @@ std::string pdfText(const QString& pdf)
 }
 
 // Counts the pages it is given and fails at one of them when asked to.
-class CountingPages : public TfrxPageStream {
+class CountingPages : public report::PageStream {
 public:
     explicit CountingPages(int failAt)
         : failAt_(failAt)
@@ -80,13 +80,13 @@ TEST(PageStream, AStreamedPdfIsTheWholeReportsPdfAndThePagesAreLetGo)
     Sheet whole(60);
     ASSERT_TRUE(whole.report.PrepareReport(true, false));
     const QString wholePdf = dir.filePath(QStringLiteral("whole.pdf"));
-    ASSERT_TRUE(frxExportPDF(whole.report, wholePdf).ok);
+    ASSERT_TRUE(report::exportPdf(whole.report, wholePdf).ok);
 
     Sheet streamed(60);
-    ASSERT_TRUE(frxCanStream(streamed.report));
+    ASSERT_TRUE(report::canStream(streamed.report));
     const QString streamedPdf = dir.filePath(QStringLiteral("streamed.pdf"));
-    TfrxExportFiles files;
-    const TfrxExportResult r = frxStreamToFile(streamed.report, streamedPdf, files, frxPDFPageStream);
+    report::ExportFiles files;
+    const report::ExportResult r = report::streamToFile(streamed.report, streamedPdf, files, report::pdfPageStream);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(streamedPdf)) << "staged until committed";
     QString error;
@@ -108,13 +108,13 @@ TEST(PageStream, EachPageIsHandedOverCompleteAndARefusalStopsTheLayout)
     Sheet sheet(60);
     CountingPages all(-1);
     QString error;
-    ASSERT_TRUE(frxStreamReport(sheet.report, all, error)) << error.toStdString();
+    ASSERT_TRUE(report::streamReport(sheet.report, all, error)) << error.toStdString();
     EXPECT_EQ(all.pages, (std::vector<int> { 0, 1, 2 }));
     EXPECT_EQ(all.placements, (std::vector<std::size_t> { 24, 24, 12 }));
     EXPECT_TRUE(all.ended);
 
     CountingPages second(1);
-    EXPECT_FALSE(frxStreamReport(sheet.report, second, error));
+    EXPECT_FALSE(report::streamReport(sheet.report, second, error));
     EXPECT_EQ(error, QStringLiteral("page 2 refused"));
     EXPECT_EQ(second.pages, (std::vector<int> { 0, 1 }));
     EXPECT_FALSE(second.ended);
@@ -127,8 +127,8 @@ TEST(PageStream, AStoppedLayoutLeavesNoFileAndNoReasonOfItsOwn)
     sheet.report.SetProgress([](int done, int) { return done < 500; });
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
     {
-        TfrxExportFiles files;
-        const TfrxExportResult r = frxStreamToFile(sheet.report, pdf, files, frxPDFPageStream);
+        report::ExportFiles files;
+        const report::ExportResult r = report::streamToFile(sheet.report, pdf, files, report::pdfPageStream);
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     }
@@ -138,12 +138,12 @@ TEST(PageStream, AStoppedLayoutLeavesNoFileAndNoReasonOfItsOwn)
 TEST(PageStream, ATemplateThatShowsThePageCountIsNotStreamed)
 {
     Sheet sheet(3);
-    EXPECT_TRUE(frxCanStream(sheet.report));
+    EXPECT_TRUE(report::canStream(sheet.report));
     sheet.code->SetText(QStringLiteral("[<labels.CODE>] of [totalpages#]"));
-    EXPECT_FALSE(frxCanStream(sheet.report));
+    EXPECT_FALSE(report::canStream(sheet.report));
     sheet.code->SetText(QStringLiteral("[<labels.CODE>]"));
     sheet.report.SetVariable(QStringLiteral("Count"), QStringLiteral("<TotalPages#>"));
-    EXPECT_FALSE(frxCanStream(sheet.report));
+    EXPECT_FALSE(report::canStream(sheet.report));
 }
 
 QImage::Format writtenFormat(const QString& file)
@@ -157,7 +157,7 @@ TEST(PagePicture, ABlackLabelPageComesOutInOneBitAndItsSymbolsRead)
     QTemporaryDir dir;
     Sheet sheet(3);
     ASSERT_TRUE(sheet.report.PrepareReport(true, false));
-    const TfrxExportResult r = frxExportImages(sheet.report, dir.filePath(QStringLiteral("p.png")), 300);
+    const report::ExportResult r = report::exportImages(sheet.report, dir.filePath(QStringLiteral("p.png")), 300);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(writtenFormat(r.files[0]), QImage::Format_Mono);
     const QImage page(r.files[0]);
@@ -174,7 +174,7 @@ TEST(PagePicture, APageWithARedTextStaysInColour)
     Sheet sheet(3);
     sheet.code->Font()->SetColor(0x0000FF); // red, as a template's colours are written
     ASSERT_TRUE(sheet.report.PrepareReport(true, false));
-    const TfrxExportResult r = frxExportImages(sheet.report, dir.filePath(QStringLiteral("p.png")), 150);
+    const report::ExportResult r = report::exportImages(sheet.report, dir.filePath(QStringLiteral("p.png")), 150);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     const QImage page(r.files[0]);
     EXPECT_FALSE(page.isGrayscale());
@@ -219,7 +219,7 @@ TEST(PagePicture, FewerBitsOnlyWhereTheyHoldThePicture)
             QPainter painter(&picture);
             c.draw(painter);
         }
-        const QImage compact = frxCompactPicture(picture);
+        const QImage compact = report::compactPicture(picture);
         EXPECT_EQ(compact.format(), c.format);
         EXPECT_EQ(compact.dotsPerMeterX(), 11811);
         if (c.format == QImage::Format_Mono)

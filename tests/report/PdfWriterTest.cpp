@@ -161,8 +161,8 @@ TEST(PdfWriter, EveryViewItDrawsLooksAsQtsWriterDrawsIt)
     QTemporaryDir dir;
     const QString own = dir.filePath(QStringLiteral("own.pdf"));
     const QString qt = dir.filePath(QStringLiteral("qt.pdf"));
-    writeWith(frxWriteOwnPDF, report, own);
-    writeWith(frxWriteQtPDF, report, qt);
+    writeWith(report::writeOwnPdf, report, own);
+    writeWith(report::writeQtPdf, report, qt);
 
     const auto ownWords = wordsOf(own);
     const auto qtWords = wordsOf(qt);
@@ -189,7 +189,7 @@ TEST(PdfWriter, TextInAnyScriptStaysTextInEmbeddedSubsetFonts)
     Sheet sheet(2, 0, text);
     ASSERT_TRUE(sheet.report.PrepareReport(true, false));
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
-    const TfrxExportResult r = frxExportPDF(sheet.report, pdf);
+    const report::ExportResult r = report::exportPdf(sheet.report, pdf);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
 
     const auto shown = testsupport::runProcess({ "pdftotext", pdf.toStdString(), "-" });
@@ -219,7 +219,7 @@ TEST(PdfWriter, SymbolsReadBackAtEveryRightAngleAtThePrintersResolutions)
         Sheet sheet(3, rotation, QStringLiteral("[<labels.CODE>]"));
         ASSERT_TRUE(sheet.report.PrepareReport(true, false));
         const QString pdf = dir.filePath(QStringLiteral("turned-%1.pdf").arg(rotation));
-        const TfrxExportResult r = frxExportPDF(sheet.report, pdf);
+        const report::ExportResult r = report::exportPdf(sheet.report, pdf);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         for (const int dpi : { 300, 203 }) {
             const QImage page = rendered(pdf, dpi);
@@ -242,8 +242,8 @@ TEST(PdfWriter, TextsStandWhereQtsWriterPutsThemAndSymbolsCoverTheSamePixels)
     ASSERT_TRUE(sheet.report.PrepareReport(true, false));
     const QString own = dir.filePath(QStringLiteral("own.pdf"));
     const QString qt = dir.filePath(QStringLiteral("qt.pdf"));
-    writeWith(frxWriteOwnPDF, sheet.report, own);
-    writeWith(frxWriteQtPDF, sheet.report, qt);
+    writeWith(report::writeOwnPdf, sheet.report, own);
+    writeWith(report::writeQtPdf, sheet.report, qt);
 
     const auto ownWords = wordsOf(own);
     const auto qtWords = wordsOf(qt);
@@ -295,7 +295,7 @@ TEST(PdfWriter, AFontWithoutTrueTypeOutlinesGoesThroughQtsWriterAndStaysText)
     memo->Font()->SetName(QStringLiteral("C059"));
     ASSERT_TRUE(sheet.report.PrepareReport(true, false));
     const QString pdf = dir.filePath(QStringLiteral("serif.pdf"));
-    const TfrxExportResult r = frxExportPDF(sheet.report, pdf);
+    const report::ExportResult r = report::exportPdf(sheet.report, pdf);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     const auto text = testsupport::runProcess({ "pdftotext", pdf.toStdString(), "-" });
     EXPECT_NE(text.out.find("Serif 590123411001"), std::string::npos) << text.out;
@@ -329,10 +329,10 @@ TEST(PdfSettings, CompressionLevelComesFromTheSettingsFileAndEveryLevelReads)
     ASSERT_TRUE(sheet.report.PrepareReport(true, false));
     for (const int level : { 0, 1, 9 }) {
         SCOPED_TRACE(level);
-        frxSetPdfCompression(level);
+        report::setPdfCompression(level);
         const QString pdf = dir.filePath(QStringLiteral("level-%1.pdf").arg(level));
-        const TfrxExportResult r = frxExportPDF(sheet.report, pdf);
-        frxSetPdfCompression(kPdfDefaultCompression);
+        const report::ExportResult r = report::exportPdf(sheet.report, pdf);
+        report::setPdfCompression(kPdfDefaultCompression);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         QFile file(pdf);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -21,7 +21,7 @@ namespace {
 
 // Label records as the label table gives them: every label of an item is a
 // copy of the item's record. Fields of every type a label may read.
-class Items : public TfrxTableSource {
+class Items : public report::TableSource {
 public:
     Items(int labels, int copies)
         : labels_(labels)
@@ -84,8 +84,8 @@ struct ItemSheet {
         master->setObjectName(QStringLiteral("MasterData1"));
         master->DataSetName = QStringLiteral("frxsttemp");
         master->SetTop(40);
-        master->SetWidth(frxMmToPixels(66));
-        master->SetHeight(frxMmToPixels(37));
+        master->SetWidth(report::mmToPixels(66));
+        master->SetHeight(report::mmToPixels(37));
         master->Columns = 3;
         memo(master, QStringLiteral("Item"), QStringLiteral("Item [<frxsttemp.ITEM>] pack [<frxsttemp.PACK>]"));
         auto* price = memo(master, QStringLiteral("Price"), QStringLiteral("[<frxsttemp.PRICE1>]"));
@@ -154,7 +154,7 @@ QImage drawn(TfrxReport& report, int page)
 std::string textsOf(TfrxReport& report, int page)
 {
     QStringList texts;
-    for (const TfrxPageText& t : report.PageTexts(page))
+    for (const report::PageText& t : report.PageTexts(page))
         texts << QStringLiteral("%1 @%2,%3").arg(t.text).arg(t.rect.left()).arg(t.rect.top());
     return texts.join(u'\n').toStdString();
 }
@@ -342,9 +342,9 @@ TEST(FindText, GoesFromMatchToMatchRoundTheReport)
         { "Item 59012341104", Qt::CaseSensitive, true, 2, 28 }, // backward from the first page: the last label
         { "", Qt::CaseInsensitive, false, -1, 0 },
     };
-    TfrxTextMatch at;
+    report::TextMatch at;
     for (const Step& s : steps) {
-        const auto match = frxFindText(sheet.report, QString::fromUtf8(s.text), s.cs, at, s.backward);
+        const auto match = report::findText(sheet.report, QString::fromUtf8(s.text), s.cs, at, s.backward);
         if (s.page < 0) {
             EXPECT_FALSE(match) << s.text;
             continue;

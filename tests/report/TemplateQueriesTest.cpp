@@ -12,19 +12,19 @@
 
 namespace {
 
-class MemoryRunner : public TfrxQueryRunner {
+class MemoryRunner : public report::QueryRunner {
 public:
-    TfrxQueryResult Run(const TfrxQueryRequest& request) override
+    report::QueryResult Run(const report::QueryRequest& request) override
     {
         requests.push_back(request);
         if (request.sql.contains(u"broken"))
             throw std::runtime_error("Dynamic SQL Error\n-Token unknown");
-        TfrxQueryResult r;
+        report::QueryResult r;
         r.fields = { QStringLiteral("ITEM"), QStringLiteral("QTY") };
         r.rows = { { QStringLiteral("A1"), 3 }, { QStringLiteral("B2"), 5 } };
         return r;
     }
-    std::vector<TfrxQueryRequest> requests;
+    std::vector<report::QueryRequest> requests;
 };
 
 bool load(TfrxReport& report, const QByteArray& bytes)
@@ -85,12 +85,12 @@ TEST(PositionalParams, NamesOutsideLiteralsAndCommentsBecomePlaceholders)
             "a name used twice is bound twice" },
     };
     for (const Case& c : cases) {
-        const TfrxStatement s = frxPositionalParams(QString::fromUtf8(c.sql));
+        const report::Statement s = report::positionalParams(QString::fromUtf8(c.sql));
         EXPECT_EQ(s.sql, QString::fromUtf8(c.expected)) << c.note;
         EXPECT_EQ(s.paramNames, c.names) << c.note;
     }
     for (const char* bad : { "select 'open", "select \"open", "select /* open" })
-        EXPECT_THROW((void)frxPositionalParams(QString::fromUtf8(bad)), TfrxQueryError) << bad;
+        EXPECT_THROW((void)report::positionalParams(QString::fromUtf8(bad)), report::QueryError) << bad;
 }
 
 TEST(PositionalParams, TableAndProcedureNamesArePlainIdentifiersOnly)
@@ -103,16 +103,16 @@ TEST(PositionalParams, TableAndProcedureNamesArePlainIdentifiersOnly)
     for (const char* bad :
         { "", "stock; drop table stock", "\"stock\"", "1abc", "st ock", "abcdefghijabcdefghijabcdefghijab" }) {
         table.TableName = QString::fromUtf8(bad);
-        EXPECT_THROW((void)table.Statement(), TfrxQueryError) << bad;
+        EXPECT_THROW((void)table.Statement(), report::QueryError) << bad;
     }
     TfrxFDStoredProc proc;
     proc.StoredProcName = QStringLiteral("lines");
     proc.Params = QStringList { QStringLiteral("ITEM='A'"), QStringLiteral(":N=2") };
-    const TfrxStatement s = proc.Statement();
+    const report::Statement s = proc.Statement();
     EXPECT_EQ(s.sql, QStringLiteral("select * from LINES(?, ?)"));
     EXPECT_EQ(s.paramNames, (QStringList { QStringLiteral("ITEM"), QStringLiteral("N") }));
     proc.Params = QStringList { QStringLiteral("X) union select=1") };
-    EXPECT_THROW((void)proc.Statement(), TfrxQueryError);
+    EXPECT_THROW((void)proc.Statement(), report::QueryError);
 }
 
 TEST(TemplateQueries, RunBeforeTheLayoutWithBoundValuesAndListTheirFailures)
@@ -125,7 +125,7 @@ TEST(TemplateQueries, RunBeforeTheLayoutWithBoundValuesAndListTheirFailures)
     ASSERT_TRUE(report.PrepareReport());
 
     ASSERT_EQ(runner.requests.size(), 4u); // the broken one reaches the runner, which throws
-    const TfrxQueryRequest& q = runner.requests[0];
+    const report::QueryRequest& q = runner.requests[0];
     EXPECT_EQ(q.database, QString());
     EXPECT_EQ(q.sql, QStringLiteral("select * from stock where item = ? and qty > ? or descr1 = ':ITEM'"));
     // The hostile text is a value; it never reaches the statement.
@@ -214,8 +214,8 @@ TEST(ReportDialogs, ValuesAreFieldsOfTheDialogAndTakeTextFromTheBatch)
         { "Other.Edit1", "x", "the template has no dialog control Other.Edit1", nullptr, {} },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(
-            frxSetDialogValue(report, QString::fromUtf8(c.name), QString::fromUtf8(c.text)), QString::fromUtf8(c.error))
+        EXPECT_EQ(report::setDialogValue(report, QString::fromUtf8(c.name), QString::fromUtf8(c.text)),
+            QString::fromUtf8(c.error))
             << c.name << " " << c.text;
         if (c.expression) {
             EXPECT_EQ(value(c.expression), c.expected) << c.name << " " << c.text;

@@ -71,7 +71,7 @@ protected:
     static void SetUpTestSuite()
     {
         elements::registerTemplateClasses();
-        frxRegisterClass<ProbeView>();
+        report::registerClass<ProbeView>();
     }
 
     // A label sheet as the stock room prints it: landscape paper, three

@@ -548,7 +548,7 @@ TEST(PictureView, DecodesOnceAndPdfKeepsThePictureOnce)
 }
 
 // Pictures as an ERP table holds them in a blob, one a record.
-class PictureRows : public TfrxTableSource {
+class PictureRows : public report::TableSource {
 public:
     std::vector<QVariant> rows;
     int RecordCount() const override { return static_cast<int>(rows.size()); }
@@ -621,7 +621,7 @@ TEST(ViewClasses, AreRegisteredWithTheirProperties)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.className);
         QObject owner;
-        QObject* object = frxCreateObject(QString::fromLatin1(row.className), &owner);
+        QObject* object = report::createObject(QString::fromLatin1(row.className), &owner);
         ASSERT_NE(object, nullptr);
         EXPECT_STREQ(object->metaObject()->className(), row.className);
         for (const char* name : row.properties)

@@ -27,9 +27,9 @@ TEST(ReportRegistry, CategoriesObjectsAndScriptTypes)
 
 TEST(ReportResources, KnownKeysAndFallback)
 {
-    EXPECT_EQ(frxGet("obBarC"), "Barcode object");
-    EXPECT_EQ(frxGet("obCatBarcode"), "Barcode");
-    EXPECT_EQ(frxGet("bcCalcChecksum"), "Calc Checksum");
-    EXPECT_EQ(frxGet("bcShowText"), "Show Text");
-    EXPECT_EQ(frxGet("noSuchKey"), "noSuchKey");
+    EXPECT_EQ(report::resourceText("obBarC"), "Barcode object");
+    EXPECT_EQ(report::resourceText("obCatBarcode"), "Barcode");
+    EXPECT_EQ(report::resourceText("bcCalcChecksum"), "Calc Checksum");
+    EXPECT_EQ(report::resourceText("bcShowText"), "Show Text");
+    EXPECT_EQ(report::resourceText("noSuchKey"), "noSuchKey");
 }

@@ -31,14 +31,14 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
         report::registerTemplateClasses();
-        frxRegisterEngineDesignerObjects(registry);
+        report::registerEngineDesignerObjects(registry);
     }
     void TearDown() override { form.reset(); }
 
     void openDesigner(QSize size = QSize(1100, 800))
     {
-        form = std::make_unique<TfrxDesignerForm>(sheet.report, registry);
-        form->SetSaveQuestion([] { return TfrxDesignerForm::SaveAnswer::Discard; });
+        form = std::make_unique<report::DesignerWindow>(sheet.report, registry);
+        form->SetSaveQuestion([] { return report::DesignerWindow::SaveAnswer::Discard; });
         form->SetFileChooser([this](bool, const QString&) { return savedPath(); });
         form->resize(size);
         form->show();
@@ -46,7 +46,7 @@ protected:
         canvas = form->Canvas();
     }
 
-    [[nodiscard]] TfrxDesignerDocument& doc() const { return form->Document(); }
+    [[nodiscard]] report::DesignerDocument& doc() const { return form->Document(); }
     [[nodiscard]] QPoint centreOf(const TfrxComponent& view) const
     {
         return canvas->WidgetRect(view).center().toPoint();
@@ -55,9 +55,9 @@ protected:
 
     QTemporaryDir dir;
     LabelSheet sheet;
-    TfrxDesignerRegistry registry;
-    std::unique_ptr<TfrxDesignerForm> form;
-    TfrxDesignerCanvas* canvas = nullptr;
+    report::DesignerRegistry registry;
+    std::unique_ptr<report::DesignerWindow> form;
+    report::DesignerCanvas* canvas = nullptr;
 };
 
 } // namespace testsupport

@@ -6,7 +6,7 @@
 
 namespace testsupport {
 
-class Numbers : public TfrxTableSource {
+class Numbers : public report::TableSource {
 public:
     explicit Numbers(int count)
         : count_(count)
@@ -31,8 +31,8 @@ struct LabelSheet {
         master = new TfrxMasterData(page);
         master->setObjectName(QStringLiteral("MasterData1"));
         master->DataSetName = QStringLiteral("labels");
-        master->SetWidth(frxMmToPixels(70));
-        master->SetHeight(frxMmToPixels(37));
+        master->SetWidth(report::mmToPixels(70));
+        master->SetHeight(report::mmToPixels(37));
         master->Columns = 3;
     }
     Numbers table;

@@ -96,7 +96,7 @@ std::string renderPicture(TfrxView& view, const PictureOptions& o, const std::st
     }
     // Bounds at scale 1 bring the element's size up to date and include the
     // digits an EAN or UPC symbol prints outside its frame.
-    const TfrxRect bounds = view.GetRealBounds();
+    const report::Rect bounds = view.GetRealBounds();
     if (const auto* matrix = qobject_cast<TfrxBarcode2DView*>(&view); matrix && !matrix->ErrorText().isEmpty())
         throw std::runtime_error(matrix->ErrorText().toStdString());
     if (const auto* linear = qobject_cast<TfrxBarCodeView*>(&view); linear && !linear->ErrorText().isEmpty())

@@ -11,7 +11,7 @@
 namespace batch {
 namespace {
 
-    int printTimeout(const TfrxDeliverySettings& settings)
+    int printTimeout(const report::DeliverySettings& settings)
     {
         for (const QString& p : settings.printProblems)
             std::fprintf(stderr, "tagpress-batch: warning: %s\n", p.toLocal8Bit().constData());
@@ -20,32 +20,32 @@ namespace {
 
 } // namespace
 
-TfrxExportResult printReport(TfrxReport& report, const BatchOptions& opts)
+report::ExportResult printReport(TfrxReport& report, const BatchOptions& opts)
 {
-    TfrxPrintRequest request;
+    report::PrintRequest request;
     request.queue = opts.printer;
     request.title = opts.title;
     request.timeoutSeconds = printTimeout(report.DeliverySettings());
-    const TfrxPrintResult printed = frxPrintReport(report, request);
-    TfrxExportResult result;
+    const report::PrintResult printed = report::printReport(report, request);
+    report::ExportResult result;
     result.ok = printed.ok;
     result.error = printed.error;
     if (printed.ok)
         // Said even without a terminal: the caller may want to follow the job.
-        std::fprintf(stderr, "tagpress-batch: %d labels sent to %s as job %d\n", frxLabelCount(report),
+        std::fprintf(stderr, "tagpress-batch: %d labels sent to %s as job %d\n", report::labelCount(report),
             printed.queue.toLocal8Bit().constData(), printed.jobId);
     return result;
 }
 
 int listPrinters(const QString& programFolder)
 {
-    std::vector<TfrxPrintQueue> queues;
+    std::vector<report::PrintQueue> queues;
     QString error;
-    if (!frxPrintQueues(printTimeout(labelapp::loadDeliverySettings(programFolder)), queues, error)) {
+    if (!report::printQueues(printTimeout(labelapp::loadDeliverySettings(programFolder)), queues, error)) {
         std::fprintf(stderr, "tagpress-batch: %s\n", error.toLocal8Bit().constData());
         return 1;
     }
-    for (const TfrxPrintQueue& q : queues) {
+    for (const report::PrintQueue& q : queues) {
         std::cout << q.name.toLocal8Bit().constData();
         if (q.isDefault)
             std::cout << "\tdefault";

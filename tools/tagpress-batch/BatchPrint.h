@@ -16,7 +16,7 @@ struct BatchOptions;
 // time-out of the report's delivery settings for each exchange) and says
 // the job's number on standard error; the result's error names the queue
 // and the reason.
-[[nodiscard]] TfrxExportResult printReport(TfrxReport& report, const BatchOptions& opts);
+[[nodiscard]] report::ExportResult printReport(TfrxReport& report, const BatchOptions& opts);
 
 // --list-printers: the queues on standard output, one a line ("NAME",
 // then "default" and "raw" where they apply, separated by tabs); the exit

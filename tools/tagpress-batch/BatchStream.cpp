@@ -10,12 +10,12 @@ namespace batch {
 bool streamsPages(const BatchOptions& opts, const TfrxReport& report)
 {
     const bool fileOnly = opts.mailTo.isEmpty() && !opts.print;
-    return fileOnly && outputFormat(opts.output) == u"pdf" && frxCanStream(report);
+    return fileOnly && outputFormat(opts.output) == u"pdf" && report::canStream(report);
 }
 
-TfrxExportResult streamReport(TfrxReport& report, const BatchOptions& opts, TfrxExportFiles& files)
+report::ExportResult streamReport(TfrxReport& report, const BatchOptions& opts, report::ExportFiles& files)
 {
-    return frxStreamToFile(report, opts.output, files, frxPDFPageStream);
+    return report::streamToFile(report, opts.output, files, report::pdfPageStream);
 }
 
 } // namespace batch

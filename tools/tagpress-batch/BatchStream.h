@@ -5,7 +5,9 @@
 #include "report/export/frxExport.h"
 
 class TfrxReport;
-class TfrxExportFiles;
+namespace report {
+class ExportFiles;
+} // namespace report
 
 namespace batch {
 
@@ -17,6 +19,7 @@ struct BatchOptions;
 // Lays the labels out and writes -o in the same pass, staged in `files` for
 // the caller to commit. A layout that failed or was stopped leaves the
 // result's error empty: its errors are the report's.
-[[nodiscard]] TfrxExportResult streamReport(TfrxReport& report, const BatchOptions& opts, TfrxExportFiles& files);
+[[nodiscard]] report::ExportResult streamReport(
+    TfrxReport& report, const BatchOptions& opts, report::ExportFiles& files);
 
 } // namespace batch

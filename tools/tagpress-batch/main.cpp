@@ -20,9 +20,9 @@
 #include "report/export/frxExport.h"
 #include "report/export/frxExportFiles.h"
 #include "report/export/frxExportRun.h"
+#include "report/mail/frxDeliverySettings.h"
 #include "report/mail/frxExportMail.h"
 #include "report/model/frxModuleSize.h"
-#include "report/mail/frxDeliverySettings.h"
 #include "tools/tagpress-batch/BatchOptions.h"
 #include "tools/tagpress-batch/BatchPrint.h"
 #include "tools/tagpress-batch/BatchStream.h"
@@ -79,32 +79,32 @@ TfrxReport::Progress progressLine(const char* what)
 }
 
 // The file export of -o, staged in `files` for the caller to commit.
-TfrxExportResult stageReport(TfrxReport& report, const batch::BatchOptions& opts, TfrxExportFiles& files)
+report::ExportResult stageReport(TfrxReport& report, const batch::BatchOptions& opts, report::ExportFiles& files)
 {
     const QString format = batch::outputFormat(opts.output);
     report.SetProgress(progressLine("page"));
     if (format == u"png")
-        return frxExportImages(report, opts.output, opts.dpi, files);
+        return report::exportImages(report, opts.output, opts.dpi, files);
     if (format == u"svg")
-        return frxExportSVG(report, opts.output, files);
+        return report::exportSvg(report, opts.output, files);
     if (format == u"zpl") // the printer the template was made for, unless told otherwise
         return frxExportZPL(report, opts.output, opts.dpiGiven ? opts.dpi : frx::TargetDpiOf(report), files);
     if (format == u"html")
-        return frxExportHTML(report, opts.output, files);
+        return report::exportHtml(report, opts.output, files);
     if (format == u"xml")
-        return frxExportXML(report, opts.output, files);
+        return report::exportXml(report, opts.output, files);
     if (format == u"xlsx")
-        return frxExportXLSX(report, opts.output, files);
-    return frxExportPDF(report, opts.output, files);
+        return report::exportXlsx(report, opts.output, files);
+    return report::exportPdf(report, opts.output, files);
 }
 
 // Whether the run may still deliver: empty, or why not.
 using Gate = std::function<QString()>;
 
 // Puts the staged files in place, the one step a stop does not cut short.
-TfrxExportResult commitFiles(TfrxExportFiles& files)
+report::ExportResult commitFiles(report::ExportFiles& files)
 {
-    TfrxExportResult result;
+    report::ExportResult result;
     if (!platform::beginFinalStep())
         return result;
     result.ok = files.Commit(result.error);
@@ -116,32 +116,32 @@ TfrxExportResult commitFiles(TfrxExportFiles& files)
 // Every way out of the run, each made complete before anything leaves:
 // the file staged, then the gate asked, then the mail sent, then the file
 // put in place. A new way out adds its branch before the commit.
-TfrxExportResult deliverReport(
-    TfrxReport& report, const batch::BatchOptions& opts, const TfrxMailSettings& mail, const Gate& gate)
+report::ExportResult deliverReport(
+    TfrxReport& report, const batch::BatchOptions& opts, const report::MailSettings& mail, const Gate& gate)
 {
-    TfrxExportFiles files;
+    report::ExportFiles files;
     const bool fileWanted = opts.mailTo.isEmpty() || opts.outputGiven;
     if (fileWanted) {
-        const TfrxExportResult staged = stageReport(report, opts, files);
+        const report::ExportResult staged = stageReport(report, opts, files);
         if (!staged.ok)
             return staged;
     }
     if (!opts.mailTo.isEmpty()) {
-        TfrxMailRequest request;
+        report::MailRequest request;
         request.to = opts.mailTo;
         request.subject = opts.subject;
         request.beforeSend = gate;
         report.SetProgress(progressLine("page"));
-        const TfrxExportResult sent = frxExportMail(report, mail, request);
+        const report::ExportResult sent = report::exportMail(report, mail, request);
         if (!sent.ok)
             return sent;
     } else if (const QString why = gate(); !why.isEmpty()) {
-        TfrxExportResult refused;
+        report::ExportResult refused;
         refused.error = why;
         return refused;
     }
     if (!fileWanted) {
-        TfrxExportResult sent;
+        report::ExportResult sent;
         sent.ok = true;
         return sent;
     }
@@ -150,14 +150,14 @@ TfrxExportResult deliverReport(
 
 // The file of -o written while the labels are laid out, then delivered as
 // deliverReport delivers it.
-TfrxExportResult deliverStreamed(TfrxReport& report, const batch::BatchOptions& opts, const Gate& gate)
+report::ExportResult deliverStreamed(TfrxReport& report, const batch::BatchOptions& opts, const Gate& gate)
 {
-    TfrxExportFiles files;
-    TfrxExportResult staged = batch::streamReport(report, opts, files);
+    report::ExportFiles files;
+    report::ExportResult staged = batch::streamReport(report, opts, files);
     if (!staged.ok || platform::stopSignal() != 0)
         return staged;
     if (const QString why = gate(); !why.isEmpty()) {
-        TfrxExportResult refused;
+        report::ExportResult refused;
         refused.error = why;
         return refused;
     }
@@ -212,7 +212,7 @@ int main(int argc, char** argv)
     if (opts.listPrinters)
         return batch::listPrinters(folder);
     labelapp::Tmodule module(folder);
-    const TfrxLoadedMailSettings mailSettings = module.frxReport1.DeliverySettings().mail;
+    const report::LoadedMailSettings mailSettings = module.frxReport1.DeliverySettings().mail;
     for (const QString& problem : module.settingsProblems() + mailSettings.problems)
         say(QStringLiteral("warning: ") + problem);
     const labelapp::LabelSettings& settings = module.labelSettings();
@@ -267,7 +267,7 @@ int main(int argc, char** argv)
 
     TfrxReport& report = module.frxReport1;
     const QString templateFile = opts.templateFile.isEmpty() ? labelapp::templatePath(folder) : opts.templateFile;
-    TfrxExportResult written;
+    report::ExportResult written;
     labelapp::LabelRunResult run;
     std::vector<labelapp::LabelProblem> problems;
     QString dialogError;
@@ -279,7 +279,7 @@ int main(int argc, char** argv)
             [&](TfrxReport& r) {
                 // In place of the dialogs the window would show.
                 for (const auto& [name, value] : opts.dialogValues)
-                    if (dialogError = frxSetDialogValue(r, name, value); !dialogError.isEmpty())
+                    if (dialogError = report::setDialogValue(r, name, value); !dialogError.isEmpty())
                         return;
                 // A check before printing: only labels that pass go out.
                 if (opts.check) {
@@ -299,7 +299,7 @@ int main(int argc, char** argv)
                 r.SetProgress(progressLine("label"));
                 const Gate gate = [&]() -> QString {
                     if (platform::stopSignal() != 0)
-                        return frxCancelledText();
+                        return report::cancelledText();
                     if (opts.keepGoing)
                         return {};
                     bool failed = startupError;

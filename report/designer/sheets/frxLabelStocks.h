@@ -8,12 +8,14 @@
 
 class TfrxReport;
 
-enum class TfrxPaper { A4, Letter };
+namespace report {
 
-struct TfrxLabelStock {
+enum class Paper { A4, Letter };
+
+struct LabelStock {
     const char* maker;
     const char* code;
-    TfrxPaper paper;
+    report::Paper paper;
     int columns;
     int rows;
     double width; // one label
@@ -24,16 +26,18 @@ struct TfrxLabelStock {
     double topMargin;
 };
 
-[[nodiscard]] std::span<const TfrxLabelStock> frxLabelStocks();
-[[nodiscard]] double frxPaperWidthMm(TfrxPaper paper);
-[[nodiscard]] double frxPaperHeightMm(TfrxPaper paper);
-[[nodiscard]] QString frxPaperName(TfrxPaper paper);
+[[nodiscard]] std::span<const LabelStock> labelStocks();
+[[nodiscard]] double paperWidthMm(report::Paper paper);
+[[nodiscard]] double paperHeightMm(report::Paper paper);
+[[nodiscard]] QString paperName(report::Paper paper);
 
 // Empty when the labels, gaps and margins fit the paper; otherwise what is
 // wrong, naming the limit.
-[[nodiscard]] QString frxCheckLabelStock(const TfrxLabelStock& stock);
+[[nodiscard]] QString checkLabelStock(const LabelStock& stock);
 
 // Replaces the report's pages by one page of the stock's paper with a master
 // data band for one label, repeated across and down as the stock places its
 // labels, reading the given data set.
-void frxBuildLabelSheet(TfrxReport& report, const TfrxLabelStock& stock, const QString& dataSetName);
+void buildLabelSheet(TfrxReport& report, const LabelStock& stock, const QString& dataSetName);
+
+} // namespace report

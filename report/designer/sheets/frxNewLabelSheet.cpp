@@ -18,7 +18,7 @@ constexpr int kCustomRow = 0;
 // The sheet drawn to scale: paper, and each label where it will print.
 class SheetPicture : public QWidget {
 public:
-    explicit SheetPicture(const TfrxNewLabelSheetDialog& dialog, QWidget* parent)
+    explicit SheetPicture(const report::NewLabelSheetDialog& dialog, QWidget* parent)
         : QWidget(parent)
         , dialog_(dialog)
     {
@@ -29,16 +29,16 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const TfrxLabelStock s = dialog_.Layout();
-        const double pw = frxPaperWidthMm(s.paper);
-        const double ph = frxPaperHeightMm(s.paper);
+        const report::LabelStock s = dialog_.Layout();
+        const double pw = report::paperWidthMm(s.paper);
+        const double ph = report::paperHeightMm(s.paper);
         const double k = std::min((width() - 10) / pw, (height() - 10) / ph);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QPointF o((width() - pw * k) / 2, (height() - ph * k) / 2);
         p.fillRect(QRectF(o + QPointF(2, 2), QSizeF(pw, ph) * k), QColor(150, 150, 150));
         p.fillRect(QRectF(o, QSizeF(pw, ph) * k), Qt::white);
-        const bool fits = frxCheckLabelStock(s).isEmpty();
+        const bool fits = report::checkLabelStock(s).isEmpty();
         p.setPen(fits ? QColor(60, 90, 160) : QColor(200, 40, 40));
         p.setBrush(fits ? QColor(225, 235, 250) : QColor(250, 225, 225));
         for (int r = 0; r < std::min(s.rows, 200); ++r)
@@ -49,7 +49,7 @@ protected:
     }
 
 private:
-    const TfrxNewLabelSheetDialog& dialog_;
+    const report::NewLabelSheetDialog& dialog_;
 };
 
 QDoubleSpinBox* millimetres(QWidget* parent, const char* name)
@@ -65,7 +65,9 @@ QDoubleSpinBox* millimetres(QWidget* parent, const char* name)
 
 } // namespace
 
-TfrxNewLabelSheetDialog::TfrxNewLabelSheetDialog(const QStringList& dataSets, QWidget* parent)
+namespace report {
+
+NewLabelSheetDialog::NewLabelSheetDialog(const QStringList& dataSets, QWidget* parent)
     : QDialog(parent)
     , paper_(new QComboBox(this))
     , stocks_(new QListWidget(this))
@@ -91,8 +93,8 @@ TfrxNewLabelSheetDialog::TfrxNewLabelSheetDialog(const QStringList& dataSets, QW
     problem_->setObjectName(QStringLiteral("problem"));
     problem_->setStyleSheet(QStringLiteral("color: #b00020"));
     problem_->setWordWrap(true);
-    paper_->addItem(frxPaperName(TfrxPaper::A4), static_cast<int>(TfrxPaper::A4));
-    paper_->addItem(frxPaperName(TfrxPaper::Letter), static_cast<int>(TfrxPaper::Letter));
+    paper_->addItem(paperName(report::Paper::A4), static_cast<int>(report::Paper::A4));
+    paper_->addItem(paperName(report::Paper::Letter), static_cast<int>(report::Paper::Letter));
     columns_->setRange(1, 50);
     rows_->setRange(1, 200);
     dataSet_->setEditable(true);
@@ -131,24 +133,24 @@ TfrxNewLabelSheetDialog::TfrxNewLabelSheetDialog(const QStringList& dataSets, QW
         fillStocks();
         valuesEdited();
     });
-    connect(stocks_, &QListWidget::currentRowChanged, this, &TfrxNewLabelSheetDialog::showStock);
+    connect(stocks_, &QListWidget::currentRowChanged, this, &report::NewLabelSheetDialog::showStock);
     for (QSpinBox* box : { columns_, rows_ })
-        connect(box, &QSpinBox::valueChanged, this, &TfrxNewLabelSheetDialog::valuesEdited);
+        connect(box, &QSpinBox::valueChanged, this, &report::NewLabelSheetDialog::valuesEdited);
     for (QDoubleSpinBox* box : { width_, height_, columnGap_, rowGap_, left_, top_ })
-        connect(box, &QDoubleSpinBox::valueChanged, this, &TfrxNewLabelSheetDialog::valuesEdited);
+        connect(box, &QDoubleSpinBox::valueChanged, this, &report::NewLabelSheetDialog::valuesEdited);
     fillStocks();
     stocks_->setCurrentRow(stocks_->count() > 1 ? 1 : 0);
 }
 
-void TfrxNewLabelSheetDialog::fillStocks()
+void NewLabelSheetDialog::fillStocks()
 {
-    const auto paper = static_cast<TfrxPaper>(paper_->currentData().toInt());
+    const auto paper = static_cast<report::Paper>(paper_->currentData().toInt());
     filling_ = true;
     stocks_->clear();
     stocks_->addItem(tr("Custom"));
-    const auto all = frxLabelStocks();
+    const auto all = labelStocks();
     for (size_t i = 0; i < all.size(); ++i) {
-        const TfrxLabelStock& s = all[i];
+        const LabelStock& s = all[i];
         if (s.paper != paper)
             continue;
         auto* item = new QListWidgetItem(tr("%1 %2 — %3 labels, %4 × %5 mm")
@@ -162,11 +164,11 @@ void TfrxNewLabelSheetDialog::fillStocks()
     filling_ = false;
 }
 
-void TfrxNewLabelSheetDialog::showStock(int row)
+void NewLabelSheetDialog::showStock(int row)
 {
     if (filling_ || row <= kCustomRow)
         return;
-    const TfrxLabelStock& s = frxLabelStocks()[stocks_->item(row)->data(Qt::UserRole).toInt()];
+    const LabelStock& s = labelStocks()[stocks_->item(row)->data(Qt::UserRole).toInt()];
     filling_ = true;
     columns_->setValue(s.columns);
     rows_->setValue(s.rows);
@@ -180,14 +182,14 @@ void TfrxNewLabelSheetDialog::showStock(int row)
     valuesEdited();
 }
 
-void TfrxNewLabelSheetDialog::valuesEdited()
+void NewLabelSheetDialog::valuesEdited()
 {
     if (filling_)
         return;
     // Values that no longer match the chosen stock make a custom sheet.
     if (const QListWidgetItem* item = stocks_->currentItem(); item && stocks_->currentRow() > kCustomRow) {
-        const TfrxLabelStock& s = frxLabelStocks()[item->data(Qt::UserRole).toInt()];
-        const TfrxLabelStock now = Layout();
+        const LabelStock& s = labelStocks()[item->data(Qt::UserRole).toInt()];
+        const LabelStock now = Layout();
         const bool same = s.paper == now.paper && s.columns == now.columns && s.rows == now.rows
             && qFuzzyCompare(1 + s.width, 1 + now.width) && qFuzzyCompare(1 + s.height, 1 + now.height)
             && std::abs(s.columnGap - now.columnGap) < 0.005 && std::abs(s.rowGap - now.rowGap) < 0.005
@@ -202,9 +204,9 @@ void TfrxNewLabelSheetDialog::valuesEdited()
     picture_->update();
 }
 
-bool TfrxNewLabelSheetDialog::ChooseStock(const QString& code)
+bool NewLabelSheetDialog::ChooseStock(const QString& code)
 {
-    const auto all = frxLabelStocks();
+    const auto all = labelStocks();
     for (size_t i = 0; i < all.size(); ++i) {
         if (code != QLatin1String(all[i].code))
             continue;
@@ -218,16 +220,16 @@ bool TfrxNewLabelSheetDialog::ChooseStock(const QString& code)
     return false;
 }
 
-TfrxLabelStock TfrxNewLabelSheetDialog::Layout() const
+LabelStock NewLabelSheetDialog::Layout() const
 {
-    TfrxLabelStock s {};
+    LabelStock s {};
     s.maker = "";
     s.code = "";
     if (const QListWidgetItem* item = stocks_->currentItem(); item && stocks_->currentRow() > kCustomRow) {
-        s.maker = frxLabelStocks()[item->data(Qt::UserRole).toInt()].maker;
-        s.code = frxLabelStocks()[item->data(Qt::UserRole).toInt()].code;
+        s.maker = labelStocks()[item->data(Qt::UserRole).toInt()].maker;
+        s.code = labelStocks()[item->data(Qt::UserRole).toInt()].code;
     }
-    s.paper = static_cast<TfrxPaper>(paper_->currentData().toInt());
+    s.paper = static_cast<report::Paper>(paper_->currentData().toInt());
     s.columns = columns_->value();
     s.rows = rows_->value();
     s.width = width_->value();
@@ -239,12 +241,14 @@ TfrxLabelStock TfrxNewLabelSheetDialog::Layout() const
     return s;
 }
 
-QString TfrxNewLabelSheetDialog::DataSetName() const { return dataSet_->currentText().trimmed(); }
+QString NewLabelSheetDialog::DataSetName() const { return dataSet_->currentText().trimmed(); }
 
-void TfrxNewLabelSheetDialog::accept()
+void NewLabelSheetDialog::accept()
 {
     const QString problem = Problem();
     problem_->setText(problem);
     if (problem.isEmpty())
         QDialog::accept();
 }
+
+} // namespace report

@@ -12,17 +12,19 @@ class QLabel;
 class QListWidget;
 class QSpinBox;
 
-class TfrxNewLabelSheetDialog : public QDialog {
+namespace report {
+
+class NewLabelSheetDialog : public QDialog {
     Q_OBJECT
 public:
-    TfrxNewLabelSheetDialog(const QStringList& dataSets, QWidget* parent = nullptr);
+    NewLabelSheetDialog(const QStringList& dataSets, QWidget* parent = nullptr);
 
     // Chooses a stock of the table by code ("L7160"); false when unknown.
     bool ChooseStock(const QString& code);
-    [[nodiscard]] TfrxLabelStock Layout() const;
+    [[nodiscard]] LabelStock Layout() const;
     [[nodiscard]] QString DataSetName() const;
     // Empty when the values fit the paper.
-    [[nodiscard]] QString Problem() const { return frxCheckLabelStock(Layout()); }
+    [[nodiscard]] QString Problem() const { return checkLabelStock(Layout()); }
 
     void accept() override;
 
@@ -46,3 +48,5 @@ private:
     QWidget* picture_;
     bool filling_ = false;
 };
+
+} // namespace report

@@ -7,6 +7,10 @@ namespace {
 std::atomic<int> compressionLevel { kPdfDefaultCompression };
 } // namespace
 
-int frxPdfCompression() { return compressionLevel.load(); }
+namespace report {
 
-void frxSetPdfCompression(int level) { compressionLevel.store(std::clamp(level, 0, 9)); }
+int pdfCompression() { return compressionLevel.load(); }
+
+void setPdfCompression(int level) { compressionLevel.store(std::clamp(level, 0, 9)); }
+
+} // namespace report

@@ -6,6 +6,10 @@
 // less processor time than 6) at a fifth more bytes.
 inline constexpr int kPdfDefaultCompression = 1;
 
+namespace report {
+
 // The level in force for the PDF exports of this process.
-[[nodiscard]] int frxPdfCompression();
-void frxSetPdfCompression(int level);
+[[nodiscard]] int pdfCompression();
+void setPdfCompression(int level);
+
+} // namespace report

@@ -1,5 +1,5 @@
 #pragma once
-// The two writers behind frxWritePDF, pages first..last (from 0): the
+// The two writers behind report::writePdf, pages first..last (from 0): the
 // project's own, and Qt's for templates whose views paint through QPainter.
 // Named here so that their output can be compared.
 #include <QString>
@@ -7,5 +7,9 @@
 class QIODevice;
 class TfrxReport;
 
-bool frxWriteOwnPDF(TfrxReport& report, QIODevice& device, QString& error, int first, int last, int copies);
-bool frxWriteQtPDF(TfrxReport& report, QIODevice& device, QString& error, int first, int last, int copies);
+namespace report {
+
+bool writeOwnPdf(TfrxReport& report, QIODevice& device, QString& error, int first, int last, int copies);
+bool writeQtPdf(TfrxReport& report, QIODevice& device, QString& error, int first, int last, int copies);
+
+} // namespace report

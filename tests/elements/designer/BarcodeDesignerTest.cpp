@@ -18,8 +18,8 @@
 #include "report/template/frxClassFactory.h"
 #include "report/views/frxMemoView.h"
 #include "report/views/frxViews.h"
-#include "support/LabelSheet.h"
 #include "support/DesignerFixture.h"
+#include "support/LabelSheet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,7 +90,7 @@ TEST_F(BarcodeDesigner, EveryBarcodeEntryInsertsItsType)
     open();
     const auto entries = registry.objects.InCategory(QStringLiteral("Barcode"));
     ASSERT_EQ(entries.size(), 28u);
-    for (const TfrxObjectItem* entry : entries) {
+    for (const report::ObjectItem* entry : entries) {
         SCOPED_TRACE(entry->caption.toStdString());
         QTreeWidgetItem* row = form->Palette()->EntryItem(QStringLiteral("Barcode"), entry->caption);
         ASSERT_NE(row, nullptr);
@@ -360,14 +360,14 @@ TEST_F(DemoTemplate, ClickingPriceOrTheEanSelectsAndChangesNothing)
 TEST_F(DemoTemplate, InspectorAndDrawingShowOneWidth)
 {
     doc().Select({ named("Ean13") });
-    TfrxObjectInspector* inspector = form->Inspector();
+    report::ObjectInspector* inspector = form->Inspector();
     auto shownWidth = [&] {
         QApplication::processEvents();
         QTreeWidgetItem* row = inspector->ItemFor(QStringLiteral("Width"));
         return row ? row->text(1) : QString();
     };
     auto widthOf = [&](const char* name) {
-        return TfrxObjectInspector::LengthText(named(name)->Width(), inspector->LengthUnit());
+        return report::ObjectInspector::LengthText(named(name)->Width(), inspector->LengthUnit());
     };
     // EAN-13 at Zoom 1.3: (8 + 95) x 1.3 report pixels.
     EXPECT_NEAR(named("Ean13")->Width(), 103 * 1.3, 1e-9);
@@ -422,7 +422,7 @@ TEST_F(DemoTemplate, DraggingABarcodesWidthHandleScalesItsSymbol)
     EXPECT_DOUBLE_EQ(ean->Height(), height);
     QApplication::processEvents();
     EXPECT_EQ(form->Inspector()->ItemFor(QStringLiteral("Width"))->text(1),
-        TfrxObjectInspector::LengthText(ean->Width(), form->Inspector()->LengthUnit()));
+        report::ObjectInspector::LengthText(ean->Width(), form->Inspector()->LengthUnit()));
     expectPaintingChangesNothing();
     EXPECT_EQ(doc().UndoStack().count(), 1);
     // The bottom handle sets the bars' height and leaves the scale.
@@ -502,7 +502,7 @@ TEST_F(BarcodeDesigner, OpensMaximisedAndItsToolBarFitsALaptopScreen)
         maximised = designer->isMaximized();
         designer->close();
     });
-    EXPECT_FALSE(frxDesignReport(sheet.report, nullptr, registry));
+    EXPECT_FALSE(report::designReport(sheet.report, nullptr, registry));
     EXPECT_TRUE(maximised);
 
     open();

@@ -253,7 +253,7 @@ TEST(LinearElement, RealBoundsIncludeTheDigitsOutsideTheFrame)
     v.SetLeft(10);
     v.SetTop(10);
     v.SetHeight(60);
-    TfrxRect b = v.GetRealBounds();
+    report::Rect b = v.GetRealBounds();
     EXPECT_EQ(b.Left, 10 - 8);
     EXPECT_EQ(b.Right, 10 + 103);
     v.SetRotation(90);
@@ -385,7 +385,7 @@ TEST(LinearElement, WildTemplateValuesDrawWithoutOverflow)
         const QImage drawn = drawOnImage(*v, 1, 200, 100);
         // A coordinate that wrapped round an int on the way would leave the
         // element's own rectangle outside what it says it covers.
-        const TfrxRect bounds = v->GetRealBounds();
+        const report::Rect bounds = v->GetRealBounds();
         for (const double edge : { bounds.Left, bounds.Top, bounds.Right, bounds.Bottom })
             EXPECT_TRUE(std::isfinite(edge)) << edge;
         EXPECT_LE(bounds.Left, v->Left());

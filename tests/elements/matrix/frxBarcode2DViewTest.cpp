@@ -219,7 +219,7 @@ TEST(Barcode2DElement, WildTemplateValuesDrawWithoutOverflow)
         const QImage drawn = drawOn(v, 1, 100, 100);
         // A coordinate that wrapped round an int on the way would leave the
         // element's own rectangle outside what it says it covers.
-        const TfrxRect bounds = v.GetRealBounds();
+        const report::Rect bounds = v.GetRealBounds();
         for (const double edge : { bounds.Left, bounds.Top, bounds.Right, bounds.Bottom })
             EXPECT_TRUE(std::isfinite(edge)) << edge;
         EXPECT_LE(bounds.Left, v.Left());

@@ -33,9 +33,9 @@ TEST(ZplPrint, ARawQueueGetsTheTemplatesResolutionOrTheDefault)
         ASSERT_TRUE(expected.open(QIODevice::WriteOnly));
         QString error;
         ASSERT_TRUE(frxWriteZPL(sheet.report, expected, dpi, error)) << error.toStdString();
-        TfrxPrintRequest request;
+        report::PrintRequest request;
         request.queue = QString::fromStdString(queue);
-        const TfrxPrintResult printed = frxPrintReport(sheet.report, request);
+        const report::PrintResult printed = report::printReport(sheet.report, request);
         ASSERT_TRUE(printed.ok) << printed.error.toStdString();
         EXPECT_TRUE(printed.raw);
         ASSERT_TRUE(cups.WaitForJobs(queue, std::chrono::seconds(60))) << cups.LogTail();
@@ -46,9 +46,9 @@ TEST(ZplPrint, ARawQueueGetsTheTemplatesResolutionOrTheDefault)
 
     // 400 dpi: whatever a ZPL printer made of it would be the wrong size.
     sheet.report.PrintOptions()->TargetDpi = 400;
-    TfrxPrintRequest request;
+    report::PrintRequest request;
     request.queue = QString::fromStdString(queue);
-    const TfrxPrintResult refused = frxPrintReport(sheet.report, request);
+    const report::PrintResult refused = report::printReport(sheet.report, request);
     EXPECT_FALSE(refused.ok);
     EXPECT_TRUE(refused.error.contains(QStringLiteral("made for 400 dpi"))) << refused.error.toStdString();
 }

@@ -75,7 +75,7 @@ TEST(ZplExport, EachLabelIsOneFormatAndEverySymbolReadsBackFromTheRenderedLabel)
         ASSERT_TRUE(sheet.report.PrepareReport());
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("labels.zpl"));
-        const TfrxExportResult result = frxExportZPL(sheet.report, file, dpi);
+        const report::ExportResult result = frxExportZPL(sheet.report, file, dpi);
         ASSERT_TRUE(result.ok) << result.error.toStdString();
         QFile zplFile(file);
         ASSERT_TRUE(zplFile.open(QIODevice::ReadOnly));
@@ -138,7 +138,7 @@ TEST(ZplExport, UnusableResolutionsAndFailedWritesAreErrors)
     ZplSheet sheet(3);
     ASSERT_TRUE(sheet.report.PrepareReport());
     EXPECT_FALSE(frxExportZPL(sheet.report, QStringLiteral("/tmp/x.zpl"), 250).ok);
-    const TfrxExportResult result = frxExportZPL(sheet.report, QStringLiteral("/nonexistent/folder/x.zpl"), 203);
+    const report::ExportResult result = frxExportZPL(sheet.report, QStringLiteral("/nonexistent/folder/x.zpl"), 203);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.contains(QStringLiteral("/nonexistent/folder/x.zpl"))) << result.error.toStdString();
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/x.zpl")));

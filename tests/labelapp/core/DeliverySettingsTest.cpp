@@ -128,7 +128,7 @@ TEST(PrintSettings, TimeoutInRangeElseTheDefaultWithAProblem)
         EXPECT_EQ(loadPrintTimeout(folder, &problems), c.seconds);
         EXPECT_EQ(problems, c.problem ? QStringList { QString::fromUtf8(c.problem) } : QStringList {});
         // Handed on as the report takes it.
-        const TfrxDeliverySettings all = loadDeliverySettings(folder, QProcessEnvironment());
+        const report::DeliverySettings all = loadDeliverySettings(folder, QProcessEnvironment());
         EXPECT_EQ(all.printTimeoutSeconds, c.seconds);
         EXPECT_EQ(all.printProblems, problems);
     }

@@ -48,19 +48,19 @@ TEST(DesignerQueries, AQueryMadeInTheDesignerReadsTheErpDatabaseAndPrintsItsRows
     labelapp::TemplateQueryRunner runner { erp, account };
 
     report::registerTemplateClasses();
-    TfrxDesignerRegistry registry;
-    frxRegisterEngineDesignerObjects(registry);
+    report::DesignerRegistry registry;
+    report::registerEngineDesignerObjects(registry);
     TfrxReport report;
     report.SetQueryRunner(&runner);
-    TfrxDesignerForm form(report, registry);
-    form.SetSaveQuestion([] { return TfrxDesignerForm::SaveAnswer::Discard; });
+    report::DesignerWindow form(report, registry);
+    form.SetSaveQuestion([] { return report::DesignerWindow::SaveAnswer::Discard; });
     const QString saved = dir.filePath(QStringLiteral("queries.fr3"));
     form.SetFileChooser([&](bool, const QString&) { return saved; });
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    TfrxDesignerDocument& doc = form.Document();
+    report::DesignerDocument& doc = form.Document();
 
-    TfrxDataPageEditor* editor = form.DataPageEditor();
+    report::DataPageEditor* editor = form.DataPageEditor();
     editor->Add(QStringLiteral("TfrxFDQuery"));
     editor->SqlEdit()->setPlainText(QStringLiteral("select descr1 from stock where item >= :FROM_ITEM order by item"));
     editor->ParamsEdit()->setPlainText(QStringLiteral("FROM_ITEM='B'"));
@@ -70,8 +70,8 @@ TEST(DesignerQueries, AQueryMadeInTheDesignerReadsTheErpDatabaseAndPrintsItsRows
 
     // A label band on the page, and the field dropped on it.
     doc.SetPageIndex(0);
-    const TfrxObjectItem* master = nullptr;
-    for (const TfrxObjectItem& item : registry.objects.Objects())
+    const report::ObjectItem* master = nullptr;
+    for (const report::ObjectItem& item : registry.objects.Objects())
         if (item.caption == QLatin1String("Master data"))
             master = &item;
     ASSERT_NE(master, nullptr);
@@ -92,12 +92,12 @@ TEST(DesignerQueries, AQueryMadeInTheDesignerReadsTheErpDatabaseAndPrintsItsRows
     ASSERT_TRUE(run.PrepareReport());
     EXPECT_TRUE(run.Errors().isEmpty()) << run.Errors().join(u'\n').toStdString();
     QStringList printed;
-    for (const TfrxPageText& t : run.PageTexts(0))
+    for (const report::PageText& t : run.PageTexts(0))
         printed << t.text;
     EXPECT_EQ(printed, (QStringList { "Bolt", "Nut" }));
 
     // A value that would be SQL if it were pasted is only a value.
-    doc.AddPage(TfrxDesignerDocument::PageKind::Data);
+    doc.AddPage(report::DesignerDocument::PageKind::Data);
     doc.SetDataElement(doc.FindNamed(QStringLiteral("FDQuery1")));
     editor->ParamsEdit()->setPlainText(QStringLiteral("FROM_ITEM='Z'' or ''1''=''1'"));
     ASSERT_TRUE(editor->ReadFields()) << editor->FieldsLabel()->text().toStdString();

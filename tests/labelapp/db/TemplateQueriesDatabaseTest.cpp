@@ -129,7 +129,7 @@ protected:
         in.open(QIODevice::ReadOnly);
         ASSERT_TRUE(report_.LoadFromStream(in));
         ASSERT_TRUE(report_.Errors().isEmpty()) << report_.Errors().join(u'\n').toStdString();
-        ASSERT_EQ(frxSetDialogValue(report_, QStringLiteral("Edit1"), edit), QString());
+        ASSERT_EQ(report::setDialogValue(report_, QStringLiteral("Edit1"), edit), QString());
         report_.PrepareReport();
     }
     std::vector<QVariantList> rowsOf(const QString& dataSet)
@@ -302,7 +302,7 @@ TEST_F(TemplateQueriesOnFirebird, BlobValuesPrintOnTheLabelAndInExpressions)
     EXPECT_TRUE(report_.Errors().isEmpty()) << report_.Errors().join(u'\n').toStdString();
     std::vector<QString> shown;
     for (int page = 0; page < report_.PageCount(); ++page)
-        for (const TfrxPageText& t : report_.PageTexts(page))
+        for (const report::PageText& t : report_.PageTexts(page))
             shown.push_back(t.text);
     ASSERT_EQ(shown.size(), 9u);
     EXPECT_EQ(shown[0], QStringLiteral("Caf\u00e9 cr\u00e8me \u20ac 5"));
@@ -354,7 +354,7 @@ TEST_F(TemplateQueriesOnFirebird, APictureBoundToABlobShowsEachRowsPicture)
         {}, QStringLiteral(R"(<TfrxPictureView Name="Pic" Width="20" Height="20" DataSetName="Q" DataField="PIC"/>)"));
     EXPECT_TRUE(report_.Errors().isEmpty()) << report_.Errors().join(u'\n').toStdString();
     ASSERT_EQ(report_.PageCount(), 1);
-    const TfrxPreparedPage& page = report_.PreparedPage(0);
+    const report::PreparedPage& page = report_.PreparedPage(0);
     ASSERT_EQ(page.bands.size(), 2u);
     const QSizeF size = report_.PageSizePixels(0);
     QImage drawn(size.toSize(), QImage::Format_RGB32);
@@ -366,7 +366,7 @@ TEST_F(TemplateQueriesOnFirebird, APictureBoundToABlobShowsEachRowsPicture)
     }
     const QRgb expected[] = { QColor(Qt::red).rgb(), QColor(Qt::blue).rgb() };
     for (int i = 0; i < 2; ++i) {
-        const TfrxPlacedBand& band = page.bands[static_cast<std::size_t>(i)];
+        const report::PlacedBand& band = page.bands[static_cast<std::size_t>(i)];
         EXPECT_EQ(drawn.pixel(static_cast<int>(band.left) + 10, static_cast<int>(band.top) + 10), expected[i]) << i;
     }
 }

@@ -91,7 +91,7 @@ public:
         hooks.askDialogs = [this](TfrxReport& report, QWidget*) {
             // The user types these values into the template's dialogs.
             for (const auto& [name, value] : dialogValues)
-                if (!frxSetDialogValue(report, name, value).isEmpty())
+                if (!report::setDialogValue(report, name, value).isEmpty())
                     return false;
             return !cancelDialogs;
         };

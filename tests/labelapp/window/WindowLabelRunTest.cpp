@@ -188,7 +188,7 @@ TEST_F(LabelRunWindow, TheDesignerNeverOpensOnATemplateItCouldNotRead)
     folder.write(QStringLiteral("EN/barcodeqr.fr3"), "<?xml version=\"1.0\"?>\n<TfrxReport>\n <TfrxRepo");
     bool opened = false;
     QTimer::singleShot(0, [&] {
-        if (auto* designer = qobject_cast<TfrxDesignerForm*>(QApplication::activeModalWidget())) {
+        if (auto* designer = qobject_cast<report::DesignerWindow*>(QApplication::activeModalWidget())) {
             opened = true;
             designer->reject();
         }
@@ -232,7 +232,7 @@ TEST_F(LabelRunWindow, DesignReportOpensTheDesignerOnTheLabelTemplateBeforeAndAf
         bool hasTemplate = false;
         bool modal = false;
         QTimer::singleShot(0, [&] {
-            if (auto* designer = qobject_cast<TfrxDesignerForm*>(QApplication::activeModalWidget())) {
+            if (auto* designer = qobject_cast<report::DesignerWindow*>(QApplication::activeModalWidget())) {
                 modal = designer->isModal();
                 hasTemplate = designer->Document().Report().FindObject(QStringLiteral("Labels")) != nullptr;
                 designer->reject();

@@ -3,8 +3,8 @@
 // error box as the client words them, and the window opens all the same.
 // The preview mails through the mail server its program folder names.
 #include "report/SmtpServer.h"
-#include "report/mail/frxDeliverySettings.h"
 #include "report/engine/frxReport.h"
+#include "report/mail/frxDeliverySettings.h"
 #include "report/preview/frxPreview.h"
 #include "report/preview/frxShowReport.h"
 #include "support/FirebirdServer.h"
@@ -94,9 +94,9 @@ TEST(WindowServer, ThePreviewMailsThroughTheServerOfTheProgramFolder)
     int printTimeout = 0;
     h.showing = [&](TfrxReport& report, QWidget* owner) {
         printTimeout = report.DeliverySettings().printTimeoutSeconds;
-        ASSERT_TRUE(frxPrepareReport(report, owner));
-        TfrxPreviewForm form(report, owner);
-        form.SetMailEditor([](TfrxMailRequest& request) {
+        ASSERT_TRUE(report::prepareReport(report, owner));
+        report::PreviewWindow form(report, owner);
+        form.SetMailEditor([](report::MailRequest& request) {
             request.to = QStringLiteral("stock@example.com");
             request.subject = QStringLiteral("Labels");
             return true;

@@ -17,8 +17,8 @@
 #include "report/template/frxXMLValue.h"
 #include "report/views/frxMemoView.h"
 #include "report/views/frxViews.h"
-#include "support/LabelSheet.h"
 #include "support/DesignerFixture.h"
+#include "support/LabelSheet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,7 +68,7 @@ protected:
     }
     void TearDown() override
     {
-        answer = TfrxDesignerForm::SaveAnswer::Discard;
+        answer = report::DesignerWindow::SaveAnswer::Discard;
         DesignerFixture::TearDown();
     }
 
@@ -84,7 +84,7 @@ protected:
     TfrxMemoView* b = nullptr;
     TfrxMemoView* c = nullptr;
     int questions = 0;
-    TfrxDesignerForm::SaveAnswer answer = TfrxDesignerForm::SaveAnswer::Discard;
+    report::DesignerWindow::SaveAnswer answer = report::DesignerWindow::SaveAnswer::Discard;
 };
 
 TEST_F(Designer, ClickShiftClickAndRubberBandSelect)
@@ -211,7 +211,7 @@ TEST_F(Designer, CopyPasteMakesNewlyNamedObjects)
 TEST_F(Designer, InspectorEditsReachTheSavedTemplate)
 {
     QTest::mouseClick(canvas, Qt::LeftButton, {}, centreOf(*a));
-    TfrxObjectInspector* inspector = form->Inspector();
+    report::ObjectInspector* inspector = form->Inspector();
     inspector->Refresh();
     // An enumeration through its drop-down.
     QTreeWidgetItem* row = inspector->ItemFor(QStringLiteral("HAlign"));
@@ -261,11 +261,11 @@ TEST_F(Designer, ClosingWithChangesAsksFirst)
 {
     doc().Select({ a });
     doc().MoveSelection(8, 0);
-    answer = TfrxDesignerForm::SaveAnswer::Cancel;
+    answer = report::DesignerWindow::SaveAnswer::Cancel;
     form->reject();
     EXPECT_EQ(questions, 1);
     EXPECT_TRUE(form->isVisible());
-    answer = TfrxDesignerForm::SaveAnswer::Discard;
+    answer = report::DesignerWindow::SaveAnswer::Discard;
     form->reject();
     EXPECT_FALSE(form->isVisible());
     // Discarded: the report in memory is what was opened.
@@ -288,8 +288,8 @@ TEST_F(Designer, PreviewLeavesTheDesignAsItWas)
 
 TEST_F(Designer, NewLabelSheetIsOneUndoableStep)
 {
-    const TfrxLabelStock* l7160 = nullptr;
-    for (const auto& s : frxLabelStocks())
+    const report::LabelStock* l7160 = nullptr;
+    for (const auto& s : report::labelStocks())
         if (QLatin1String(s.code) == QLatin1String("L7160"))
             l7160 = &s;
     ASSERT_NE(l7160, nullptr);
@@ -316,11 +316,11 @@ TEST_F(Designer, FurtherElementKindsInsertFromThePaletteAndEditInTheInspector)
         { "TfrxCrossView", "CellWidth", "44" },
         { "TfrxDBCrossView", "RowField", "CODE" },
     };
-    TfrxObjectInspector* inspector = form->Inspector();
+    report::ObjectInspector* inspector = form->Inspector();
     for (const auto& c : cases) {
         const auto& objects = registry.objects.Objects();
         const auto item = std::find_if(objects.begin(), objects.end(),
-            [&](const TfrxObjectItem& i) { return i.className == QLatin1String(c.className); });
+            [&](const report::ObjectItem& i) { return i.className == QLatin1String(c.className); });
         ASSERT_NE(item, objects.end()) << c.className;
         TfrxComponent* made = doc().Insert(*item, sheet.master, QPointF(8, 8));
         ASSERT_NE(made, nullptr) << c.className;
@@ -392,7 +392,7 @@ TEST_F(Designer, ASubreportsPageIsEditedLikeTheFirst)
 
     emit box->activated(0);
     EXPECT_EQ(doc().PageIndex(), 0);
-    EXPECT_TRUE(frxPageComponents(*doc().Page()).contains(find("A")));
+    EXPECT_TRUE(report::pageComponents(*doc().Page()).contains(find("A")));
     EXPECT_TRUE(doc().Selection().isEmpty());
 }
 
@@ -407,7 +407,7 @@ protected:
         form.reset();
         QDir().mkpath(QFileInfo(fileName).absolutePath());
         ASSERT_TRUE(sheet.report.SaveToFile(fileName));
-        form = std::make_unique<TfrxDesignerForm>(sheet.report, registry);
+        form = std::make_unique<report::DesignerWindow>(sheet.report, registry);
         form->SetSaveQuestion([this] {
             ++questions;
             return answer;
@@ -436,15 +436,15 @@ TEST_F(DesignerOnRunTemplate, NewLabelSheetAsksFirstAndStartsAnUnnamedDocument)
     doc().Select({ find("A") });
     doc().MoveSelection(8, 0);
 
-    answer = TfrxDesignerForm::SaveAnswer::Cancel;
+    answer = report::DesignerWindow::SaveAnswer::Cancel;
     EXPECT_FALSE(form->NewLabelSheet());
     EXPECT_EQ(questions, 1);
     ASSERT_NE(find("A"), nullptr);
     EXPECT_DOUBLE_EQ(find("A")->Left(), 24);
 
-    answer = TfrxDesignerForm::SaveAnswer::Discard;
+    answer = report::DesignerWindow::SaveAnswer::Discard;
     QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<TfrxNewLabelSheetDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<report::NewLabelSheetDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(dialog->ChooseStock(QStringLiteral("L7160")));
         dialog->accept();
@@ -458,7 +458,7 @@ TEST_F(DesignerOnRunTemplate, NewLabelSheetAsksFirstAndStartsAnUnnamedDocument)
     EXPECT_TRUE(form->Save());
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(bytesOf(run), before);
-    EXPECT_FALSE(QFile::exists(TfrxDesignerForm::BackupName(run)));
+    EXPECT_FALSE(QFile::exists(report::DesignerWindow::BackupName(run)));
     EXPECT_TRUE(bytesOf(dir.filePath(QStringLiteral("chosen.fr3"))).contains("TfrxMasterData"));
 }
 
@@ -466,11 +466,11 @@ TEST_F(DesignerOnRunTemplate, DiscardingAnUnsavedNewSheetLeavesTheOpenTemplate)
 {
     const QString run = dir.filePath(QStringLiteral("EN/barcodeqr.fr3"));
     reopenOn(run);
-    for (const auto& s : frxLabelStocks())
+    for (const auto& s : report::labelStocks())
         if (QLatin1String(s.code) == QLatin1String("L7160"))
             form->StartLabelSheet(s, QStringLiteral("labels"));
     ASSERT_EQ(find("A"), nullptr);
-    answer = TfrxDesignerForm::SaveAnswer::Discard;
+    answer = report::DesignerWindow::SaveAnswer::Discard;
     form->reject();
     EXPECT_NE(find("A"), nullptr);
     EXPECT_EQ(sheet.report.FileName(), run);
@@ -485,22 +485,22 @@ TEST_F(DesignerOnRunTemplate, SavingOverTheRunTemplateKeepsTheOneBefore)
     ASSERT_TRUE(form->Inspector()->Commit(QStringLiteral("Text"), QStringLiteral("Second")));
     ASSERT_TRUE(form->Save());
     EXPECT_EQ(chosen, 0);
-    EXPECT_EQ(bytesOf(TfrxDesignerForm::BackupName(run)), first);
+    EXPECT_EQ(bytesOf(report::DesignerWindow::BackupName(run)), first);
     EXPECT_TRUE(bytesOf(run).contains(R"(Text="Second")"));
     EXPECT_TRUE(form->StatusLine()->text().contains("barcodeqr.fr3.bak")) << form->StatusLine()->text().toStdString();
     // The backup is always the template before the last save.
     const QByteArray second = bytesOf(run);
     ASSERT_TRUE(form->Inspector()->Commit(QStringLiteral("Text"), QStringLiteral("Third")));
     ASSERT_TRUE(form->Save());
-    EXPECT_EQ(bytesOf(TfrxDesignerForm::BackupName(run)), second);
+    EXPECT_EQ(bytesOf(report::DesignerWindow::BackupName(run)), second);
     // Another file is no template of the run: no backup beside it.
     ASSERT_TRUE(form->SaveAs());
-    EXPECT_FALSE(QFile::exists(TfrxDesignerForm::BackupName(dir.filePath(QStringLiteral("chosen.fr3")))));
+    EXPECT_FALSE(QFile::exists(report::DesignerWindow::BackupName(dir.filePath(QStringLiteral("chosen.fr3")))));
     // A backup that cannot be written stops the save: the template stays.
     ASSERT_TRUE(form->Inspector()->Commit(QStringLiteral("Text"), QStringLiteral("Fourth")));
     sheet.report.SetFileName(run);
-    QFile::remove(TfrxDesignerForm::BackupName(run));
-    ASSERT_TRUE(QDir().mkpath(TfrxDesignerForm::BackupName(run) + QStringLiteral("/in-the-way")));
+    QFile::remove(report::DesignerWindow::BackupName(run));
+    ASSERT_TRUE(QDir().mkpath(report::DesignerWindow::BackupName(run) + QStringLiteral("/in-the-way")));
     const QByteArray third = bytesOf(run);
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -521,7 +521,7 @@ TEST_F(Designer, AfterARunTheTemplateIsShownNotTheLastLabel)
     a->SetText(QStringLiteral("[<labels.CODE>]"));
     ASSERT_TRUE(sheet.report.PrepareReport(true, true));
     ASSERT_EQ(a->ShownText(), "590123411002") << "the run's last label";
-    form = std::make_unique<TfrxDesignerForm>(sheet.report, registry);
+    form = std::make_unique<report::DesignerWindow>(sheet.report, registry);
     auto* shown = qobject_cast<TfrxMemoView*>(find("A"));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->ShownText(), "[<labels.CODE>]");
@@ -573,7 +573,7 @@ TEST_F(Designer, FontDialogStartsFromTheElementsFontAndKeepsWhatWasNotChanged)
 TEST_F(Designer, SizesShowInMillimetresOrTheChosenUnit)
 {
     doc().Select({ find("A") });
-    TfrxObjectInspector* inspector = form->Inspector();
+    report::ObjectInspector* inspector = form->Inspector();
     inspector->Refresh();
     // 80 report pixels wide, 16 from the band's left edge.
     EXPECT_EQ(inspector->ItemFor(QStringLiteral("Width"))->text(1), "21.17 mm");
@@ -597,8 +597,8 @@ TEST_F(Designer, SizesShowInMillimetresOrTheChosenUnit)
     QApplication::processEvents();
     EXPECT_EQ(inspector->ItemFor(QStringLiteral("Width"))->text(1), "0.521 in");
     form->reject();
-    form = std::make_unique<TfrxDesignerForm>(sheet.report, registry);
-    EXPECT_EQ(form->Inspector()->LengthUnit(), TfrxObjectInspector::Unit::Inches);
+    form = std::make_unique<report::DesignerWindow>(sheet.report, registry);
+    EXPECT_EQ(form->Inspector()->LengthUnit(), report::ObjectInspector::Unit::Inches);
     // Pages keep their millimetres: the paper is not converted again.
     doc().Select({});
     form->Inspector()->Refresh();
@@ -614,18 +614,18 @@ TEST_F(Designer, PreviewBorrowsTheLastRunsOrSampleRecordsForAnEmptyTable)
     form->SetPreviewRunner([&](TfrxReport& report) {
         texts.clear();
         ASSERT_TRUE(report.PrepareReport(true, true));
-        for (const TfrxPageText& t : report.PageTexts(0))
+        for (const report::PageText& t : report.PageTexts(0))
             texts << t.text;
     });
     // A run filled the table, then emptied it.
-    frxRememberRunRecords(sheet.report);
+    report::rememberRunRecords(sheet.report);
     sheet.data.SetDataSource(&none);
     form->Preview();
     EXPECT_EQ(form->PreviewNote(), "the last run's records");
     EXPECT_TRUE(texts.contains("590123411002")) << texts.join(u' ').toStdString();
     EXPECT_EQ(sheet.data.DataSource(), &none);
     // Without a run: samples, said as such.
-    frxForgetRunRecords();
+    report::forgetRunRecords();
     form->Preview();
     EXPECT_EQ(form->PreviewNote(), "sample records");
     EXPECT_TRUE(texts.contains("5901234123457")) << texts.join(u' ').toStdString();
@@ -638,11 +638,11 @@ TEST_F(Designer, PreviewBorrowsTheLastRunsOrSampleRecordsForAnEmptyTable)
     // The preview window's title says where the records came from.
     sheet.data.SetDataSource(&none);
     form->SetPreviewRunner({});
-    form = std::make_unique<TfrxDesignerForm>(sheet.report, registry);
+    form = std::make_unique<report::DesignerWindow>(sheet.report, registry);
     QString title;
     QTimer poll;
     poll.callOnTimeout([&] {
-        if (auto* preview = qobject_cast<TfrxPreviewForm*>(QApplication::activeModalWidget())) {
+        if (auto* preview = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget())) {
             title = preview->windowTitle();
             preview->reject();
         }

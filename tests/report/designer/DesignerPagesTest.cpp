@@ -16,10 +16,8 @@
 #include "report/views/frxMemoView.h"
 #include "report/views/frxPictureView.h"
 #include "report/views/frxViews.h"
-#include "support/LabelSheet.h"
-#include "report/data/frxDBComponents.h"
-#include "report/data/frxDialogControls.h"
 #include "support/DesignerFixture.h"
+#include "support/LabelSheet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,9 +40,9 @@ namespace {
 
 // Answers every statement with two fields and one row, and keeps what it
 // was asked.
-class RecordingRunner : public TfrxQueryRunner {
+class RecordingRunner : public report::QueryRunner {
 public:
-    TfrxQueryResult Run(const TfrxQueryRequest& request) override
+    report::QueryResult Run(const report::QueryRequest& request) override
     {
         last = request;
         if (request.sql.contains(QLatin1String("missing")))
@@ -52,7 +50,7 @@ public:
         return { { QStringLiteral("ITEM"), QStringLiteral("DESCR1") },
             { { QStringLiteral("A1"), QStringLiteral("W") } } };
     }
-    TfrxQueryRequest last;
+    report::QueryRequest last;
 };
 
 class DesignerPages : public testsupport::DesignerFixture {
@@ -65,9 +63,9 @@ protected:
         canvas->SetGrid(8, true, true);
     }
 
-    const TfrxObjectItem& entry(const char* category, const char* caption) const
+    const report::ObjectItem& entry(const char* category, const char* caption) const
     {
-        for (const TfrxObjectItem& item : registry.objects.Objects())
+        for (const report::ObjectItem& item : registry.objects.Objects())
             if (item.category == QLatin1String(category) && item.caption == QLatin1String(caption))
                 return item;
         throw std::runtime_error(caption);
@@ -147,11 +145,11 @@ TEST_F(DesignerPages, DialogControlsArePlacedMovedEditedAndSavedLikeViews)
 
     // A combo box's items are lines, edited in their dialog.
     doc().Select({ static_cast<TfrxComponent*>(doc().FindNamed(QStringLiteral("ComboBox1"))) });
-    TfrxObjectInspector* inspector = form->Inspector();
+    report::ObjectInspector* inspector = form->Inspector();
     inspector->Refresh();
     QTreeWidgetItem* items = inspector->ItemFor(QStringLiteral("Items"));
     ASSERT_NE(items, nullptr);
-    EXPECT_EQ(items->data(1, TfrxObjectInspector::KindRole).toInt(), int(TfrxObjectInspector::Kind::Lines));
+    EXPECT_EQ(items->data(1, report::ObjectInspector::KindRole).toInt(), int(report::ObjectInspector::Kind::Lines));
     inspector->SetLinesChooser([](const QString&, const QStringList&) { return QStringList { "Red", "Green" }; });
     EXPECT_TRUE(inspector->ChooseFor(QStringLiteral("Items")));
     EXPECT_TRUE(inspector->Commit(QStringLiteral("ListOnly"), QStringLiteral("True")));
@@ -171,12 +169,12 @@ TEST_F(DesignerPages, DialogControlsArePlacedMovedEditedAndSavedLikeViews)
     // Saved, the dialog asks what the designer shows.
     ASSERT_TRUE(form->SaveAs());
     const auto loaded = reload();
-    const auto dialogs = frxDialogPages(*loaded);
+    const auto dialogs = report::dialogPages(*loaded);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0]->Caption, QStringLiteral("Which labels?"));
     EXPECT_EQ(dialogs[0]->Controls().size(), 7u);
-    EXPECT_EQ(frxSetDialogValue(*loaded, QStringLiteral("ComboBox1"), QStringLiteral("Green")), QString());
-    EXPECT_NE(frxSetDialogValue(*loaded, QStringLiteral("ComboBox1"), QStringLiteral("Blue")), QString());
+    EXPECT_EQ(report::setDialogValue(*loaded, QStringLiteral("ComboBox1"), QStringLiteral("Green")), QString());
+    EXPECT_NE(report::setDialogValue(*loaded, QStringLiteral("ComboBox1"), QStringLiteral("Blue")), QString());
     EXPECT_DOUBLE_EQ(qobject_cast<TfrxComponent*>(loaded->FindObject(QStringLiteral("Edit1")))->Left(), 56);
 
     // The data tree offers the controls as fields.
@@ -188,7 +186,7 @@ TEST_F(DesignerPages, DialogControlsArePlacedMovedEditedAndSavedLikeViews)
     // The whole page is one history: undone, it is gone again.
     while (doc().UndoStack().canUndo())
         doc().UndoStack().undo();
-    EXPECT_TRUE(frxDialogPages(sheet.report).empty());
+    EXPECT_TRUE(report::dialogPages(sheet.report).empty());
     EXPECT_NE(doc().Page(), nullptr);
 }
 
@@ -197,7 +195,7 @@ TEST_F(DesignerPages, DataPageElementsTheirSqlAndParametersAndTheirFields)
     form->Action(QStringLiteral("dataPage"))->trigger();
     ASSERT_NE(doc().DataPage(), nullptr);
     EXPECT_EQ(doc().DataPage()->objectName(), QStringLiteral("Data"));
-    TfrxDataPageEditor* editor = form->DataPageEditor();
+    report::DataPageEditor* editor = form->DataPageEditor();
     EXPECT_EQ(stack()->currentWidget(), editor);
 
     editor->Add(QStringLiteral("TfrxFDDatabase"));
@@ -222,7 +220,7 @@ TEST_F(DesignerPages, DataPageElementsTheirSqlAndParametersAndTheirFields)
     EXPECT_EQ(query->Params, QStringList { QStringLiteral("ITEM = 'A' + 'B'; drop table stock") });
 
     // The inspector shows the chosen element; its name stays unique.
-    TfrxObjectInspector* inspector = form->Inspector();
+    report::ObjectInspector* inspector = form->Inspector();
     inspector->Refresh();
     EXPECT_EQ(inspector->Shown(), query);
     ASSERT_NE(inspector->ItemFor(QStringLiteral("Database")), nullptr);
@@ -261,7 +259,7 @@ TEST_F(DesignerPages, DataPageElementsTheirSqlAndParametersAndTheirFields)
     EXPECT_EQ(picture->DataField(), QStringLiteral("DESCR1"));
 
     // A failing statement says why, next to the button.
-    doc().AddPage(TfrxDesignerDocument::PageKind::Data);
+    doc().AddPage(report::DesignerDocument::PageKind::Data);
     doc().SetDataElement(doc().FindNamed(QStringLiteral("Q")));
     editor->SqlEdit()->setPlainText(QStringLiteral("select * from missing"));
     EXPECT_FALSE(editor->ReadFields());
@@ -304,7 +302,7 @@ TEST_F(DesignerPages, PagesAreAddedAndDeletedAndOneReportPageStays)
     EXPECT_EQ(names, (QStringList { "Page1", "Page2", "Dialog1", "Data" }));
 
     EXPECT_TRUE(doc().DeleteCurrentPage());
-    EXPECT_TRUE(frxDialogPages(sheet.report).empty());
+    EXPECT_TRUE(report::dialogPages(sheet.report).empty());
     doc().ShowPage(doc().AllPages()[1]);
     EXPECT_TRUE(doc().DeleteCurrentPage());
     EXPECT_EQ(sheet.report.Pages().size(), 1u);

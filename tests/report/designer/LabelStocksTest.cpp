@@ -14,9 +14,9 @@
 
 namespace {
 
-const TfrxLabelStock* stock(const char* code)
+const report::LabelStock* stock(const char* code)
 {
-    for (const TfrxLabelStock& s : frxLabelStocks())
+    for (const report::LabelStock& s : report::labelStocks())
         if (QLatin1String(s.code) == QLatin1String(code))
             return &s;
     return nullptr;
@@ -27,12 +27,12 @@ TEST(LabelStocks, EveryStockFitsItsPaperAndCodesAreUnique)
     QSet<QString> codes;
     int a4 = 0;
     int letter = 0;
-    for (const TfrxLabelStock& s : frxLabelStocks()) {
+    for (const report::LabelStock& s : report::labelStocks()) {
         SCOPED_TRACE(s.code);
-        EXPECT_EQ(frxCheckLabelStock(s), QString());
+        EXPECT_EQ(report::checkLabelStock(s), QString());
         EXPECT_FALSE(codes.contains(QLatin1String(s.code)));
         codes.insert(QLatin1String(s.code));
-        (s.paper == TfrxPaper::A4 ? a4 : letter)++;
+        (s.paper == report::Paper::A4 ? a4 : letter)++;
     }
     EXPECT_GE(a4 + letter, 20);
     EXPECT_GT(a4, 0);
@@ -41,17 +41,17 @@ TEST(LabelStocks, EveryStockFitsItsPaperAndCodesAreUnique)
 
 TEST(LabelStocks, ValuesThatDoNotFitSayWhy)
 {
-    TfrxLabelStock s = *stock("L7160");
+    report::LabelStock s = *stock("L7160");
     s.columns = 4;
-    EXPECT_EQ(frxCheckLabelStock(s), "The labels reach 268.83 mm across; the paper is 210.00 mm wide.");
+    EXPECT_EQ(report::checkLabelStock(s), "The labels reach 268.83 mm across; the paper is 210.00 mm wide.");
     s = *stock("5160");
     s.rows = 11;
-    EXPECT_EQ(frxCheckLabelStock(s), "The labels reach 292.10 mm down; the paper is 279.40 mm high.");
+    EXPECT_EQ(report::checkLabelStock(s), "The labels reach 292.10 mm down; the paper is 279.40 mm high.");
     s.rows = 0;
-    EXPECT_EQ(frxCheckLabelStock(s), "Labels across must be 1 to 50 and down 1 to 200.");
+    EXPECT_EQ(report::checkLabelStock(s), "Labels across must be 1 to 50 and down 1 to 200.");
     s = *stock("L7163");
     s.topMargin = -1;
-    EXPECT_EQ(frxCheckLabelStock(s), "Gaps and margins cannot be negative.");
+    EXPECT_EQ(report::checkLabelStock(s), "Gaps and margins cannot be negative.");
 }
 
 // A full sheet and one label more: the first page holds exactly the stock's
@@ -60,24 +60,24 @@ TEST(LabelStocks, TemplateFromAStockPrintsLabelsWhereTheSheetHasThem)
 {
     for (const char* code : { "L7160", "L7651", "L7163", "4226", "5160", "5167" }) {
         SCOPED_TRACE(code);
-        const TfrxLabelStock& s = *stock(code);
+        const report::LabelStock& s = *stock(code);
         const int perSheet = s.columns * s.rows;
         testsupport::LabelSheet sheet(perSheet + 1);
-        frxBuildLabelSheet(sheet.report, s, QStringLiteral("labels"));
+        report::buildLabelSheet(sheet.report, s, QStringLiteral("labels"));
         auto* band = sheet.report.Pages().front()->findChild<TfrxMasterData*>();
         ASSERT_NE(band, nullptr);
         new TfrxMemoView(band);
         ASSERT_TRUE(sheet.report.PrepareReport(true, false));
         ASSERT_EQ(sheet.report.PageCount(), 2);
-        const TfrxPreparedPage& page = sheet.report.PreparedPage(0);
+        const report::PreparedPage& page = sheet.report.PreparedPage(0);
         ASSERT_EQ(static_cast<int>(page.bands.size()), perSheet);
-        EXPECT_NEAR(sheet.report.PageSizePixels(0).width(), frxMmToPixels(frxPaperWidthMm(s.paper)), 0.01);
+        EXPECT_NEAR(sheet.report.PageSizePixels(0).width(), report::mmToPixels(report::paperWidthMm(s.paper)), 0.01);
         for (int i = 0; i < perSheet; ++i) {
             const int row = i / s.columns;
             const int col = i % s.columns;
-            EXPECT_NEAR(frxPixelsToMm(page.bands[i].left), s.leftMargin + col * (s.width + s.columnGap), 0.01)
+            EXPECT_NEAR(report::pixelsToMm(page.bands[i].left), s.leftMargin + col * (s.width + s.columnGap), 0.01)
                 << "label " << i;
-            EXPECT_NEAR(frxPixelsToMm(page.bands[i].top), s.topMargin + row * (s.height + s.rowGap), 0.01)
+            EXPECT_NEAR(report::pixelsToMm(page.bands[i].top), s.topMargin + row * (s.height + s.rowGap), 0.01)
                 << "label " << i;
         }
         EXPECT_EQ(sheet.report.PreparedPage(1).bands.size(), 1u);
@@ -86,10 +86,10 @@ TEST(LabelStocks, TemplateFromAStockPrintsLabelsWhereTheSheetHasThem)
 
 TEST(NewLabelSheetDialog, StockFillsTheValuesAndEditingMakesACustomSheet)
 {
-    TfrxNewLabelSheetDialog dialog({ QStringLiteral("frxsttemp") });
+    report::NewLabelSheetDialog dialog({ QStringLiteral("frxsttemp") });
     ASSERT_TRUE(dialog.ChooseStock(QStringLiteral("5163")));
-    TfrxLabelStock s = dialog.Layout();
-    EXPECT_EQ(s.paper, TfrxPaper::Letter);
+    report::LabelStock s = dialog.Layout();
+    EXPECT_EQ(s.paper, report::Paper::Letter);
     EXPECT_EQ(s.columns, 2);
     EXPECT_EQ(s.rows, 5);
     EXPECT_NEAR(s.width, 101.6, 0.001);

@@ -7,7 +7,6 @@
 #include "elements/linear/frxBarcode.h"
 #include "report/engine/frxReport.h"
 #include "report/mail/frxDeliverySettings.h"
-#include "report/views/frxMemoView.h"
 #include "report/preview/frxPreview.h"
 #include "report/views/frxMemoView.h"
 #include "support/CupsServer.h"
@@ -75,7 +74,7 @@ TEST_F(CupsPrint, APageRangeInTwoCopiesReachesTheQueueAndReadsBack)
         << QPrinterInfo::availablePrinterNames().join(u' ').toStdString();
 
     Sheet sheet(70); // 3 pages: 24, 24, 22 labels
-    TfrxPreviewForm form(sheet.report);
+    report::PreviewWindow form(sheet.report);
     form.SetPrinterSetup([&](QPrinter& printer, int& from, int& to) {
         printer.setPrinterName(queue);
         printer.setDocName(QStringLiteral("labels"));
@@ -131,7 +130,7 @@ TEST_F(CupsPrint, ALabelPrintersRawQueueGetsZplFromThePreview)
 
     Sheet sheet(30); // 24 labels on page 1, 6 on page 2
     sheet.report.PrintOptions()->TargetDpi = 203;
-    TfrxPreviewForm form(sheet.report);
+    report::PreviewWindow form(sheet.report);
     form.SetPrinterSetup([&](QPrinter& printer, int& from, int& to) {
         printer.setPrinterName(raw);
         from = to = 2;
@@ -175,11 +174,11 @@ TEST_F(CupsPrint, ARefusedOrUnansweredJobIsAnErrorAndTheWindowKeepsRunning)
 {
     Sheet sheet(3);
     sheet.report.SetDeliverySettingsSource([] {
-        TfrxDeliverySettings quick;
+        report::DeliverySettings quick;
         quick.printTimeoutSeconds = 1;
         return quick;
     });
-    TfrxPreviewForm form(sheet.report);
+    report::PreviewWindow form(sheet.report);
     bool stopScheduler = false;
     form.SetPrinterSetup([&](QPrinter& printer, int&, int&) {
         printer.setPrinterName(queue);

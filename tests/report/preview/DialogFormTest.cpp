@@ -39,9 +39,9 @@ void load(TfrxReport& report)
 }
 
 // Types into every control, then presses the button.
-TfrxDialogPresenter answer(const char* button, bool* shown)
+report::DialogPresenter answer(const char* button, bool* shown)
 {
-    return [button, shown](TfrxDialogForm& form) {
+    return [button, shown](report::DialogWindow& form) {
         *shown = true;
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Labels for"));
         EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Item"));
@@ -62,7 +62,7 @@ TEST(ReportDialogForm, OkTakesTheValuesIntoTheExpressions)
     TfrxReport report;
     load(report);
     bool shown = false;
-    EXPECT_TRUE(frxRunReportDialogs(report, nullptr, answer("OkButton", &shown)));
+    EXPECT_TRUE(report::runReportDialogs(report, nullptr, answer("OkButton", &shown)));
     EXPECT_TRUE(shown);
     EXPECT_EQ(report.Calc(QStringLiteral("<Dialog1.Edit1>")).toString(), QStringLiteral("'; drop table stock; --"));
     EXPECT_EQ(report.Calc(QStringLiteral("<Dialog1.Combo1>")).toString(), QStringLiteral("green"));
@@ -75,20 +75,20 @@ TEST(ReportDialogForm, CancelEndsTheRunWithoutPagesOrErrors)
     TfrxReport report;
     load(report);
     bool shown = false;
-    EXPECT_FALSE(frxRunReportDialogs(report, nullptr, answer("CancelButton", &shown)));
+    EXPECT_FALSE(report::runReportDialogs(report, nullptr, answer("CancelButton", &shown)));
     EXPECT_TRUE(shown);
     EXPECT_EQ(report.PageCount(), 0);
     EXPECT_TRUE(report.Errors().isEmpty());
     EXPECT_EQ(report.Calc(QStringLiteral("<Dialog1.Edit1>")).toString(), QStringLiteral("A1"));
 
     // Closing the window is a Cancel too.
-    EXPECT_FALSE(frxRunReportDialogs(report, nullptr, [](TfrxDialogForm& form) {
+    EXPECT_FALSE(report::runReportDialogs(report, nullptr, [](report::DialogWindow& form) {
         form.reject();
         return form.result() == QDialog::Accepted;
     }));
     // A template without dialogs goes straight on.
     TfrxReport none;
-    EXPECT_TRUE(frxRunReportDialogs(none, nullptr, [](TfrxDialogForm&) { return false; }));
+    EXPECT_TRUE(report::runReportDialogs(none, nullptr, [](report::DialogWindow&) { return false; }));
 }
 
 } // namespace

@@ -103,7 +103,7 @@ QImage htmlPage(const QString& file, QSizeF pageSize)
 // The preview's own picture of the page at 200 %, cut to the white paper.
 QImage previewPage(TfrxReport& report)
 {
-    TfrxPreviewForm form(report);
+    report::PreviewWindow form(report);
     form.resize(1400, 1000);
     form.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -122,26 +122,26 @@ std::map<std::string, QImage> everyOutput(TfrxReport& report, const testsupport:
     out["preview"] = previewPage(report);
 
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
-    EXPECT_TRUE(frxExportPDF(report, pdf).ok);
+    EXPECT_TRUE(report::exportPdf(report, pdf).ok);
     out["pdf"] = pdfPage(pdf, dir.filePath(QStringLiteral("pdf")));
 
     const QString png = dir.filePath(QStringLiteral("labels.png"));
-    EXPECT_TRUE(frxExportImages(report, png, kDpi).ok);
+    EXPECT_TRUE(report::exportImages(report, png, kDpi).ok);
     out["png"] = QImage(png);
 
     const QString svg = dir.filePath(QStringLiteral("labels.svg"));
-    EXPECT_TRUE(frxExportSVG(report, svg).ok);
+    EXPECT_TRUE(report::exportSvg(report, svg).ok);
     QFile svgFile(svg);
     EXPECT_TRUE(svgFile.open(QIODevice::ReadOnly));
     out["svg"] = svgPicture(svgFile.readAll(), pageSize);
 
     const QString html = dir.filePath(QStringLiteral("labels.html"));
-    EXPECT_TRUE(frxExportHTML(report, html).ok);
+    EXPECT_TRUE(report::exportHtml(report, html).ok);
     out["html"] = htmlPage(html, pageSize);
 
     if (cups.Ok()) {
         const QString queue = QString::fromStdString(cups.Queue());
-        TfrxPreviewForm form(report);
+        report::PreviewWindow form(report);
         form.SetPrinterSetup([&](QPrinter& printer, int& from, int& to) {
             printer.setPrinterName(queue);
             from = to = 1;

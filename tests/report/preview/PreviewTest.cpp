@@ -5,11 +5,8 @@
 #include "elements/Registration.h"
 #include "elements/linear/frxBarcode.h"
 #include "report/engine/frxReport.h"
-#include "report/mail/frxExportMail.h"
-#include "report/template/frxClassFactory.h"
 #include "report/mail/frxDeliverySettings.h"
-#include "report/views/frxMemoView.h"
-#include "report/views/frxViews.h"
+#include "report/mail/frxExportMail.h"
 #include "report/preview/frxMailDialog.h"
 #include "report/preview/frxPreview.h"
 #include "report/preview/frxPreviewFind.h"
@@ -84,18 +81,18 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     }
     // Shown as the label program shows it, but without waiting for it.
-    static void open(TfrxPreviewForm& form)
+    static void open(report::PreviewWindow& form)
     {
         form.resize(900, 700);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         QCoreApplication::processEvents();
     }
-    static QAction* action(TfrxPreviewForm& form, const char* name)
+    static QAction* action(report::PreviewWindow& form, const char* name)
     {
         return form.findChild<QAction*>(QString::fromLatin1(name));
     }
-    static QString pageLabel(TfrxPreviewForm& form)
+    static QString pageLabel(report::PreviewWindow& form)
     {
         return form.findChild<QLineEdit*>(QStringLiteral("pageBox"))->text() + QLatin1Char(' ')
             + form.findChild<QLabel*>(QStringLiteral("pageCountLabel"))->text();
@@ -106,9 +103,9 @@ protected:
 TEST_F(Preview, OpensAtTheReportsZoomOnTheFirstPageAndNavigates)
 {
     Sheet sheet(50); // 3 pages
-    TfrxPreviewForm form(sheet.report);
+    report::PreviewWindow form(sheet.report);
     open(form);
-    TfrxPreviewPages* pages = form.Pages();
+    report::PreviewPages* pages = form.Pages();
     EXPECT_DOUBLE_EQ(pages->Zoom(), 1.0);
     EXPECT_EQ(pages->PageSizeOnScreen(0), QSize(794, 1123));
     EXPECT_EQ(pageLabel(form), QStringLiteral("1 / 3"));
@@ -126,7 +123,7 @@ TEST_F(Preview, OpensAtTheReportsZoomOnTheFirstPageAndNavigates)
         EXPECT_EQ(pages->CurrentPage(), step.page) << step.action;
         EXPECT_EQ(pageLabel(form), QStringLiteral("%1 / 3").arg(step.page + 1)) << step.action;
         // The view scrolled to the page (the last one as far as it goes).
-        const int top = pages->PageRect(step.page).top() - TfrxPreviewPages::kGap;
+        const int top = pages->PageRect(step.page).top() - report::PreviewPages::kGap;
         EXPECT_EQ(pages->verticalScrollBar()->value(), std::min(top, pages->verticalScrollBar()->maximum()))
             << step.action;
     }
@@ -145,9 +142,9 @@ TEST_F(Preview, OpensAtTheReportsZoomOnTheFirstPageAndNavigates)
 TEST_F(Preview, ZoomChangesThePageSizeAndFitsTheWidth)
 {
     Sheet sheet(30);
-    TfrxPreviewForm form(sheet.report);
+    report::PreviewWindow form(sheet.report);
     open(form);
-    TfrxPreviewPages* pages = form.Pages();
+    report::PreviewPages* pages = form.Pages();
     auto* zoomBox = form.findChild<QComboBox*>(QStringLiteral("zoomBox"));
     ASSERT_NE(zoomBox, nullptr);
     EXPECT_EQ(zoomBox->currentText(), QStringLiteral("100 %"));
@@ -165,7 +162,7 @@ TEST_F(Preview, ZoomChangesThePageSizeAndFitsTheWidth)
         double zoom;
     };
     const Typed typed[] = { { "50", true, 0.5 }, { "200 %", true, 2.0 }, { "abc", false, 2.0 }, { "-5", false, 2.0 },
-        { "100000", true, TfrxPreviewPages::kMaxZoom }, { "1", true, TfrxPreviewPages::kMinZoom } };
+        { "100000", true, report::PreviewPages::kMaxZoom }, { "1", true, report::PreviewPages::kMinZoom } };
     for (const Typed& t : typed) {
         EXPECT_EQ(form.SetZoomText(QString::fromLatin1(t.text)), t.accepted) << t.text;
         EXPECT_DOUBLE_EQ(pages->Zoom(), t.zoom) << t.text;
@@ -179,8 +176,8 @@ TEST_F(Preview, ZoomChangesThePageSizeAndFitsTheWidth)
     action(form, "actionPageWidth")->trigger();
     const int width = pages->viewport()->width();
     const QRect page = pages->PageRect(0);
-    EXPECT_EQ(page.left(), TfrxPreviewPages::kGap);
-    EXPECT_NEAR(page.right() + 1, width - TfrxPreviewPages::kGap, 1);
+    EXPECT_EQ(page.left(), report::PreviewPages::kGap);
+    EXPECT_NEAR(page.right() + 1, width - report::PreviewPages::kGap, 1);
     EXPECT_EQ(pages->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(zoomBox->currentText(), QStringLiteral("Page width"));
     form.grab().save(outDir() + QStringLiteral("/page-width.png"));
@@ -188,26 +185,26 @@ TEST_F(Preview, ZoomChangesThePageSizeAndFitsTheWidth)
     // The fit follows the window.
     form.resize(1200, 700);
     QCoreApplication::processEvents();
-    EXPECT_NEAR(pages->PageRect(0).right() + 1, pages->viewport()->width() - TfrxPreviewPages::kGap, 1);
+    EXPECT_NEAR(pages->PageRect(0).right() + 1, pages->viewport()->width() - report::PreviewPages::kGap, 1);
 
     action(form, "actionWholePage")->trigger();
-    EXPECT_LE(pages->PageRect(0).height(), pages->viewport()->height() - 2 * TfrxPreviewPages::kGap);
+    EXPECT_LE(pages->PageRect(0).height(), pages->viewport()->height() - 2 * report::PreviewPages::kGap);
     form.grab().save(outDir() + QStringLiteral("/whole-page.png"));
 
     // The fit mode is the preference the next preview opens with.
     form.reject();
-    TfrxPreviewForm again(sheet.report);
+    report::PreviewWindow again(sheet.report);
     open(again);
-    EXPECT_EQ(again.Pages()->ZoomMode(), TfrxZoomMode::WholePage);
+    EXPECT_EQ(again.Pages()->ZoomMode(), report::ZoomMode::WholePage);
 }
 
 TEST_F(Preview, OnlyThePagesInViewAreDrawn)
 {
     Sheet sheet(10000); // 417 pages
     ASSERT_EQ(sheet.report.PageCount(), 417);
-    TfrxPreviewForm form(sheet.report);
+    report::PreviewWindow form(sheet.report);
     open(form);
-    TfrxPreviewPages* pages = form.Pages();
+    report::PreviewPages* pages = form.Pages();
     EXPECT_EQ(pageLabel(form), QStringLiteral("1 / 417"));
     // 700 pixels of window show the first page and a part of the second.
     EXPECT_GE(pages->RenderCount(), 1);
@@ -230,10 +227,10 @@ TEST_F(Preview, ExportsThroughTheToolBar)
 {
     QTemporaryDir dir;
     Sheet sheet(30);
-    TfrxPreviewForm form(sheet.report);
+    report::PreviewWindow form(sheet.report);
     QString proposed;
     QString answer = dir.filePath(QStringLiteral("labels"));
-    form.SetFileChooser([&](TfrxExportKind, const QString& p) {
+    form.SetFileChooser([&](report::ExportKind, const QString& p) {
         proposed = p;
         return answer;
     });
@@ -244,7 +241,7 @@ TEST_F(Preview, ExportsThroughTheToolBar)
     ASSERT_TRUE(QFile::exists(pdf));
     // The preview says what it wrote, and keeps the folder at once.
     EXPECT_EQ(form.StatusBar()->currentMessage(), QStringLiteral("labels.pdf written to %1").arg(dir.path()));
-    EXPECT_EQ(TfrxPreviewSettings::Load().exportFolder, dir.path());
+    EXPECT_EQ(report::PreviewSettings::Load().exportFolder, dir.path());
     const auto info = testsupport::runProcess({ "pdfinfo", pdf.toStdString() });
     ASSERT_EQ(info.exitCode, 0) << info.err;
     EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
@@ -263,16 +260,16 @@ TEST_F(Preview, ExportsThroughTheToolBar)
     action(form, "actionExportPNG")->trigger();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("sheet-1.png"))));
     form.reject();
-    EXPECT_EQ(TfrxPreviewSettings::Load().exportFolder, dir.path());
+    EXPECT_EQ(report::PreviewSettings::Load().exportFolder, dir.path());
 
     // A cancelled choice writes nothing.
     answer.clear();
-    TfrxPreviewForm again(sheet.report);
-    again.SetFileChooser([&](TfrxExportKind, const QString& p) {
+    report::PreviewWindow again(sheet.report);
+    again.SetFileChooser([&](report::ExportKind, const QString& p) {
         proposed = p;
         return answer;
     });
-    EXPECT_FALSE(again.Export(TfrxExportKind::PDF));
+    EXPECT_FALSE(again.Export(report::ExportKind::PDF));
     EXPECT_EQ(QFileInfo(proposed).absolutePath(), dir.path());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
 }
@@ -281,8 +278,8 @@ TEST_F(Preview, TheExportMenuOffersEveryFormatAndMail)
 {
     QTemporaryDir dir;
     Sheet sheet(30);
-    TfrxPreviewForm form(sheet.report);
-    form.SetFileChooser([&](TfrxExportKind, const QString&) { return dir.filePath(QStringLiteral("sheet")); });
+    report::PreviewWindow form(sheet.report);
+    form.SetFileChooser([&](report::ExportKind, const QString&) { return dir.filePath(QStringLiteral("sheet")); });
     open(form);
     const struct {
         const char* action;
@@ -295,8 +292,8 @@ TEST_F(Preview, TheExportMenuOffersEveryFormatAndMail)
     }
     // Mail: without a server nothing is asked of the user, the error box
     // says what is missing.
-    std::vector<TfrxMailRequest> offered;
-    form.SetMailEditor([&](TfrxMailRequest& r) {
+    std::vector<report::MailRequest> offered;
+    form.SetMailEditor([&](report::MailRequest& r) {
         offered.push_back(r);
         if (r.to.isEmpty()) {
             r.to = QStringLiteral("stock@example.com");
@@ -326,7 +323,7 @@ TEST_F(Preview, TheExportMenuOffersEveryFormatAndMail)
 
     // A server that refuses: the mail typed comes back as it was, next time.
     sheet.report.SetDeliverySettingsSource([] {
-        TfrxDeliverySettings refusing;
+        report::DeliverySettings refusing;
         refusing.mail.settings.server.host = "127.0.0.1";
         refusing.mail.settings.server.port = 1;
         refusing.mail.settings.from = QStringLiteral("labels@example.com");
@@ -344,7 +341,7 @@ TEST_F(Preview, TheExportMenuOffersEveryFormatAndMail)
     EXPECT_EQ(offered[1].text, "The labels for shelf 4.");
 
     // Cancelled half-way, the mail is still there the next time.
-    form.SetMailEditor([&](TfrxMailRequest& r) {
+    form.SetMailEditor([&](report::MailRequest& r) {
         offered.push_back(r);
         r.subject = QStringLiteral("Shelf 5");
         return false;
@@ -362,19 +359,19 @@ TEST(PreviewExportText, NamesTheFirstAndLastOfManyFiles)
     QStringList pngs;
     for (int i = 1; i <= 14; ++i)
         pngs << QStringLiteral("%1/labels-%2.png").arg(d).arg(i);
-    EXPECT_EQ(frxWrittenFilesText(pngs, d + QStringLiteral("/labels.png")),
+    EXPECT_EQ(report::writtenFilesText(pngs, d + QStringLiteral("/labels.png")),
         "labels-1.png ... labels-14.png written to /tmp/out");
-    EXPECT_EQ(frxWrittenFilesText({}, d + QStringLiteral("/labels.pdf")), "labels.pdf written to /tmp/out");
+    EXPECT_EQ(report::writtenFilesText({}, d + QStringLiteral("/labels.pdf")), "labels.pdf written to /tmp/out");
 }
 
 TEST_F(Preview, KeysAndTheWheelMoveAndZoomAndTheToolTipsSayTheKeys)
 {
     Sheet sheet(24 * 5); // five pages
-    TfrxPreviewForm form(sheet.report);
+    report::PreviewWindow form(sheet.report);
     open(form);
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    TfrxPreviewPages& pages = *form.Pages();
+    report::PreviewPages& pages = *form.Pages();
     pages.setFocus();
     ASSERT_EQ(pages.PageCount(), 5);
     const struct {
@@ -419,7 +416,7 @@ TEST_F(Preview, KeysAndTheWheelMoveAndZoomAndTheToolTipsSayTheKeys)
 TEST_F(Preview, PictureAtTheCommonLaptopSizeShowsTheWholeToolBar)
 {
     Sheet sheet(30);
-    TfrxPreviewForm form(sheet.report);
+    report::PreviewWindow form(sheet.report);
     form.resize(1366, 768);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -451,8 +448,8 @@ TEST_F(Preview, PictureAtTheCommonLaptopSizeShowsTheWholeToolBar)
 
 TEST_F(Preview, TheMailDialogRefusesAddressesAndSubjectsThatCouldChangeTheMessage)
 {
-    TfrxMailDialog dialog;
-    TfrxMailRequest r;
+    report::MailDialog dialog;
+    report::MailRequest r;
     const struct {
         const char* to;
         const char* subject;
@@ -477,7 +474,7 @@ TEST_F(Preview, PrintsPagesThroughQPrinter)
 {
     QTemporaryDir dir;
     Sheet sheet(50);
-    TfrxPreviewForm form(sheet.report);
+    report::PreviewWindow form(sheet.report);
     struct Range {
         int from;
         int to;
@@ -513,7 +510,7 @@ TEST_F(Preview, PrintsPagesThroughQPrinter)
 TEST_F(Preview, PageSetupChangesTheTemplateAndPreparesAgain)
 {
     Sheet sheet(50);
-    TfrxPreviewForm form(sheet.report);
+    report::PreviewWindow form(sheet.report);
     open(form);
     const QPageLayout landscape(
         QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
@@ -528,7 +525,7 @@ TEST_F(Preview, PageSetupChangesTheTemplateAndPreparesAgain)
     EXPECT_EQ(form.Pages()->PageSizeOnScreen(0), QSize(1123, 794));
     EXPECT_EQ(pageLabel(form), QStringLiteral("1 / 4"));
     // What the dialog starts from is what the template has now.
-    const QPageLayout back = frxTemplatePageLayout(sheet.report);
+    const QPageLayout back = report::templatePageLayout(sheet.report);
     EXPECT_EQ(back.orientation(), QPageLayout::Landscape);
     EXPECT_EQ(back.pageSize().id(), QPageSize::A4);
 }
@@ -536,7 +533,7 @@ TEST_F(Preview, PageSetupChangesTheTemplateAndPreparesAgain)
 TEST_F(Preview, AFirstFreeLabelLeavesTheUsedLabelsOfThePartUsedSheetEmpty)
 {
     Sheet sheet(30);
-    TfrxPreviewForm form(sheet.report);
+    report::PreviewWindow form(sheet.report);
     open(form);
     int rows = 0;
     int columns = 0;
@@ -553,12 +550,12 @@ TEST_F(Preview, AFirstFreeLabelLeavesTheUsedLabelsOfThePartUsedSheetEmpty)
     ASSERT_EQ(form.Pages()->PageCount(), 2);
     const auto& first = sheet.report.PreparedPage(0).bands;
     ASSERT_EQ(first.size(), 17u);
-    EXPECT_NEAR(first.front().left, frxMmToPixels(70), 1e-3);
-    EXPECT_NEAR(first.front().top, frxMmToPixels(2 * 37), 1e-3);
+    EXPECT_NEAR(first.front().left, report::mmToPixels(70), 1e-3);
+    EXPECT_NEAR(first.front().top, report::mmToPixels(2 * 37), 1e-3);
     EXPECT_EQ(sheet.report.PreparedPage(1).bands.size(), 13u);
 
     // The dialog: a click on a label picks it, the boxes follow.
-    TfrxStartLabelDialog dialog(frxSheetGrid(sheet.report), 8);
+    report::StartLabelDialog dialog(report::sheetGrid(sheet.report), 8);
     dialog.resize(520, 380);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -596,25 +593,25 @@ TEST_F(Preview, SavesAndOpensPreparedReports)
     QTemporaryDir dir;
     QString answer = dir.filePath(QStringLiteral("run"));
     QString proposed;
-    const auto chooser = [&](TfrxReportFileAction, const QString& p) {
+    const auto chooser = [&](report::ReportFileAction, const QString& p) {
         proposed = p;
         return answer;
     };
     {
         Sheet sheet(50);
-        TfrxPreviewForm form(sheet.report);
+        report::PreviewWindow form(sheet.report);
         form.SetReportFileChooser(chooser);
         open(form);
         action(form, "actionSave")->trigger();
         EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("run.tpp")))); // the extension is added
         form.reject();
     }
-    EXPECT_EQ(TfrxPreviewSettings::Load().reportFolder, dir.path());
+    EXPECT_EQ(report::PreviewSettings::Load().reportFolder, dir.path());
 
     // Another run's preview opens it: the pages of the file, drawn from its
     // own records, and the folder proposed is the one of the last file.
     Sheet other(5);
-    TfrxPreviewForm form(other.report);
+    report::PreviewWindow form(other.report);
     form.SetReportFileChooser(chooser);
     open(form);
     answer = dir.filePath(QStringLiteral("run.tpp"));
@@ -623,8 +620,8 @@ TEST_F(Preview, SavesAndOpensPreparedReports)
     EXPECT_EQ(proposed, dir.path());
     EXPECT_EQ(pageLabel(form), QStringLiteral("1 / 3"));
     EXPECT_EQ(form.Pages()->PageCount(), 3);
-    form.SetFileChooser([&](TfrxExportKind, const QString&) { return dir.filePath(QStringLiteral("run.pdf")); });
-    ASSERT_TRUE(form.Export(TfrxExportKind::PDF));
+    form.SetFileChooser([&](report::ExportKind, const QString&) { return dir.filePath(QStringLiteral("run.pdf")); });
+    ASSERT_TRUE(form.Export(report::ExportKind::PDF));
     const auto text = testsupport::runProcess(
         { "pdftotext", "-layout", dir.filePath(QStringLiteral("run.pdf")).toStdString(), "-" });
     ASSERT_EQ(text.exitCode, 0) << text.err;
@@ -654,9 +651,9 @@ TEST_F(Preview, SavesAndOpensPreparedReports)
 TEST_F(Preview, FindsTextsOnThePagesAndMarksThem)
 {
     Sheet sheet(50); // 24 labels a page
-    TfrxPreviewForm form(sheet.report);
+    report::PreviewWindow form(sheet.report);
     open(form);
-    TfrxPreviewFindBar* bar = form.FindBar();
+    report::PreviewFindBar* bar = form.FindBar();
     EXPECT_FALSE(bar->isVisible());
     QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(bar->isVisible());
@@ -672,8 +669,8 @@ TEST_F(Preview, FindsTextsOnThePagesAndMarksThem)
     const QRect mark = form.Pages()->HighlightRect();
     // The memo (20, 4) of the label at row 2, column 0; labels 70 x 37 mm.
     const auto memoAt = [](int row, int column) {
-        return QPoint(static_cast<int>(std::floor(20 + column * frxMmToPixels(70))),
-            static_cast<int>(std::floor(4 + row * frxMmToPixels(37))));
+        return QPoint(static_cast<int>(std::floor(20 + column * report::mmToPixels(70))),
+            static_cast<int>(std::floor(4 + row * report::mmToPixels(37))));
     };
     EXPECT_EQ(mark.topLeft() - page.topLeft(), memoAt(2, 0));
     EXPECT_EQ(bar->Status(), QStringLiteral("Page 2"));
@@ -707,7 +704,7 @@ TEST_F(Preview, FindsTextsOnThePagesAndMarksThem)
 
     // The text and the option are what the next preview starts with.
     form.reject();
-    TfrxPreviewForm again(sheet.report);
+    report::PreviewWindow again(sheet.report);
     EXPECT_EQ(again.FindBar()->Text(), QStringLiteral("Item 590123411049"));
     EXPECT_TRUE(again.FindBar()->CaseSensitive());
 }
@@ -716,7 +713,7 @@ TEST_F(Preview, ButtonsFollowThePreviewOptions)
 {
     Sheet sheet(3);
     sheet.report.PreviewOptions()->Buttons = frx::pbZoom | frx::pbNoClose;
-    TfrxPreviewForm form(sheet.report);
+    report::PreviewWindow form(sheet.report);
     EXPECT_NE(action(form, "actionZoomIn"), nullptr);
     for (const char* name : { "actionPrint", "actionOpen", "actionSave", "actionFind", "actionExportPDF",
              "actionQuickPDF", "actionPageSetup", "actionNextPage", "actionClose" })
@@ -728,7 +725,7 @@ TEST_F(Preview, AReportWithoutPagesOpensEmpty)
 {
     TfrxReport report;
     report.PrepareReport();
-    TfrxPreviewForm form(report);
+    report::PreviewWindow form(report);
     open(form);
     EXPECT_EQ(pageLabel(form), QStringLiteral(" / 0"));
     EXPECT_FALSE(action(form, "actionNextPage")->isEnabled());
@@ -752,14 +749,14 @@ TEST_F(Preview, ShowReportListsTheErrorsThenWaitsForThePreview)
             seen << QStringLiteral("box: ") + box->windowTitle() + QStringLiteral(": ") + box->text();
             EXPECT_EQ(box->icon(), QMessageBox::Critical);
             box->accept();
-        } else if (auto* form = qobject_cast<TfrxPreviewForm*>(modal)) {
+        } else if (auto* form = qobject_cast<report::PreviewWindow*>(modal)) {
             seen << QStringLiteral("preview");
             maximised = form->isMaximized();
             form->reject();
         }
     });
     closer.start(20);
-    frxShowReport(sheet.report, nullptr);
+    report::showReport(sheet.report, nullptr);
     EXPECT_EQ(seen,
         (QStringList { QStringLiteral("box: tagpress: MasterData1: data set \"nowhere\" does not exist"),
             QStringLiteral("preview") }));
