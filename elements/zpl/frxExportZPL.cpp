@@ -340,8 +340,8 @@ bool frxWriteZPL(TfrxReport& report, QIODevice& out, int dpi, QString& error, in
 
 report::ExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int dpi)
 {
-    report::ExportFiles files;
-    return report::commitExport(files, frxExportZPL(report, fileName, dpi, files));
+    return report::exportCommitted(
+        [&](report::ExportFiles& files) { return frxExportZPL(report, fileName, dpi, files); });
 }
 
 report::ExportResult frxExportZPL(TfrxReport& report, const QString& fileName, int dpi, report::ExportFiles& files)

@@ -320,8 +320,10 @@ QStringList ExportFiles::Files() const
     return names;
 }
 
-ExportResult commitExport(report::ExportFiles& files, ExportResult result)
+ExportResult exportCommitted(const std::function<ExportResult(ExportFiles& files)>& stage)
 {
+    ExportFiles files;
+    ExportResult result = stage(files);
     if (result.ok && !files.Commit(result.error))
         result.ok = false;
     result.files = result.ok ? files.Files() : QStringList();

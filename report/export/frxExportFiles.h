@@ -74,9 +74,10 @@ private:
 
 struct ExportResult;
 
-// An export's end when it stages for itself: commits `files` after a
-// successful `result`, which then names the files put in place.
-[[nodiscard]] ExportResult commitExport(report::ExportFiles& files, ExportResult result);
+// Every export's ending when it stages for itself: `stage` writes into
+// staging of its own, which is committed after a successful result; the
+// result then names the files put in place.
+[[nodiscard]] ExportResult exportCommitted(const std::function<ExportResult(ExportFiles& files)>& stage);
 
 // The whole-name pattern of the set a page-per-file export writes for
 // `fileName`: the name itself and name-N.ext.

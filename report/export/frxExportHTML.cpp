@@ -218,17 +218,14 @@ namespace report {
 
 ExportResult exportHtml(TfrxReport& report, const QString& fileName)
 {
-    report::ExportFiles files;
-    return commitExport(files, exportHtml(report, fileName, files));
+    return exportCommitted([&](report::ExportFiles& files) { return exportHtml(report, fileName, files); });
 }
 
 ExportResult exportHtml(TfrxReport& report, const QString& fileName, report::ExportFiles& files)
 {
     ExportResult result;
-    if (report.PageCount() == 0) {
-        result.error = noPagesText();
+    if (refusedForNoPages(report, result))
         return result;
-    }
     HtmlWriter writer(report, files, fileName);
     QString error;
     result.ok = files.Write(

@@ -339,17 +339,14 @@ bool writePdf(TfrxReport& report, QIODevice& device, QString& error, int fromPag
 
 ExportResult exportPdf(TfrxReport& report, const QString& fileName)
 {
-    report::ExportFiles files;
-    return commitExport(files, exportPdf(report, fileName, files));
+    return exportCommitted([&](report::ExportFiles& files) { return exportPdf(report, fileName, files); });
 }
 
 ExportResult exportPdf(TfrxReport& report, const QString& fileName, report::ExportFiles& files)
 {
     ExportResult result;
-    if (report.PageCount() == 0) {
-        result.error = noPagesText();
+    if (refusedForNoPages(report, result))
         return result;
-    }
     QString error;
     result.ok = files.Write(
         fileName, [&](QIODevice& out, QString& e) { return writePdf(report, out, e); }, error);

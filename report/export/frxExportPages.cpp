@@ -66,8 +66,7 @@ QString pageFileName(const QString& fileName, int index, int pageCount)
 
 ExportResult exportImages(TfrxReport& report, const QString& fileName, int dpi)
 {
-    report::ExportFiles files;
-    return commitExport(files, exportImages(report, fileName, dpi, files));
+    return exportCommitted([&](report::ExportFiles& files) { return exportImages(report, fileName, dpi, files); });
 }
 
 ExportResult exportImages(TfrxReport& report, const QString& fileName, int dpi, report::ExportFiles& files)
@@ -121,8 +120,7 @@ ExportResult exportImages(TfrxReport& report, const QString& fileName, int dpi, 
 
 ExportResult exportSvg(TfrxReport& report, const QString& fileName)
 {
-    report::ExportFiles files;
-    return commitExport(files, exportSvg(report, fileName, files));
+    return exportCommitted([&](report::ExportFiles& files) { return exportSvg(report, fileName, files); });
 }
 
 ExportResult exportSvg(TfrxReport& report, const QString& fileName, report::ExportFiles& files)

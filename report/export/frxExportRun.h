@@ -11,6 +11,15 @@ namespace report {
 inline QString noPagesText() { return QStringLiteral("There are no pages to export"); }
 inline QString cancelledText() { return QStringLiteral("The export was cancelled"); }
 
+// Whether the report has no page to export; if so, `result` says why.
+[[nodiscard]] inline bool refusedForNoPages(const TfrxReport& report, ExportResult& result)
+{
+    if (report.PageCount() > 0)
+        return false;
+    result.error = noPagesText();
+    return true;
+}
+
 // Runs `page` on every prepared page in order; false with the reason when
 // there is none, a page fails or the user cancels.
 inline bool exportEachPage(

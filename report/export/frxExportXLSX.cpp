@@ -290,10 +290,8 @@ report::ExportResult exportXlsxWith(
     const Xlsx& x, TfrxReport& report, const QString& fileName, report::ExportFiles& files)
 {
     report::ExportResult result;
-    if (report.PageCount() == 0) {
-        result.error = report::noPagesText();
+    if (report::refusedForNoPages(report, result))
         return result;
-    }
     // Before anything is staged, so that a missing library leaves no file.
     if (!x.error.empty()) {
         result.error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, QString::fromStdString(x.error));
@@ -341,8 +339,7 @@ namespace report {
 
 ExportResult exportXlsx(TfrxReport& report, const QString& fileName)
 {
-    report::ExportFiles files;
-    return commitExport(files, exportXlsx(report, fileName, files));
+    return exportCommitted([&](report::ExportFiles& files) { return exportXlsx(report, fileName, files); });
 }
 
 ExportResult exportXlsx(TfrxReport& report, const QString& fileName, report::ExportFiles& files)
@@ -360,8 +357,8 @@ report::ExportResult ExportWithLibrary(const std::string& soname, TfrxReport& re
 {
     // The library stays open when this goes: the pointers taken stay good.
     platform::DynamicLibrary library = xlsxLibrary(soname);
-    report::ExportFiles files;
-    return report::commitExport(files, exportXlsxWith(xlsxFrom(library), report, fileName, files));
+    return report::exportCommitted(
+        [&](report::ExportFiles& files) { return exportXlsxWith(xlsxFrom(library), report, fileName, files); });
 }
 
 } // namespace frx::xlsx::internal

@@ -206,8 +206,7 @@ namespace report {
 
 ExportResult exportXml(TfrxReport& report, const QString& fileName)
 {
-    report::ExportFiles files;
-    return commitExport(files, exportXml(report, fileName, files));
+    return exportCommitted([&](report::ExportFiles& files) { return exportXml(report, fileName, files); });
 }
 
 ExportResult exportXml(TfrxReport& report, const QString& fileName, report::ExportFiles& files)
