@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <zlib.h>
 
 namespace frx::pdf {
@@ -794,6 +795,10 @@ int Document::imageFor(const QImage& image, bool smooth)
     return number;
 }
 
+namespace {
+    constexpr qsizetype kFlushBytes = 64 * 1024;
+} // namespace
+
 bool Document::Finish(QString& error)
 {
     writeReady(true);
@@ -843,9 +848,14 @@ bool Document::Finish(QString& error)
     }
 
     beginObject(pagesObject_);
+    // The page list and the cross-reference table grow with the pages: they
+    // go out in pieces, so a long run's end takes no more memory than its start.
     QByteArray kids = "<< /Type /Pages /Kids [";
-    for (const int p : pageObjects_)
+    for (const int p : pageObjects_) {
         kids += QByteArray::number(p) + " 0 R ";
+        if (kids.size() > kFlushBytes)
+            write(std::exchange(kids, QByteArray()));
+    }
     kids += "] /Count " + QByteArray::number(static_cast<qsizetype>(pageObjects_.size())) + " >>\nendobj\n";
     write(kids);
     beginObject(catalog_);
@@ -870,6 +880,8 @@ bool Document::Finish(QString& error)
         // are free entries.
         table += at > 0 ? QByteArray::number(static_cast<qlonglong>(at)).rightJustified(10, '0') + " 00000 n \n"
                         : QByteArray("0000000000 65535 f \n");
+        if (table.size() > kFlushBytes)
+            write(std::exchange(table, QByteArray()));
     }
     table += "trailer\n<< /Size " + QByteArray::number(nextObject_) + " /Root " + QByteArray::number(catalog_)
         + " 0 R /Info " + QByteArray::number(info) + " 0 R >>\nstartxref\n"
