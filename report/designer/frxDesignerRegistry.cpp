@@ -17,44 +17,30 @@ std::unique_ptr<ComponentEditor> DesignerRegistry::EditorFor(DesignerDocument& d
     return nullptr;
 }
 
-} // namespace report
-
-namespace {
-
-template <class T> report::ObjectItem item(const QString& category, const QString& caption)
-{
-    return { category, QString::fromLatin1(T::staticMetaObject.className()), caption, 0,
-        [](QObject* owner, int) -> TfrxComponent* { return new T(owner); } };
-}
-
-} // namespace
-
-namespace report {
-
 void registerEngineDesignerObjects(DesignerRegistry& registry)
 {
     ObjectRegistry& objects = registry.objects;
     objects.RegisterCategory({ "Other", "obCatOther", 0 });
-    objects.RegisterObject(item<TfrxMemoView>("Other", "Text"));
-    objects.RegisterObject(item<TfrxSysMemoView>("Other", "System text"));
-    objects.RegisterObject(item<TfrxLineView>("Other", "Line"));
-    objects.RegisterObject(item<TfrxShapeView>("Other", "Shape"));
-    objects.RegisterObject(item<TfrxPictureView>("Other", "Picture"));
+    objects.RegisterObject(objectItem<TfrxMemoView>("Other", "Text"));
+    objects.RegisterObject(objectItem<TfrxSysMemoView>("Other", "System text"));
+    objects.RegisterObject(objectItem<TfrxLineView>("Other", "Line"));
+    objects.RegisterObject(objectItem<TfrxShapeView>("Other", "Shape"));
+    objects.RegisterObject(objectItem<TfrxPictureView>("Other", "Picture"));
     registerElementObjects(objects);
     objects.RegisterCategory({ "Bands", "obCatBands", 1 });
-    objects.RegisterObject(item<TfrxReportTitle>("Bands", "Report title"));
-    objects.RegisterObject(item<TfrxPageHeader>("Bands", "Page header"));
-    objects.RegisterObject(item<TfrxMasterData>("Bands", "Master data"));
-    objects.RegisterObject(item<TfrxPageFooter>("Bands", "Page footer"));
-    objects.RegisterObject(item<TfrxReportSummary>("Bands", "Report summary"));
+    objects.RegisterObject(objectItem<TfrxReportTitle>("Bands", "Report title"));
+    objects.RegisterObject(objectItem<TfrxPageHeader>("Bands", "Page header"));
+    objects.RegisterObject(objectItem<TfrxMasterData>("Bands", "Master data"));
+    objects.RegisterObject(objectItem<TfrxPageFooter>("Bands", "Page footer"));
+    objects.RegisterObject(objectItem<TfrxReportSummary>("Bands", "Report summary"));
     // Placed by a click on a dialog page.
     objects.RegisterCategory({ "Dialog", "obCatDialog", 3 });
-    objects.RegisterObject(item<TfrxLabelControl>("Dialog", "Label"));
-    objects.RegisterObject(item<TfrxEditControl>("Dialog", "Edit"));
-    objects.RegisterObject(item<TfrxComboBoxControl>("Dialog", "Combo box"));
-    objects.RegisterObject(item<TfrxCheckBoxControl>("Dialog", "Check box"));
-    objects.RegisterObject(item<TfrxDateEditControl>("Dialog", "Date edit"));
-    objects.RegisterObject(item<TfrxButtonControl>("Dialog", "Button"));
+    objects.RegisterObject(objectItem<TfrxLabelControl>("Dialog", "Label"));
+    objects.RegisterObject(objectItem<TfrxEditControl>("Dialog", "Edit"));
+    objects.RegisterObject(objectItem<TfrxComboBoxControl>("Dialog", "Combo box"));
+    objects.RegisterObject(objectItem<TfrxCheckBoxControl>("Dialog", "Check box"));
+    objects.RegisterObject(objectItem<TfrxDateEditControl>("Dialog", "Date edit"));
+    objects.RegisterObject(objectItem<TfrxButtonControl>("Dialog", "Button"));
 }
 
 } // namespace report

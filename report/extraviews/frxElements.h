@@ -11,8 +11,8 @@ class ObjectRegistry;
 
 namespace report {
 
-// Makes them and their enumerations known to the template reader; calling
-// it again changes nothing.
+// Makes them and their enumerations known to the template reader; part of
+// report::registerTemplateClasses, which calls it once.
 void registerElementClasses();
 // Their entries in the designer's palette: check box, gradient, rich text
 // and subreport under "Other", the cross-tabs under "Cross-tab".

@@ -28,6 +28,13 @@ struct ObjectItem {
     std::function<TfrxComponent*(QObject* owner, int flags)> create;
 };
 
+// The palette entry that makes a template class T.
+template <class T> ObjectItem objectItem(const QString& category, const QString& caption)
+{
+    return { category, QString::fromLatin1(T::staticMetaObject.className()), caption, 0,
+        [](QObject* owner, int) -> TfrxComponent* { return new T(owner); } };
+}
+
 } // namespace report
 
 class ObjectRegistry {
